@@ -307,7 +307,7 @@ void Table::Impl::parseFields(const QByteArray& desc)
             f.name = fname;
             f.type = type;
             f.width = width;
-            f.decimals = (type == 'N' || type == 'F' || type == 'B') ? decimals : 0;
+            f.decimals = (type == 'N' || type == 'F' || type == 'B') ? decimals : (type == 'Y' ? 4 : 0);
             f.nullable = flags & FlagNullable;
             f.binary = flags & FlagBinary;
             f.autoIncrement = (flags & FlagAutoIncrement) == FlagAutoIncrement && type == 'I';
@@ -474,7 +474,8 @@ std::optional<Decimal> Table::Impl::number(const FieldDef& f, const char* rec) c
                 throw Error(ErrorKind::Damaged,
                             QStringLiteral("Soubor %1 je poškozen: pole %2 neobsahuje číslo.").arg(path, f.name));
             }
-            return Decimal::fromDouble(v, f.decimals);
+            // The decimals only say how the value is shown; keep what is stored.
+            return Decimal::fromDouble(v, std::max(f.decimals, 15));
         }
         return std::nullopt;
     default:
