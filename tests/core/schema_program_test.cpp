@@ -52,7 +52,7 @@ Value fullValue(const veld::dbf::FieldDef& f, int i)
     case 'C': {
         QString s = QStringLiteral("Ř%1").arg(i);
         while (s.size() < f.width)
-            s += QChar(u'a' + (s.size() % 26));
+            s += QChar(char16_t(u'a' + s.size() % 26));
         return s.left(f.width);
     }
     case 'N': {

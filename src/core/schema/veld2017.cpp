@@ -18,7 +18,7 @@ namespace {
 
 std::unique_ptr<dbf::Table> makeTable(dbf::Container& dbc, const char* name)
 {
-    const TableLayout& layout = tableLayout(QLatin1String(name));
+    const TableLayout& layout = tableLayout(QString::fromLatin1(name));
     return dbc.addTable(layout.name, layout.fields);
 }
 
