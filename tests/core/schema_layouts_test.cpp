@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, SchemaLayoutRow, testing::Values(
     Row{"17DANZAM", 52, "r9d", 'C', 10, 0, "Strana 1", "", "c_obce_zuj"},
     Row{"17PRILZ", 36, "d6_5", 'N', 7, 0, "Strana 1", "", "kc_castka"},
     Row{"17PRILZ", 37, "rok", 'N', 4, 0, "", "", ""},
-    // insurance overviews and road tax
+    // social and health insurance, road tax
     Row{"17DANSOC", 3, "radopr", 'N', 1, 0, "Strana 1a", "", "typ"},
     Row{"17DANSOC", 68, "k1", 'N', 3, 2, "", "", ""},
     Row{"17DANSOC", 76, "k9", 'N', 5, 4, "", "", ""},
