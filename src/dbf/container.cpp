@@ -586,6 +586,255 @@ void Container::removeTable(QStringView name, bool deleteFiles)
         file->writeAt(headerLength - BacklinkSize, QByteArray(BacklinkSize, '\0'));
 }
 
+// ---- validation
+
+namespace {
+
+constexpr int MaxListedPerTable = 10;
+
+struct TableReport {
+    QStringList errors;
+    QStringList notes;
+    int unlisted = 0;
+    void error(const QString& e)
+    {
+        if (errors.size() < MaxListedPerTable)
+            errors << e;
+        else
+            ++unlisted;
+    }
+};
+
+quint32 readBe32(const QByteArray& b, int at)
+{
+    return (quint32(uchar(b[at])) << 24) | (quint32(uchar(b[at + 1])) << 16) | (quint32(uchar(b[at + 2])) << 8) |
+           quint32(uchar(b[at + 3]));
+}
+
+// The header as the bytes say, apart from what the engine makes of it, so that
+// a file the engine refuses still gets a precise line in the report.
+// Returns the number of whole records the file holds.
+qint64 checkHeader(const QString& path, TableReport& rep)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        rep.error(QStringLiteral("soubor nelze číst (%1)").arg(f.errorString()));
+        return 0;
+    }
+    const qint64 size = f.size();
+    const QByteArray head = f.read(32);
+    if (head.size() < 32) {
+        rep.error(QStringLiteral("soubor je kratší než záhlaví tabulky (%1 bajtů)").arg(size));
+        return 0;
+    }
+    const uchar version = uchar(head[0]);
+    if (version != 0x30 && version != 0x31 && version != 0x32)
+        rep.error(QStringLiteral("soubor není tabulka Visual FoxPro (značka 0x%1)").arg(version, 2, 16, QLatin1Char('0')));
+    const quint32 count = quint32(uchar(head[4])) | (quint32(uchar(head[5])) << 8) | (quint32(uchar(head[6])) << 16) |
+                          (quint32(uchar(head[7])) << 24);
+    const int headerLength = uchar(head[8]) | (uchar(head[9]) << 8);
+    const int recordLength = uchar(head[10]) | (uchar(head[11]) << 8);
+    if (headerLength < 33 || headerLength > size) {
+        rep.error(QStringLiteral("délka záhlaví %1 bajtů neodpovídá souboru o %2 bajtech").arg(headerLength).arg(size));
+        return 0;
+    }
+    const QByteArray descriptors = f.read(headerLength - 32);
+    int widths = 1;
+    bool terminated = false;
+    for (int at = 0; at + 32 <= descriptors.size(); at += 32) {
+        if (descriptors[at] == '\x0D') {
+            terminated = true;
+            break;
+        }
+        widths += uchar(descriptors[at + 16]);
+    }
+    if (!terminated && !descriptors.contains('\x0D'))
+        rep.error(QStringLiteral("seznam polí v záhlaví není ukončen"));
+    if (recordLength != widths)
+        rep.error(QStringLiteral("délka věty %1 neodpovídá součtu šířek polí %2").arg(recordLength).arg(widths));
+    if (recordLength <= 0)
+        return 0;
+    const qint64 expected = qint64(headerLength) + qint64(count) * recordLength;
+    if (size < expected)
+        rep.error(QStringLiteral("soubor je zkrácen: záhlaví uvádí %1 vět po %2 bajtech, to je %3 bajtů, soubor má %4 bajtů")
+                      .arg(count)
+                      .arg(recordLength)
+                      .arg(expected)
+                      .arg(size));
+    else if (size > expected + 1)
+        rep.notes << QStringLiteral("za poslední větou leží %1 bajtů navíc").arg(size - expected - 1);
+    return std::min<qint64>(count, (size - headerLength) / recordLength);
+}
+
+void checkMemos(Table& t, qint64 records, TableReport& rep)
+{
+    std::vector<int> memoFields;
+    for (int i = 0; i < t.fieldCount(); ++i) {
+        const char type = t.field(i).type;
+        if (type == 'M' || type == 'G' || type == 'W')
+            memoFields.push_back(i);
+    }
+    if (memoFields.empty())
+        return;
+    const QString memoPath = findFileNoCase(QFileInfo(t.path()).absolutePath(),
+                                            QFileInfo(t.path()).completeBaseName() + QStringLiteral(".FPT"));
+    if (memoPath.isEmpty()) {
+        rep.error(QStringLiteral("soubor poznámek %1.FPT chybí").arg(QFileInfo(t.path()).completeBaseName()));
+        return;
+    }
+    QFile memo(memoPath);
+    if (!memo.open(QIODevice::ReadOnly)) {
+        rep.error(QStringLiteral("soubor poznámek %1 nelze číst").arg(QFileInfo(memoPath).fileName()));
+        return;
+    }
+    const qint64 size = memo.size();
+    const QByteArray head = memo.read(8);
+    if (head.size() < 8) {
+        rep.error(QStringLiteral("soubor poznámek %1 je kratší než jeho záhlaví").arg(QFileInfo(memoPath).fileName()));
+        return;
+    }
+    const quint32 nextFree = readBe32(head, 0);
+    const int blockSize = (uchar(head[6]) << 8) | uchar(head[7]);
+    if (blockSize <= 0) {
+        rep.error(QStringLiteral("soubor poznámek %1 má nulovou velikost bloku").arg(QFileInfo(memoPath).fileName()));
+        return;
+    }
+    for (qint64 r = 1; r <= records; ++r) {
+        const char* rec = t.recordData(quint32(r));
+        for (int i : memoFields) {
+            const FieldDef& f = t.field(i);
+            quint32 block = 0;
+            if (f.width == 4) {
+                const auto* u = reinterpret_cast<const uchar*>(rec + f.offset);
+                block = quint32(u[0]) | (quint32(u[1]) << 8) | (quint32(u[2]) << 16) | (quint32(u[3]) << 24);
+            } else {
+                block = QByteArray(rec + f.offset, f.width).trimmed().toUInt();
+            }
+            if (block == 0)
+                continue;
+            const qint64 at = qint64(block) * blockSize;
+            bool sound = block < nextFree && at + 8 <= size;
+            if (sound) {
+                memo.seek(at);
+                const QByteArray blockHead = memo.read(8);
+                sound = blockHead.size() == 8 && at + 8 + qint64(readBe32(blockHead, 4)) <= size;
+            }
+            if (!sound)
+                rep.error(QStringLiteral("věta %1, pole %2: odkaz do souboru poznámek mimo jeho rozsah (blok %3)")
+                              .arg(r)
+                              .arg(f.name)
+                              .arg(block));
+        }
+    }
+}
+
+}  // namespace
+
+bool Container::validate(const QString& reportPath) const
+{
+    QStringList lines;
+    lines << QStringLiteral("Ověření databáze %1").arg(QDir::toNativeSeparators(d->path)) << QString();
+    int errorCount = 0;
+    const auto flush = [&](const QString& title, const TableReport& rep) {
+        if (rep.errors.isEmpty() && rep.notes.isEmpty()) {
+            lines << title + QStringLiteral(": v pořádku.");
+            return;
+        }
+        lines << title + (rep.errors.isEmpty() ? QStringLiteral(": v pořádku.") : QStringLiteral(":"));
+        for (const QString& e : rep.errors)
+            lines << QStringLiteral("  - chyba: ") + e;
+        if (rep.unlisted > 0)
+            lines << QStringLiteral("  - a dalších chyb: %1").arg(rep.unlisted);
+        for (const QString& n : rep.notes)
+            lines << QStringLiteral("  - poznámka: ") + n;
+        errorCount += int(rep.errors.size()) + rep.unlisted;
+    };
+
+    if (d->hasIndex && findFileNoCase(folder(), name() + QStringLiteral(".DCX")).isEmpty()) {
+        TableReport rep;
+        rep.error(QStringLiteral("záhlaví uvádí index databáze, soubor %1.DCX však chybí").arg(name()));
+        flush(QStringLiteral("Databáze %1").arg(name()), rep);
+    }
+
+    std::vector<ContainerTable> members;
+    try {
+        members = tables();
+    } catch (const Error& e) {
+        TableReport rep;
+        rep.error(e.message());
+        flush(QStringLiteral("Databáze %1").arg(name()), rep);
+    }
+    for (const ContainerTable& entry : members) {
+        TableReport rep;
+        const QString stored = entry.storedPath.isEmpty() ? entry.name + QStringLiteral(".dbf") : entry.storedPath;
+        const QString title = QStringLiteral("Tabulka %1 (%2)").arg(entry.name, stored);
+        if (entry.path.isEmpty()) {
+            rep.error(QStringLiteral("soubor tabulky chybí"));
+            flush(title, rep);
+            continue;
+        }
+        const qint64 records = checkHeader(entry.path, rep);
+        if (!rep.errors.isEmpty()) {
+            // The engine would only refuse the file again.
+            flush(title, rep);
+            continue;
+        }
+        try {
+            OpenOptions options;
+            options.mode = OpenMode::ReadOnly;
+            options.askCodePage = [](const QString&) { return std::optional<int>(1250); };
+            const std::unique_ptr<Table> t = Table::open(entry.path, options);
+
+            const std::vector<ContainerField> cf = fields(entry.name);
+            std::vector<const FieldDef*> tf;
+            for (const FieldDef& f : t->fields()) {
+                if (f.type != '0')
+                    tf.push_back(&f);
+            }
+            if (tf.size() != cf.size())
+                rep.error(QStringLiteral("tabulka má %1 polí, databáze jich uvádí %2").arg(tf.size()).arg(cf.size()));
+            std::vector<QString> longNames;
+            for (const ContainerField& f : cf)
+                longNames.push_back(f.name);
+            const std::vector<QString> expected = shortFieldNames(longNames);
+            for (size_t i = 0; i < std::min(tf.size(), cf.size()); ++i) {
+                if (tf[i]->name.compare(expected[i], Qt::CaseInsensitive) != 0)
+                    rep.error(QStringLiteral("pole č. %1 se v tabulce jmenuje %2, databáze uvádí %3")
+                                  .arg(i + 1)
+                                  .arg(tf[i]->name, cf[i].name));
+            }
+
+            const QString link = t->backlink().trimmed();
+            if (link.isEmpty())
+                rep.error(QStringLiteral("tabulka nemá zpětný odkaz na databázi"));
+            else if (!sameFile(resolveStored(QFileInfo(entry.path).absolutePath(), link), d->path))
+                rep.error(QStringLiteral("zpětný odkaz tabulky ukazuje na %1, ne na tuto databázi").arg(link));
+
+            if (tf.size() == cf.size())
+                applyTo(*t, entry);  // the report names fields by their long names
+            checkMemos(*t, records, rep);
+        } catch (const Error& e) {
+            rep.error(e.message());
+        }
+        flush(title, rep);
+    }
+
+    lines << QString();
+    if (errorCount == 0)
+        lines << QStringLiteral("Výsledek: databáze je v pořádku (tabulek: %1).").arg(members.size());
+    else
+        lines << QStringLiteral("Výsledek: nalezeno chyb: %1.").arg(errorCount);
+
+    QFile out(reportPath);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        throw Error(ErrorKind::Io, QStringLiteral("%1: zprávu o ověření databáze nelze zapsat (%2).")
+                                       .arg(reportPath, out.errorString()));
+    out.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    if (!out.flush())
+        throw Error(ErrorKind::Io, QStringLiteral("%1: zprávu o ověření databáze nelze zapsat.").arg(reportPath));
+    return errorCount == 0;
+}
+
 std::optional<QString> containerOfTable(const QString& tablePath)
 {
     OpenOptions options;

@@ -29,10 +29,9 @@ struct ContainerTable {
 // One field of a member table as the container describes it, in field order.
 struct ContainerField {
     QString name;               // the long name, up to 128 characters
-    QString defaultExpression;  // empty when the field has no default
-    // The default as a value of the field's type, when the expression is a
-    // literal; null otherwise (the evaluator works out the rest).
-    Value defaultValue;
+    // Empty when the field has no default. A member opened through the
+    // container gets literal defaults as values of the field's type.
+    QString defaultExpression;
     int objectId = 0;
 };
 
