@@ -294,6 +294,7 @@ TEST_F(NewContainer, StartsEmptyInTheOwnerProgramsLayout)
 {
     const auto c = Container::create(tmp.filePath("VELD2017"));
     EXPECT_EQ(c->path(), dbcPath);
+    EXPECT_EQ(c->codePage(), 1250);
     EXPECT_TRUE(c->tables().empty());
     EXPECT_EQ(c->version(), 10);
     EXPECT_TRUE(QFile::exists(tmp.filePath("VELD2017.DCT")));
