@@ -48,18 +48,6 @@ FieldList containerLayout()
             FieldDef::memo(QStringLiteral("USER"))};
 }
 
-bool isNumberType(char t) { return t == 'N' || t == 'F' || t == 'I' || t == 'B' || t == 'Y'; }
-bool isTextType(char t) { return t == 'C' || t == 'M' || t == 'V'; }
-
-QString quoted(const QString& text)
-{
-    if (!text.contains(QLatin1Char('\'')))
-        return QLatin1Char('\'') + text + QLatin1Char('\'');
-    if (!text.contains(QLatin1Char('"')))
-        return QLatin1Char('"') + text + QLatin1Char('"');
-    return QLatin1Char('[') + text + QLatin1Char(']');
-}
-
 // The path of `target` as seen from `fromFolder`, with '\' between parts as
 // the owner program writes it.
 QString storedRelativePath(const QString& fromFolder, const QString& target)
@@ -130,91 +118,6 @@ std::vector<QString> shortFieldNames(const std::vector<QString>& longNames)
         result.push_back(candidate);
     }
     return result;
-}
-
-QString defaultExpressionFor(const Value& value, const FieldDef& field)
-{
-    const auto mismatch = [&] {
-        return Error(ErrorKind::TypeMismatch,
-                     QStringLiteral("Výchozí hodnota pole %1 neodpovídá typu pole (%2).")
-                         .arg(field.name, QString(QLatin1Char(field.type))));
-    };
-    switch (value.type()) {
-    case ValueType::Null: return {};
-    case ValueType::Number:
-        if (!isNumberType(field.type))
-            throw mismatch();
-        return QString::fromStdString(value.number().normalized().toString());
-    case ValueType::Text:
-        if (!isTextType(field.type))
-            throw mismatch();
-        return quoted(value.text());
-    case ValueType::Logical:
-        if (field.type != 'L')
-            throw mismatch();
-        return value.logical() ? QStringLiteral(".T.") : QStringLiteral(".F.");
-    case ValueType::Date:
-        if (field.type != 'D')
-            throw mismatch();
-        return value.date().isValid() ? QStringLiteral("{^%1}").arg(value.date().toString(QStringLiteral("yyyy-MM-dd")))
-                                      : QStringLiteral("{}");
-    case ValueType::DateTime:
-        if (field.type != 'T')
-            throw mismatch();
-        return value.dateTime().isValid()
-                   ? QStringLiteral("{^%1}").arg(value.dateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                   : QStringLiteral("{}");
-    case ValueType::Binary: throw mismatch();
-    }
-    return {};
-}
-
-Value defaultValueFromExpression(const QString& expression, const FieldDef& field)
-{
-    const QString e = expression.trimmed();
-    if (e.isEmpty())
-        return {};
-    if (isNumberType(field.type)) {
-        if (auto d = Decimal::parse(e.toStdString()))
-            return *d;
-        return {};
-    }
-    if (isTextType(field.type)) {
-        if (e.size() < 2)
-            return {};
-        const QChar open = e.front();
-        const QChar close = open == QLatin1Char('[') ? QLatin1Char(']') : open;
-        if ((open == QLatin1Char('\'') || open == QLatin1Char('"') || open == QLatin1Char('[')) && e.back() == close &&
-            !e.mid(1, e.size() - 2).contains(close))
-            return e.mid(1, e.size() - 2);
-        return {};
-    }
-    if (field.type == 'L') {
-        const QString u = e.toUpper();
-        if (u == QLatin1String(".T.") || u == QLatin1String(".Y."))
-            return true;
-        if (u == QLatin1String(".F.") || u == QLatin1String(".N."))
-            return false;
-        return {};
-    }
-    if ((field.type == 'D' || field.type == 'T') && e.startsWith(QLatin1Char('{')) && e.endsWith(QLatin1Char('}'))) {
-        QString inner = e.mid(1, e.size() - 2).trimmed();
-        if (inner.isEmpty())
-            return field.type == 'D' ? Value(QDate()) : Value(QDateTime());
-        if (!inner.startsWith(QLatin1Char('^')))
-            return {};  // depends on the date settings of the program that wrote it
-        inner = inner.mid(1).trimmed().replace(QLatin1Char('/'), QLatin1Char('-'));
-        if (field.type == 'D') {
-            const QDate d = QDate::fromString(inner, QStringLiteral("yyyy-M-d"));
-            return d.isValid() ? Value(d) : Value();
-        }
-        for (const QString& format : {QStringLiteral("yyyy-M-d H:m:s"), QStringLiteral("yyyy-M-d H:m")}) {
-            const QDateTime t = QDateTime::fromString(inner, format);
-            if (t.isValid())
-                return t;
-        }
-    }
-    return {};
 }
 
 // ---- the container
@@ -350,7 +253,7 @@ std::unique_ptr<Container> Container::create(const QString& requestedPath, int c
 
     std::unique_ptr<Container> c(new Container);
     c->d->path = dbcPath;
-    c->d->mode = OpenMode::Shared;
+    c->d->mode = OpenMode::Exclusive;  // a new file stays this process's until it is closed
     CreateOptions options;
     options.codePage = codePage;
     c->d->dbc = Table::create(dbcPath, containerLayout(), options);
@@ -484,7 +387,8 @@ std::unique_ptr<Table> Container::openTable(QStringView name, const OpenOptions&
     if (entry->path.isEmpty())
         throw Error(ErrorKind::NoSuchTable,
                     QStringLiteral("%1: soubor tabulky %2 databáze %3 neexistuje.")
-                        .arg(QDir(folder()).filePath(entry->storedPath), entry->name, d->path));
+                        .arg(QDir(folder()).filePath(QString(entry->storedPath).replace(QLatin1Char('\\'), QLatin1Char('/'))),
+                             entry->name, d->path));
     std::unique_ptr<Table> t = Table::open(entry->path, options);
     applyTo(*t, *entry);
     return t;
@@ -584,6 +488,255 @@ void Container::removeTable(QStringView name, bool deleteFiles)
     const int headerLength = uchar(head[8]) | (uchar(head[9]) << 8);
     if (headerLength >= 32 + 32 + 1 + BacklinkSize && headerLength <= file->size())
         file->writeAt(headerLength - BacklinkSize, QByteArray(BacklinkSize, '\0'));
+}
+
+// ---- validation
+
+namespace {
+
+constexpr int MaxListedPerTable = 10;
+
+struct TableReport {
+    QStringList errors;
+    QStringList notes;
+    int unlisted = 0;
+    void error(const QString& e)
+    {
+        if (errors.size() < MaxListedPerTable)
+            errors << e;
+        else
+            ++unlisted;
+    }
+};
+
+quint32 readBe32(const QByteArray& b, int at)
+{
+    return (quint32(uchar(b[at])) << 24) | (quint32(uchar(b[at + 1])) << 16) | (quint32(uchar(b[at + 2])) << 8) |
+           quint32(uchar(b[at + 3]));
+}
+
+// The header as the bytes say, apart from what the engine makes of it, so that
+// a file the engine refuses still gets a precise line in the report.
+// Returns the number of whole records the file holds.
+qint64 checkHeader(const QString& path, TableReport& rep)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        rep.error(QStringLiteral("soubor nelze číst (%1)").arg(f.errorString()));
+        return 0;
+    }
+    const qint64 size = f.size();
+    const QByteArray head = f.read(32);
+    if (head.size() < 32) {
+        rep.error(QStringLiteral("soubor je kratší než záhlaví tabulky (%1 bajtů)").arg(size));
+        return 0;
+    }
+    const uchar version = uchar(head[0]);
+    if (version != 0x30 && version != 0x31 && version != 0x32)
+        rep.error(QStringLiteral("soubor není tabulka Visual FoxPro (značka 0x%1)").arg(version, 2, 16, QLatin1Char('0')));
+    const quint32 count = quint32(uchar(head[4])) | (quint32(uchar(head[5])) << 8) | (quint32(uchar(head[6])) << 16) |
+                          (quint32(uchar(head[7])) << 24);
+    const int headerLength = uchar(head[8]) | (uchar(head[9]) << 8);
+    const int recordLength = uchar(head[10]) | (uchar(head[11]) << 8);
+    if (headerLength < 33 || headerLength > size) {
+        rep.error(QStringLiteral("délka záhlaví %1 bajtů neodpovídá souboru o %2 bajtech").arg(headerLength).arg(size));
+        return 0;
+    }
+    const QByteArray descriptors = f.read(headerLength - 32);
+    int widths = 1;
+    bool terminated = false;
+    for (int at = 0; at + 32 <= descriptors.size(); at += 32) {
+        if (descriptors[at] == '\x0D') {
+            terminated = true;
+            break;
+        }
+        widths += uchar(descriptors[at + 16]);
+    }
+    if (!terminated && !descriptors.contains('\x0D'))
+        rep.error(QStringLiteral("seznam polí v záhlaví není ukončen"));
+    if (recordLength != widths)
+        rep.error(QStringLiteral("délka věty %1 neodpovídá součtu šířek polí %2").arg(recordLength).arg(widths));
+    if (recordLength <= 0)
+        return 0;
+    const qint64 expected = qint64(headerLength) + qint64(count) * recordLength;
+    if (size < expected)
+        rep.error(QStringLiteral("soubor je zkrácen: záhlaví uvádí %1 vět po %2 bajtech, to je %3 bajtů, soubor má %4 bajtů")
+                      .arg(count)
+                      .arg(recordLength)
+                      .arg(expected)
+                      .arg(size));
+    else if (size > expected + 1)
+        rep.notes << QStringLiteral("za poslední větou leží %1 bajtů navíc").arg(size - expected - 1);
+    return std::min<qint64>(count, (size - headerLength) / recordLength);
+}
+
+void checkMemos(Table& t, qint64 records, TableReport& rep)
+{
+    std::vector<int> memoFields;
+    for (int i = 0; i < t.fieldCount(); ++i) {
+        const char type = t.field(i).type;
+        if (type == 'M' || type == 'G' || type == 'W')
+            memoFields.push_back(i);
+    }
+    if (memoFields.empty())
+        return;
+    const QString memoPath = findFileNoCase(QFileInfo(t.path()).absolutePath(),
+                                            QFileInfo(t.path()).completeBaseName() + QStringLiteral(".FPT"));
+    if (memoPath.isEmpty()) {
+        rep.error(QStringLiteral("soubor poznámek %1.FPT chybí").arg(QFileInfo(t.path()).completeBaseName()));
+        return;
+    }
+    QFile memo(memoPath);
+    if (!memo.open(QIODevice::ReadOnly)) {
+        rep.error(QStringLiteral("soubor poznámek %1 nelze číst").arg(QFileInfo(memoPath).fileName()));
+        return;
+    }
+    const qint64 size = memo.size();
+    const QByteArray head = memo.read(8);
+    if (head.size() < 8) {
+        rep.error(QStringLiteral("soubor poznámek %1 je kratší než jeho záhlaví").arg(QFileInfo(memoPath).fileName()));
+        return;
+    }
+    const quint32 nextFree = readBe32(head, 0);
+    const int blockSize = (uchar(head[6]) << 8) | uchar(head[7]);
+    if (blockSize <= 0) {
+        rep.error(QStringLiteral("soubor poznámek %1 má nulovou velikost bloku").arg(QFileInfo(memoPath).fileName()));
+        return;
+    }
+    for (qint64 r = 1; r <= records; ++r) {
+        const char* rec = t.recordData(quint32(r));
+        for (int i : memoFields) {
+            const FieldDef& f = t.field(i);
+            quint32 block = 0;
+            if (f.width == 4) {
+                const auto* u = reinterpret_cast<const uchar*>(rec + f.offset);
+                block = quint32(u[0]) | (quint32(u[1]) << 8) | (quint32(u[2]) << 16) | (quint32(u[3]) << 24);
+            } else {
+                block = QByteArray(rec + f.offset, f.width).trimmed().toUInt();
+            }
+            if (block == 0)
+                continue;
+            const qint64 at = qint64(block) * blockSize;
+            bool sound = block < nextFree && at + 8 <= size;
+            if (sound) {
+                memo.seek(at);
+                const QByteArray blockHead = memo.read(8);
+                sound = blockHead.size() == 8 && at + 8 + qint64(readBe32(blockHead, 4)) <= size;
+            }
+            if (!sound)
+                rep.error(QStringLiteral("věta %1, pole %2: odkaz do souboru poznámek mimo jeho rozsah (blok %3)")
+                              .arg(r)
+                              .arg(f.name)
+                              .arg(block));
+        }
+    }
+}
+
+}  // namespace
+
+bool Container::validate(const QString& reportPath) const
+{
+    QStringList lines;
+    lines << QStringLiteral("Ověření databáze %1").arg(QDir::toNativeSeparators(d->path)) << QString();
+    int errorCount = 0;
+    const auto flush = [&](const QString& title, const TableReport& rep) {
+        if (rep.errors.isEmpty() && rep.notes.isEmpty()) {
+            lines << title + QStringLiteral(": v pořádku.");
+            return;
+        }
+        lines << title + (rep.errors.isEmpty() ? QStringLiteral(": v pořádku.") : QStringLiteral(":"));
+        for (const QString& e : rep.errors)
+            lines << QStringLiteral("  - chyba: ") + e;
+        if (rep.unlisted > 0)
+            lines << QStringLiteral("  - a dalších chyb: %1").arg(rep.unlisted);
+        for (const QString& n : rep.notes)
+            lines << QStringLiteral("  - poznámka: ") + n;
+        errorCount += int(rep.errors.size()) + rep.unlisted;
+    };
+
+    if (d->hasIndex && findFileNoCase(folder(), name() + QStringLiteral(".DCX")).isEmpty()) {
+        TableReport rep;
+        rep.error(QStringLiteral("záhlaví uvádí index databáze, soubor %1.DCX však chybí").arg(name()));
+        flush(QStringLiteral("Databáze %1").arg(name()), rep);
+    }
+
+    std::vector<ContainerTable> members;
+    try {
+        members = tables();
+    } catch (const Error& e) {
+        TableReport rep;
+        rep.error(e.message());
+        flush(QStringLiteral("Databáze %1").arg(name()), rep);
+    }
+    for (const ContainerTable& entry : members) {
+        TableReport rep;
+        const QString stored = entry.storedPath.isEmpty() ? entry.name + QStringLiteral(".dbf") : entry.storedPath;
+        const QString title = QStringLiteral("Tabulka %1 (%2)").arg(entry.name, stored);
+        if (entry.path.isEmpty()) {
+            rep.error(QStringLiteral("soubor tabulky chybí"));
+            flush(title, rep);
+            continue;
+        }
+        const qint64 records = checkHeader(entry.path, rep);
+        if (!rep.errors.isEmpty()) {
+            // The engine would only refuse the file again.
+            flush(title, rep);
+            continue;
+        }
+        try {
+            OpenOptions options;
+            options.mode = OpenMode::ReadOnly;
+            options.askCodePage = [](const QString&) { return std::optional<int>(1250); };
+            const std::unique_ptr<Table> t = Table::open(entry.path, options);
+
+            const std::vector<ContainerField> cf = fields(entry.name);
+            std::vector<const FieldDef*> tf;
+            for (const FieldDef& f : t->fields()) {
+                if (f.type != '0')
+                    tf.push_back(&f);
+            }
+            if (tf.size() != cf.size())
+                rep.error(QStringLiteral("tabulka má %1 polí, databáze jich uvádí %2").arg(tf.size()).arg(cf.size()));
+            std::vector<QString> longNames;
+            for (const ContainerField& f : cf)
+                longNames.push_back(f.name);
+            const std::vector<QString> expected = shortFieldNames(longNames);
+            for (size_t i = 0; i < std::min(tf.size(), cf.size()); ++i) {
+                if (tf[i]->name.compare(expected[i], Qt::CaseInsensitive) != 0)
+                    rep.error(QStringLiteral("pole č. %1 se v tabulce jmenuje %2, databáze uvádí %3")
+                                  .arg(i + 1)
+                                  .arg(tf[i]->name, cf[i].name));
+            }
+
+            const QString link = t->backlink().trimmed();
+            if (link.isEmpty())
+                rep.error(QStringLiteral("tabulka nemá zpětný odkaz na databázi"));
+            else if (!sameFile(resolveStored(QFileInfo(entry.path).absolutePath(), link), d->path))
+                rep.error(QStringLiteral("zpětný odkaz tabulky ukazuje na %1, ne na tuto databázi").arg(link));
+
+            if (tf.size() == cf.size())
+                applyTo(*t, entry);  // the report names fields by their long names
+            checkMemos(*t, records, rep);
+        } catch (const Error& e) {
+            rep.error(e.message());
+        }
+        flush(title, rep);
+    }
+
+    lines << QString();
+    if (errorCount == 0)
+        lines << QStringLiteral("Výsledek: databáze je v pořádku (tabulek: %1).").arg(members.size());
+    else
+        lines << QStringLiteral("Výsledek: nalezeno chyb: %1.").arg(errorCount);
+
+    QFile out(reportPath);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        throw Error(ErrorKind::Io, QStringLiteral("%1: zprávu o ověření databáze nelze zapsat (%2).")
+                                       .arg(reportPath, out.errorString()));
+    out.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    if (!out.flush())
+        throw Error(ErrorKind::Io, QStringLiteral("%1: zprávu o ověření databáze nelze zapsat.").arg(reportPath));
+    return errorCount == 0;
 }
 
 std::optional<QString> containerOfTable(const QString& tablePath)

@@ -29,10 +29,9 @@ struct ContainerTable {
 // One field of a member table as the container describes it, in field order.
 struct ContainerField {
     QString name;               // the long name, up to 128 characters
-    QString defaultExpression;  // empty when the field has no default
-    // The default as a value of the field's type, when the expression is a
-    // literal; null otherwise (the evaluator works out the rest).
-    Value defaultValue;
+    // Empty when the field has no default. A member opened through the
+    // container gets literal defaults as values of the field's type.
+    QString defaultExpression;
     int objectId = 0;
 };
 
@@ -43,7 +42,8 @@ public:
     static constexpr OpenMode NoUpdate = OpenMode::ReadOnly;
     static constexpr int MaxNameLength = 128;
 
-    // A new empty container; files of the same names (in any case) are replaced.
+    // A new empty container, held by this process alone until it is closed;
+    // files of the same names (in any case) are replaced, an old .DCX removed.
     // ".DBC" is added to a path without extension.
     static std::unique_ptr<Container> create(const QString& path, int codePage = 1250);
     static std::unique_ptr<Container> open(const QString& path, OpenMode mode = OpenMode::Shared);
@@ -98,16 +98,12 @@ private:
 
 // The container named in the table's back link, resolved against the table's
 // folder without regard to case; nullopt for a free table or a container
-// that is not there.
+// that is not there. Throws, as Table::open does, for a table it cannot open.
 std::optional<QString> containerOfTable(const QString& tablePath);
 
 // The header names a container gives its members' long field names: the
 // first ten characters in capitals, the tail replaced by a number where two
 // would be alike ("contact_type_id", "contact_type" -> CONTACT_TY, CONTACT_T2).
 std::vector<QString> shortFieldNames(const std::vector<QString>& longNames);
-
-// A field default as the container stores it, and back.
-QString defaultExpressionFor(const Value& value, const FieldDef& field);
-Value defaultValueFromExpression(const QString& expression, const FieldDef& field);
 
 }  // namespace veld::dbf

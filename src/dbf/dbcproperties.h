@@ -5,6 +5,8 @@
 //   1 byte   property id
 //   n bytes  value: text ends with a 0 byte, numbers and flags are raw bytes.
 
+#include "field.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -54,5 +56,13 @@ public:
 private:
     std::vector<DbcProperty> m_props;
 };
+
+// A field's default as its DefaultValue property holds it (an expression),
+// and back. Only literals become values: numbers, quoted text, .T./.F. and
+// {^yyyy-mm-dd} dates; any other expression gives null, left to the evaluator.
+// defaultExpressionFor throws Error(TypeMismatch) for a value of another type
+// than the field's.
+QString defaultExpressionFor(const Value& value, const FieldDef& field);
+Value defaultValueFromExpression(const QString& expression, const FieldDef& field);
 
 }  // namespace veld::dbf

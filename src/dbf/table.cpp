@@ -1227,6 +1227,8 @@ std::unique_ptr<Table> Table::create(const QString& path, const FieldList& field
     OpenOptions reread;
     reread.codePage = options.codePage;
     t->d->parseHeader(reread);
+    for (size_t i = 0; i < defs.size(); ++i)
+        t->d->fields[i].defaultValue = defs[i].defaultValue;
     t->d->backlink = options.backlink.left(BacklinkSize);
     t->d->dateTouched = true;
     return t;
