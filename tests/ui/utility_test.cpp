@@ -1,5 +1,6 @@
 #include "ui/msgbox.h"
 #include "ui/utility.h"
+#include "child_process.h"
 #include "ui_test_main.h"
 
 #include "dbf/sharedfile.h"
@@ -12,66 +13,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace veld::ui;
-
-namespace {
-
-void touch(const QString& path, const QByteArray& bytes = QByteArray())
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-// Runs fn in a child process under an unprivileged user, so that file modes
-// count even when the tests run as root; returns fn's result.
-int asUnprivileged(const std::function<int()>& fn)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(100);
-        ::_exit(fn() + 10);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) - 10 : -100;
-}
-
-// A child process that holds the file open until it is killed.
-struct Holder {
-    pid_t pid = -1;
-    explicit Holder(const QString& path)
-    {
-        int ready[2];
-        EXPECT_EQ(::pipe(ready), 0);
-        pid = ::fork();
-        if (pid == 0) {
-            ::close(ready[0]);
-            auto file = veld::dbf::SharedFile::open(path, veld::dbf::SharedFile::Access::ReadWrite, false);
-            char ok = 1;
-            if (::write(ready[1], &ok, 1) != 1)
-                ::_exit(1);
-            for (;;)
-                ::pause();
-        }
-        ::close(ready[1]);
-        char ok = 0;
-        EXPECT_EQ(::read(ready[0], &ok, 1), 1);
-        ::close(ready[0]);
-    }
-    ~Holder()
-    {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
-};
-
-}  // namespace
+using veld::ui::test::asUnprivileged;
+using veld::ui::test::touch;
 
 TEST(Utility, VFileMatchesFilesAndFoldersHiddenOnesToo)
 {
@@ -128,7 +73,11 @@ TEST(Utility, StatusOfAFileAnotherProgramHoldsIsNeverWritable)
     const QString table = dir.path() + "/17DAN.DBF";
     touch(table, "x");
     {
-        Holder other(table);
+        test::Child other([&] {
+            static auto held = veld::dbf::SharedFile::open(table, veld::dbf::SharedFile::Access::ReadWrite, false);
+            return QByteArray("held");
+        });
+        ASSERT_EQ(other.report(), "held");
         EXPECT_EQ(Status(table), 0);
     }
     EXPECT_EQ(Status(table), 2);
