@@ -165,3 +165,20 @@ TEST(OlderVariants, MemoFilesOfFoxPro2AndDBase4)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MissingTable, NamesTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nothere.dbf"));
+    try {
+        Table::open(path);
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::NoSuchTable);
+        EXPECT_TRUE(e.message().contains(path)) << e.what();
+    }
+}
+
+}  // namespace
