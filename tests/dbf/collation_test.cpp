@@ -134,12 +134,15 @@ TEST(Collation, PrefixSeekFindsTheRunOfMatchingKeys)
                 EXPECT_FALSE(textStartsWith(rest->second, p, coll)) << rest->second.toStdString() << " / " << p.toStdString();
             for (auto before = index.begin(); before != first; ++before)
                 EXPECT_FALSE(textStartsWith(before->second, p, coll)) << before->second.toStdString() << " / " << p.toStdString();
-            if (coll == Collation::Czech && p == u"NOV")
+            if (coll == Collation::Czech && p == u"NOV") {
                 EXPECT_EQ(it - first, 8);  // every case and accent variant, NOVOTNÝ too
-            if (coll == Collation::Czech && p == u"c")
+            }
+            if (coll == Collation::Czech && p == u"c") {
                 EXPECT_EQ(it - first, 4);  // c, ca, cukr, cz; not ch, chata, čaj
-            if (coll == Collation::Machine && p == u"NOV")
+            }
+            if (coll == Collation::Machine && p == u"NOV") {
                 EXPECT_EQ(it - first, 5);  // NOV, NOVA, NOVOTNÝ, NOVÝ, NOVÁK
+            }
         }
     }
 }
