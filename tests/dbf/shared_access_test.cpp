@@ -235,6 +235,46 @@ TEST_F(SharedAccess, TwoProcessesAppendAndWriteAtOnce) { runWorkers(2, 300); }
 
 TEST_F(SharedAccess, EightProcessesAppendAndWriteAtOnce) { runWorkers(8, 200); }
 
+// Instances opening a form for one year at once: the check and the insert of
+// the year's record happen under the header lock, so exactly one is made.
+TEST_F(SharedAccess, OneYearRecordWhenInstancesStartTogether)
+{
+    const QString years = dir.filePath(QStringLiteral("17dan.dbf"));
+    Table::create(years, {FieldDef::numeric(QStringLiteral("ROK"), 4), FieldDef::numeric(QStringLiteral("WHO"), 2)})
+        ->append({{0, 2016}, {1, 0}});
+    auto yearRecord = [&](int who) {
+        auto t = Table::open(years);
+        const auto until = std::chrono::steady_clock::now() + Patience;
+        while (!t->lockHeader()) {
+            if (std::chrono::steady_clock::now() > until)
+                return 1;
+            sched_yield();
+        }
+        bool found = false;
+        for (quint32 r = 1; r <= t->recordCount() && !found; ++r)
+            found = t->value(r, 0) == Value(Decimal(2017));
+        if (!found)
+            t->append({{0, 2017}, {1, who}});
+        t->unlockHeader();
+        return 0;
+    };
+    Signal gate;
+    std::vector<pid_t> children;
+    for (int who = 1; who <= 8; ++who)
+        children.push_back(spawn([&, who] {
+            gate.passGate();
+            return yearRecord(who);
+        }));
+    gate.closeWriter();
+    for (pid_t c : children)
+        EXPECT_EQ(finish(c), 0);
+    auto t = Table::open(years);
+    ASSERT_EQ(t->recordCount(), 2u);
+    EXPECT_EQ(t->value(2, 0), Value(Decimal(2017)));
+    const qint64 maker = t->value(2, 1).number().toInt64();
+    EXPECT_TRUE(maker >= 1 && maker <= 8) << maker;
+}
+
 // A process holding a record and the header dies without letting go.
 TEST_F(SharedAccess, LocksOfAKilledProcessGoWithIt)
 {
