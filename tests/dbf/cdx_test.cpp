@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <iostream>
 
 using namespace veld::dbf;
 
@@ -157,7 +156,7 @@ TEST_F(CdxCopy, DamagedFilesAreReportedWithTheirName)
             ADD_FAILURE() << "no error";
         } catch (const Error& e) {
             EXPECT_EQ(e.kind(), ErrorKind::Damaged);
-            EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString(); std::cerr << c.what << ": " << e.message().toStdString() << "\n";
+            EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
         }
     }
 }
