@@ -23,7 +23,7 @@ using namespace format;
 namespace {
 
 // Sequential scans read this much at a time; a jump reads the one record.
-constexpr qint64 ReadAheadBytes = 256 * 1024;
+constexpr qint64 ReadAheadBytes = 128 * 1024;
 constexpr qint64 HeaderSlot = 0;
 constexpr int MaxRecordLength = 65500;
 
@@ -68,6 +68,46 @@ void putToday(char* p)
 bool writableOnDisk(const QString& path)
 {
     return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+// Numbers as the writers store them ([blanks][-]digits[.digits][blanks], at
+// most 18 digits) without the general parser: scans of large tables spend
+// most of their time here.
+bool quickNumber(const char* p, int n, qint64& units, int& scale)
+{
+    int i = 0;
+    while (i < n && p[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < n && p[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    qint64 v = 0;
+    int digits = 0;
+    int places = -1;
+    for (; i < n; ++i) {
+        const char c = p[i];
+        if (c >= '0' && c <= '9') {
+            if (++digits > 18)
+                return false;
+            v = v * 10 + (c - '0');
+            if (places >= 0)
+                ++places;
+        } else if (c == '.' && places < 0) {
+            places = 0;
+        } else {
+            break;
+        }
+    }
+    for (; i < n; ++i)
+        if (p[i] != ' ')
+            return false;
+    if (digits == 0)
+        return false;
+    units = negative ? -v : v;
+    scale = places < 0 ? 0 : places;
+    return true;
 }
 
 struct PendingMemo {
@@ -307,7 +347,7 @@ void Table::Impl::parseFields(const QByteArray& desc)
             f.name = fname;
             f.type = type;
             f.width = width;
-            f.decimals = (type == 'N' || type == 'F' || type == 'B') ? decimals : 0;
+            f.decimals = (type == 'N' || type == 'F' || type == 'B') ? decimals : (type == 'Y' ? 4 : 0);
             f.nullable = flags & FlagNullable;
             f.binary = flags & FlagBinary;
             f.autoIncrement = (flags & FlagAutoIncrement) == FlagAutoIncrement && type == 'I';
@@ -416,6 +456,9 @@ void Table::Impl::loadWindow(quint32 recno)
 
 const char* Table::Impl::record(quint32 recno)
 {
+    // The window holds only records that exist, so a hit needs no other check.
+    if (recno - cacheFirst < cacheCount)
+        return cache.constData() + qint64(recno - cacheFirst) * recordLength;
     checkRecno(recno);
     if (cacheCount == 0 || recno < cacheFirst || recno >= cacheFirst + cacheCount)
         loadWindow(recno);
@@ -445,6 +488,13 @@ std::optional<Decimal> Table::Impl::number(const FieldDef& f, const char* rec) c
     switch (f.type) {
     case 'N':
     case 'F': {
+        qint64 units;
+        int scale;
+        if (quickNumber(p, f.width, units, scale)) {
+            if (scale < f.decimals && scale <= Decimal::MaxScale)
+                return Decimal::fromUnits(units, scale).withScale(f.decimals);
+            return Decimal::fromUnits(units, scale);
+        }
         auto d = Decimal::parse(std::string_view(p, size_t(f.width)));
         if (d)
             return d->scale() < f.decimals ? d->withScale(f.decimals) : *d;
@@ -474,7 +524,8 @@ std::optional<Decimal> Table::Impl::number(const FieldDef& f, const char* rec) c
                 throw Error(ErrorKind::Damaged,
                             QStringLiteral("Soubor %1 je poškozen: pole %2 neobsahuje číslo.").arg(path, f.name));
             }
-            return Decimal::fromDouble(v, f.decimals);
+            // The decimals only say how the value is shown; keep what is stored.
+            return Decimal::fromDouble(v, std::max(f.decimals, 15));
         }
         return std::nullopt;
     default:
