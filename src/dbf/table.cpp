@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -73,42 +74,56 @@ bool writableOnDisk(const QString& path)
 // Numbers as the writers store them ([blanks][-]digits[.digits][blanks], at
 // most 18 digits) without the general parser: scans of large tables spend
 // most of their time here.
-bool quickNumber(const char* p, int n, qint64& units, int& scale)
+inline bool quickNumber(const char* p, int n, qint64& units, int& scale)
 {
-    int i = 0;
-    while (i < n && p[i] == ' ')
-        ++i;
-    bool negative = false;
-    if (i < n && p[i] == '-') {
-        negative = true;
-        ++i;
-    }
-    qint64 v = 0;
-    int digits = 0;
-    int places = -1;
-    for (; i < n; ++i) {
-        const char c = p[i];
-        if (c >= '0' && c <= '9') {
-            if (++digits > 18)
-                return false;
-            v = v * 10 + (c - '0');
-            if (places >= 0)
-                ++places;
-        } else if (c == '.' && places < 0) {
-            places = 0;
-        } else {
+    const char* e = p + n;
+    // Numbers sit right-aligned behind blanks: pass them eight at a time.
+    while (e - p >= 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        word ^= 0x2020202020202020ull;
+        if (word != 0) {
+            if constexpr (std::endian::native == std::endian::little)
+                p += std::countr_zero(word) / 8;
             break;
         }
+        p += 8;
     }
-    for (; i < n; ++i)
-        if (p[i] != ' ')
-            return false;
-    if (digits == 0)
+    while (p < e && *p == ' ')
+        ++p;
+    const bool negative = p < e && *p == '-';
+    if (negative)
+        ++p;
+    const char* start = p;
+    qint64 v = 0;
+    while (p < e && unsigned(*p - '0') < 10)
+        v = v * 10 + (*p++ - '0');
+    const qint64 whole = p - start;
+    qint64 places = 0;
+    if (p < e && *p == '.') {
+        const char* fraction = ++p;
+        while (p < e && unsigned(*p - '0') < 10)
+            v = v * 10 + (*p++ - '0');
+        places = p - fraction;
+    }
+    if (whole + places == 0 || whole + places > 18)
+        return false;
+    while (p < e && *p == ' ')
+        ++p;
+    if (p != e)
         return false;
     units = negative ? -v : v;
-    scale = places < 0 ? 0 : places;
+    scale = int(places);
     return true;
 }
+
+// Lets fromUnits build its result straight inside an optional: copying a
+// freshly returned Decimal costs a scan more than parsing the number.
+struct InPlaceDecimal {
+    qint64 units;
+    int scale;
+    operator Decimal() const { return Decimal::fromUnits(units, scale); }  // NOLINT
+};
 
 struct PendingMemo {
     int field;         // index into the visible fields
@@ -185,6 +200,7 @@ struct Table::Impl {
 
     Value decode(const FieldDef& f, const char* rec);
     std::optional<Decimal> number(const FieldDef& f, const char* rec) const;
+    [[gnu::noinline]] std::optional<Decimal> otherNumber(const FieldDef& f, const char* p) const;
     quint32 memoBlock(const FieldDef& f, const char* rec) const;
     void putMemoBlock(const FieldDef& f, char* rec, quint32 block) const;
     void encodeEmpty(const FieldDef& f, char* rec) const;
@@ -480,21 +496,26 @@ void Table::Impl::updateCache(quint32 recno, const char* data)
         std::memcpy(cache.data() + qint64(recno - cacheFirst) * recordLength, data, size_t(recordLength));
 }
 
+// Scans call this for every record: the common case stays small and the rest
+// lives apart.
 std::optional<Decimal> Table::Impl::number(const FieldDef& f, const char* rec) const
 {
     if (f.nullBit >= 0 && bit(rec, f.nullBit))
         return std::nullopt;
-    const char* p = rec + f.offset;
+    if (f.type == 'N' || f.type == 'F') {
+        qint64 units;
+        int scale;
+        if (quickNumber(rec + f.offset, f.width, units, scale) && scale >= f.decimals)
+            return std::optional<Decimal>(std::in_place, InPlaceDecimal{units, scale});
+    }
+    return otherNumber(f, rec + f.offset);
+}
+
+std::optional<Decimal> Table::Impl::otherNumber(const FieldDef& f, const char* p) const
+{
     switch (f.type) {
     case 'N':
     case 'F': {
-        qint64 units;
-        int scale;
-        if (quickNumber(p, f.width, units, scale)) {
-            if (scale < f.decimals && scale <= Decimal::MaxScale)
-                return Decimal::fromUnits(units, scale).withScale(f.decimals);
-            return Decimal::fromUnits(units, scale);
-        }
         auto d = Decimal::parse(std::string_view(p, size_t(f.width)));
         if (d)
             return d->scale() < f.decimals ? d->withScale(f.decimals) : *d;
@@ -505,8 +526,12 @@ std::optional<Decimal> Table::Impl::number(const FieldDef& f, const char* rec) c
         if (text.find_first_of("eE") != std::string::npos) {
             char* end = nullptr;
             const double v = std::strtod(text.c_str(), &end);
-            if (end && std::isfinite(v) && std::all_of(static_cast<const char*>(end), text.c_str() + text.size(), [](char c) { return c == ' '; }))
-                return Decimal::fromDouble(v, std::max(f.decimals, 6));
+            if (end && std::isfinite(v) &&
+                std::all_of(static_cast<const char*>(end), text.c_str() + text.size(), [](char c) { return c == ' '; }))
+            {
+                const Decimal e = Decimal::fromDouble(v, std::max(f.decimals, 6));
+                return e.scale() < f.decimals ? e.withScale(f.decimals) : e;
+            }
         }
         damaged = true;
         throw Error(ErrorKind::Damaged, QStringLiteral("Soubor %1 je poškozen: pole %2 obsahuje neplatné číslo \"%3\".")
