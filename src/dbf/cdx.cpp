@@ -2,8 +2,8 @@
 
 #include "codepage.h"
 #include "error.h"
+#include "pathcase.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -234,15 +234,8 @@ std::vector<CdxTag> readCdxTags(const QString& path, int codePage)
 
 QString structuralCdxPath(const QString& tablePath)
 {
-    const QFileInfo table(tablePath);
-    const QString wanted = table.completeBaseName() + QStringLiteral(".cdx");
-    const QDir dir = table.absoluteDir();
-    const QStringList candidates = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : candidates) {
-        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
-            return dir.filePath(name);
-    }
-    return {};
+    const QString cdx = siblingNoCase(tablePath, QStringLiteral(".CDX"));
+    return QFileInfo::exists(cdx) ? cdx : QString();
 }
 
 }  // namespace veld::dbf
