@@ -12,7 +12,7 @@ namespace veld::dbf {
 
 namespace {
 
-// Every piece of a compound index is a 512-byte page; a header takes two (the
+// A compound index is made of 512-byte pages; a header takes two (the
 // second holds the expression texts).
 constexpr int PageSize = 512;
 constexpr int HeaderSize = 2 * PageSize;
