@@ -1,11 +1,9 @@
 #include "maintenance.h"
 
+#include "cdx.h"
 #include "container.h"
-#include "pathcase.h"
 #include "sharedfile.h"
 #include "table.h"
-
-#include <QFileInfo>
 
 namespace veld::dbf {
 
@@ -18,12 +16,6 @@ std::unique_ptr<Table> openExclusively(const QString& path)
     // Neither check nor pack decodes text for anyone to read.
     options.askCodePage = [](const QString&) { return std::optional<int>(1250); };
     return Table::open(path, options);
-}
-
-QString structuralIndex(const QString& tablePath)
-{
-    const QString cdx = siblingNoCase(tablePath, QStringLiteral(".CDX"));
-    return QFileInfo::exists(cdx) ? cdx : QString();
 }
 
 enum class Action { Reindex, Pack };
@@ -39,7 +31,7 @@ void runOverContainer(const Container& container, QStringList& skipped, const Ma
         const QString tablePath = entry.path.isEmpty()
                                       ? container.folder() + QLatin1Char('/') + name + QStringLiteral(".dbf")
                                       : entry.path;
-        if (action == Action::Reindex && structuralIndex(tablePath).isEmpty())
+        if (action == Action::Reindex && structuralCdxPath(tablePath).isEmpty())
             continue;
         try {
             if (entry.path.isEmpty())
@@ -91,6 +83,8 @@ void reindexTable(const QString& path)
             throw Error(e.kind(), QStringLiteral("Tabulka %1, záznam %2: %3").arg(path).arg(r).arg(e.message()));
         }
     }
+    if (const QString cdx = structuralCdxPath(path); !cdx.isEmpty())
+        readCdxTags(cdx, t->codePage());
 }
 
 void packTable(const QString& path) { openExclusively(path)->pack(); }

@@ -290,7 +290,8 @@ TEST_F(ContainerMaintenance, ReindexPassesOverTablesWithoutAnIndex)
     EXPECT_TRUE(failed.isEmpty());
 }
 
-// The container another program wrote: four tables, each with its .CDX.
+// The container another program wrote: four tables, each with its .CDX; one
+// is in use elsewhere, one has a damaged index.
 TEST(ContainerReindex, TablesWithAnIndexAreCheckedOrSkippedWhenInUse)
 {
     QTemporaryDir dir;
@@ -301,18 +302,28 @@ TEST(ContainerReindex, TablesWithAnIndexAreCheckedOrSkippedWhenInUse)
     for (const ContainerTable& t : c->tables())
         names << t.name;
     ASSERT_EQ(names.size(), 4) << names.join(QLatin1Char(',')).toStdString();
+    const QString setupCdx = dir.filePath(QStringLiteral("setup.CDX"));
+    ASSERT_TRUE(QFile::resize(setupCdx, 600));
 
     OtherProcess other(dir.filePath(QStringLiteral("contacts.dbf")), OpenMode::ReadOnly);
     ASSERT_TRUE(other.holding());
-    QStringList skipped, started;
+    QStringList skipped, started, failed;
     MaintenanceHooks hooks;
     hooks.starting = [&](const QString& t) { started << t; };
+    hooks.failed = [&](const QString& t, const Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::Damaged);
+        EXPECT_TRUE(e.message().contains(setupCdx)) << e.what();
+        failed << t;
+    };
     reindexContainer(*c, skipped, hooks);
     EXPECT_EQ(skipped, QStringList{QStringLiteral("contacts")});
+    EXPECT_EQ(failed, QStringList{QStringLiteral("setup")});
     QStringList rest = names;
     rest.removeAll(QStringLiteral("contacts"));
     EXPECT_EQ(started, rest);
-    EXPECT_EQ(bytesOf(dir.filePath(QStringLiteral("calls.dbf"))), bytesOf(FixtureFolder + QStringLiteral("/calls.dbf")));
+    for (const char* table : {"calls.dbf", "calls.CDX", "calls.FPT", "types.dbf", "types.CDX"})
+        EXPECT_EQ(bytesOf(dir.filePath(QString::fromLatin1(table))), bytesOf(FixtureFolder + QLatin1Char('/') + QString::fromLatin1(table)))
+            << table;
 }
 
 }  // namespace
