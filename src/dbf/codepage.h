@@ -9,6 +9,7 @@
 namespace veld::dbf {
 
 // Code pages by their usual numbers: 437, 850, 852, 895 (Kamenický), 1250, 1251, 1252.
+// decode, encode and canEncode throw Error(ErrorKind::Unsupported) for any other page.
 bool isSupportedCodePage(int codePage);
 
 // Decodes bytes of the code page. Bytes the page leaves undefined become U+FFFD.
@@ -22,6 +23,7 @@ QByteArray encode(QStringView text, int codePage);
 bool canEncode(QStringView text, int codePage);
 
 // The header byte at offset 29 of a table and the code page it names; 0 names none.
+// A known mark may name a page we do not support (0x26: 866); check isSupportedCodePage.
 std::optional<int> codePageFromHeaderByte(unsigned char mark);
 unsigned char headerByteForCodePage(int codePage);  // 0 when the page has no mark
 
