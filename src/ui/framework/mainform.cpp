@@ -35,12 +35,18 @@ QPointer<QMdiArea>& workArea()
     return area;
 }
 
-// Gives the window the key press before its focused control (FoxPro's KeyPreview).
-class KeyPreviewFilter : public QObject {
+// Gives the window the key press before its focused control (FoxPro's
+// KeyPreview), and commits the focused box before a button that does not take
+// the focus (a toolbar button) acts.
+class FormEventFilter : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        if (!watched->isWidgetType())
+            return false;
+        if (event->type() == QEvent::MouseButtonPress)
+            commitBeforeButton(static_cast<QWidget*>(watched));
+        if (event->type() != QEvent::KeyPress)
             return false;
         auto* w = static_cast<QWidget*>(watched);
         // Only the first delivery, to the focused widget, not its propagation.
@@ -56,13 +62,24 @@ public:
         }
         return form && !form->isReleased() && form->keyPreview(static_cast<QKeyEvent*>(event));
     }
+
+private:
+    static void commitBeforeButton(QWidget* w)
+    {
+        auto* button = qobject_cast<QAbstractButton*>(w);
+        if (!button || !button->isEnabled() || (button->focusPolicy() & Qt::ClickFocus))
+            return;
+        QWidget* fw = QApplication::focusWidget();
+        if (MainForm* form = fw ? formOf(fw) : nullptr)
+            form->commitFocusedField();
+    }
 };
 
-void installKeyPreview()
+void installFormFilter()
 {
-    static KeyPreviewFilter* filter = nullptr;
+    static FormEventFilter* filter = nullptr;
     if (!filter && qApp) {
-        filter = new KeyPreviewFilter;
+        filter = new FormEventFilter;
         filter->setParent(qApp);
         qApp->installEventFilter(filter);
     }
@@ -80,7 +97,7 @@ MainForm::MainForm(QWidget* parent, dbf::TableSet* callerSet) : QWidget(parent)
     m_gridPropertyEdit = QStringLiteral("MainGridEdit1");
     m_gridEditButton = QStringLiteral("Mainbtngrid1.cmdAdd");
     registry().push_back(this);
-    installKeyPreview();
+    installFormFilter();
     // Load, steps 1 and 2: before the window's own tables and controls exist.
     m_hadError = false;
     openTableSet(callerSet);
@@ -320,24 +337,42 @@ bool MainForm::keyPreview(QKeyEvent* event)
 
 // ---- focused field
 
-void MainForm::commitFocusedField()
+static FieldControl* fieldHolding(QWidget* w, const QWidget* form)
+{
+    for (; w && w != form; w = w->parentWidget())
+        if (auto* field = dynamic_cast<FieldControl*>(w))
+            return field;
+    return nullptr;
+}
+
+QWidget* MainForm::focusedControl() const
 {
     QWidget* fw = QApplication::focusWidget();
-    if (!fw || formOf(fw) != this)
-        return;
-    for (QWidget* w = fw; w && w != this; w = w->parentWidget()) {
-        if (auto* field = dynamic_cast<FieldControl*>(w)) {
-            field->commit();
-            return;
-        }
-    }
+    if (fw && formOf(fw) == this)
+        return fw;
+    // The window is not the active one: its remembered focus child.
+    fw = focusWidget();
+    return fw && formOf(fw) == this ? fw : nullptr;
+}
+
+void MainForm::commitFocusedField()
+{
+    if (FieldControl* field = fieldHolding(focusedControl(), this))
+        field->commit();
 }
 
 void MainForm::leaveFocusedField()
 {
-    QWidget* fw = QApplication::focusWidget();
-    if (fw && formOf(fw) == this)
-        fw->clearFocus();
+    QWidget* fw = focusedControl();
+    if (!fw)
+        return;
+    if (fw->hasFocus()) {
+        fw->clearFocus();  // the box's own leave runs
+        return;
+    }
+    if (FieldControl* field = fieldHolding(fw, this))
+        field->commit();
+    fw->clearFocus();
 }
 
 void MainForm::refreshControls()

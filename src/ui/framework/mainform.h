@@ -115,6 +115,8 @@ public:
     void commitFocusedField();
     // Takes the focus out of the focused box of this window (its leave runs).
     void leaveFocusedField();
+    // The control of this window that has (or, in an inactive window, will get) the focus.
+    QWidget* focusedControl() const;
 
     // Closes the window now ("Release"): the focused box is left first, then
     // Destroy, then the window goes.
