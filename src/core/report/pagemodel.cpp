@@ -4,6 +4,25 @@
 
 namespace veld::core::report {
 
+namespace {
+bool g_fourDigitYears = false;
+}
+
+bool fourDigitYears()
+{
+    return g_fourDigitYears;
+}
+
+FourDigitYears::FourDigitYears(bool on) : m_previous(g_fourDigitYears)
+{
+    g_fourDigitYears = on;
+}
+
+FourDigitYears::~FourDigitYears()
+{
+    g_fourDigitYears = m_previous;
+}
+
 ReportContext::ReportContext(const dbf::EvalContext& base, const RunOptions& options)
     : m_base(base), m_settings(base.settings())
 {

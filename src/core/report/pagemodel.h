@@ -24,8 +24,22 @@ public:
     virtual const dbf::EvalContext& context() const = 0;
 };
 
+// The program's setting for the years of printed dates (FoxPro's SET
+// CENTURY): two digits, unless a print switches it on for its run.
+bool fourDigitYears();
+class FourDigitYears {
+public:
+    explicit FourDigitYears(bool on);  // until the end of the scope
+    ~FourDigitYears();
+    FourDigitYears(const FourDigitYears&) = delete;
+    FourDigitYears& operator=(const FourDigitYears&) = delete;
+
+private:
+    bool m_previous;
+};
+
 struct RunOptions {
-    bool fourDigitYears = false;
+    bool fourDigitYears = report::fourDigitYears();
     QHash<QString, dbf::Value> variables;  // beside the context's own, e.g. XDIC
 };
 
