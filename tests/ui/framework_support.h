@@ -16,6 +16,16 @@
 #include <QTest>
 #include <memory>
 
+#include "dbf/value.h"
+
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace veld::dbf {
+inline void PrintTo(const Value& v, std::ostream* os) { *os << v.toDisplayString().toStdString(); }
+}
+
 namespace veld::ui::test {
 
 struct TestApp {
