@@ -22,11 +22,20 @@ struct FieldDef {
     int nullBit = -1;         // bit in the null-flags field, -1 none
     int varLengthBit = -1;    // bit marking a V or Q field shorter than its width
 
-    static FieldDef character(const QString& name, int width) { return {name, 'C', width, 0}; }
-    static FieldDef numeric(const QString& name, int width, int decimals = 0) { return {name, 'N', width, decimals}; }
-    static FieldDef date(const QString& name) { return {name, 'D', 8, 0}; }
-    static FieldDef logical(const QString& name) { return {name, 'L', 1, 0}; }
-    static FieldDef memo(const QString& name) { return {name, 'M', 4, 0}; }
+    static FieldDef make(const QString& name, char type, int width, int decimals = 0)
+    {
+        FieldDef f;
+        f.name = name;
+        f.type = type;
+        f.width = width;
+        f.decimals = decimals;
+        return f;
+    }
+    static FieldDef character(const QString& name, int width) { return make(name, 'C', width); }
+    static FieldDef numeric(const QString& name, int width, int decimals = 0) { return make(name, 'N', width, decimals); }
+    static FieldDef date(const QString& name) { return make(name, 'D', 8); }
+    static FieldDef logical(const QString& name) { return make(name, 'L', 1); }
+    static FieldDef memo(const QString& name) { return make(name, 'M', 4); }
 };
 
 using FieldList = std::vector<FieldDef>;

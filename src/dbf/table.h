@@ -61,6 +61,10 @@ public:
     int headerLength() const;
     int recordLength() const;
 
+    QString memoPath() const;     // empty when the table has no memo file
+    // True once a read found the file damaged; writes are refused from then on.
+    bool isDamaged() const;
+
     const FieldList& fields() const;
     int fieldCount() const;
     const FieldDef& field(int index) const;
@@ -74,6 +78,8 @@ public:
     void refresh();
 
     Value value(quint32 recno, int field);
+    // What the field holds in a new record without a default (blanks, 0, empty date, false).
+    Value emptyValue(int field) const;
     Value value(quint32 recno, QStringView field);
     // Encodes the whole record first and writes it in one piece, so a value that
     // does not fit leaves the record as it was.

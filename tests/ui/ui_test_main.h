@@ -3,11 +3,17 @@
 // runs (the offscreen platform is set by ctest, and here when run by hand).
 
 #include <QApplication>
+#include <QFile>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+
+#include <ostream>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace veld::ui::test {
 
@@ -46,6 +52,13 @@ inline void onNextModal(std::function<void(QWidget*)> act)
         act(modal);
     });
     timer->start();
+}
+
+inline void touch(const QString& path, const QByteArray& bytes = QByteArray())
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
 }
 
 }  // namespace veld::ui::test
