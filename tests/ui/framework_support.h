@@ -20,7 +20,6 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace veld::dbf {
 inline void PrintTo(const Value& v, std::ostream* os) { *os << v.toDisplayString().toStdString(); }

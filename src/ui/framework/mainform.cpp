@@ -106,12 +106,12 @@ MainForm::MainForm(QWidget* parent, dbf::TableSet* callerSet) : QWidget(parent)
 
 bool MainForm::startUp(const QVariant& parameter)
 {
-    // Load, step 3.
-    dataPath();
+    // Load, step 3: any error met while loading, even an ignored one, refuses the window.
+    guard(*this, ErrorContext(name() + QStringLiteral(".DataPath")), [&] { dataPath(); });
     if (m_hadError)
         return false;
     prepareHost();
-    init(parameter);
+    guard(*this, ErrorContext(name() + QStringLiteral(".Init")), [&] { init(parameter); });
     showForm();
     return true;
 }
@@ -313,7 +313,7 @@ void MainForm::release()
     m_released = true;
     if (!m_destroyed) {
         m_destroyed = true;
-        destroyForm();
+        guard(*this, ErrorContext(name() + QStringLiteral(".Destroy")), [&] { destroyForm(); });
     }
     auto& forms = registry();
     forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
