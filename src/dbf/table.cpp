@@ -95,7 +95,7 @@ inline bool quickNumber(const char* p, int n, qint64& units, int& scale)
     if (negative)
         ++p;
     const char* start = p;
-    qint64 v = 0;
+    quint64 v = 0;  // wraps harmlessly past 18 digits, which are refused below
     while (p < e && unsigned(*p - '0') < 10)
         v = v * 10 + (*p++ - '0');
     const qint64 whole = p - start;
@@ -112,7 +112,7 @@ inline bool quickNumber(const char* p, int n, qint64& units, int& scale)
         ++p;
     if (p != e)
         return false;
-    units = negative ? -v : v;
+    units = negative ? -qint64(v) : qint64(v);
     scale = int(places);
     return true;
 }
