@@ -949,6 +949,11 @@ int Table::fieldIndex(QStringView name) const
     for (size_t i = 0; i < d->storedNames.size(); ++i)
         if (name.compare(d->storedNames[i], Qt::CaseInsensitive) == 0)
             return int(i);
+    // A free table holds ten characters of a name; xBase finds a longer name by them.
+    if (name.size() > MaxNameLength && backlink().isEmpty())
+        for (size_t i = 0; i < d->storedNames.size(); ++i)
+            if (name.left(MaxNameLength).compare(d->storedNames[i], Qt::CaseInsensitive) == 0)
+                return int(i);
     return -1;
 }
 

@@ -182,3 +182,16 @@ TEST(MissingTable, NamesTheFile)
 }
 
 }  // namespace
+
+TEST(FieldNames, FreeTableFindsALongerNameByItsFirstTenCharacters)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("MEMTABLE.DBF"));
+    Table::create(path, {FieldDef::character(QStringLiteral("DP_SESTPRIJ"), 20), FieldDef::numeric(QStringLiteral("DP_SESTAV"), 3)});
+    auto t = Table::open(path);
+    EXPECT_EQ(t->fieldIndex(u"DP_SESTPRIJ"), 0);
+    EXPECT_EQ(t->fieldIndex(u"dp_sestpri"), 0);
+    EXPECT_EQ(t->fieldIndex(u"DP_SESTAV"), 1);
+    EXPECT_EQ(t->fieldIndex(u"DP_SESTPRIJXYZ"), 0);
+    EXPECT_EQ(t->fieldIndex(u"DP_SESTA"), -1);  // shorter names match whole only
+}
