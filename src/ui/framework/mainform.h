@@ -199,6 +199,7 @@ protected:
     virtual void showForm();
 
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void openTableSet(dbf::TableSet* callerSet);
