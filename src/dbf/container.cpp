@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QTemporaryDir>
 
 namespace veld::dbf {
 
@@ -421,6 +422,14 @@ std::unique_ptr<Table> Container::addTable(const QString& name, const FieldList&
     path = QFileInfo(QDir(folder()).filePath(path)).absoluteFilePath();
     const QFileInfo info(path);
 
+    // The definition is tried on a scratch file first, so that one the table
+    // layer refuses leaves the old member and its records as they were.
+    {
+        QTemporaryDir scratch;
+        if (!scratch.isValid())
+            throw Error(ErrorKind::Io, QStringLiteral("Nelze vytvořit dočasnou složku (%1).").arg(scratch.errorString()));
+        Table::create(scratch.filePath(info.fileName()), fields, requestedOptions);
+    }
     // A member of the same name and old files of this table give way.
     if (table(name))
         removeTable(name, false);

@@ -426,6 +426,15 @@ TEST_F(NewContainer, ReplacesAMemberOfTheSameName)
               QStringList{"17danzdr.DBF"});
 }
 
+TEST_F(NewContainer, ABadDefinitionLeavesTheOldMemberAsItWas)
+{
+    const auto c = Container::create(dbcPath);
+    c->addTable("17DAN", {FieldDef::numeric("rok", 4)})->append({{0, Value(2017)}});
+    EXPECT_EQ(errorKindOf([&] { c->addTable("17DAN", {FieldDef::character("rok", 300)}); }), ErrorKind::Validation);
+    EXPECT_EQ(c->fields(u"17DAN").size(), 1u);
+    EXPECT_EQ(c->openTable(u"17DAN")->value(1, u"rok").number(), Decimal(2017));
+}
+
 TEST_F(NewContainer, CreatingAgainReplacesTheOldContainer)
 {
     {

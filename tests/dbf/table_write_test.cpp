@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cctype>
 #include <gtest/gtest.h>
 
 using namespace veld::dbf;
@@ -99,6 +100,19 @@ struct EncodeCase {
     QByteArray bytes;  // empty: refused as too large
 };
 
+void PrintTo(const EncodeCase& c, std::ostream* os) { *os << c.label; }
+
+// Readable names for the cases of a parameterized test.
+template <typename Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& param)
+{
+    std::string n = param.param.label;
+    for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return n;
+}
+
 class FieldEncoding : public ::testing::TestWithParam<EncodeCase> {};
 
 TEST_P(FieldEncoding, StoresTheBytes)
@@ -158,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"currency", def("y", 'Y'), dec("12.34567"), QByteArray::fromHex("41e2010000000000")},
         EncodeCase{"datetime", def("t", 'T'), QDateTime(QDate(2017, 1, 1), QTime(12, 0, 0, 500), Qt::UTC),
                    QByteArray::fromHex("9b802500f42f9302")},
-        EncodeCase{"empty datetime", def("t", 'T'), QDateTime(), QByteArray(8, '\0')}));
+        EncodeCase{"empty datetime", def("t", 'T'), QDateTime(), QByteArray(8, '\0')}),
+                         caseName<EncodeCase>);
 
 TEST_F(TableWrite, NewRecordHoldsEmptyValuesAndDefaults)
 {
