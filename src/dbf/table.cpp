@@ -95,7 +95,7 @@ inline bool quickNumber(const char* p, int n, qint64& units, int& scale)
     if (negative)
         ++p;
     const char* start = p;
-    qint64 v = 0;
+    quint64 v = 0;  // wraps harmlessly past 18 digits, which are refused below
     while (p < e && unsigned(*p - '0') < 10)
         v = v * 10 + (*p++ - '0');
     const qint64 whole = p - start;
@@ -112,7 +112,7 @@ inline bool quickNumber(const char* p, int n, qint64& units, int& scale)
         ++p;
     if (p != e)
         return false;
-    units = negative ? -v : v;
+    units = negative ? -qint64(v) : qint64(v);
     scale = int(places);
     return true;
 }
@@ -949,6 +949,11 @@ int Table::fieldIndex(QStringView name) const
     for (size_t i = 0; i < d->storedNames.size(); ++i)
         if (name.compare(d->storedNames[i], Qt::CaseInsensitive) == 0)
             return int(i);
+    // A free table holds ten characters of a name; xBase finds a longer name by them.
+    if (name.size() > MaxNameLength && backlink().isEmpty())
+        for (size_t i = 0; i < d->storedNames.size(); ++i)
+            if (name.left(MaxNameLength).compare(d->storedNames[i], Qt::CaseInsensitive) == 0)
+                return int(i);
     return -1;
 }
 

@@ -54,7 +54,7 @@ Files soundFiles()
     EXPECT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     f.dbf = a.readAll();
     f.fpt = b.readAll();
-    EXPECT_EQ(f.dbf.size(), 421);
+    EXPECT_EQ(f.dbf.size(), HeaderLength + 2 * 14 + 1);
     return f;
 }
 

@@ -1,7 +1,9 @@
 // How stored bytes read back: numbers in every form other writers leave,
 // logicals, dates and text padding.
 
+#include "dbf/codepage.h"
 #include "dbf/error.h"
+#include "dbf/memo.h"
 #include "dbf/table.h"
 
 #include <QFile>
@@ -117,3 +119,79 @@ INSTANTIATE_TEST_SUITE_P(
                          caseName<ReadCase>);
 
 }  // namespace
+
+namespace {
+
+// FoxPro 2 keeps its memos in an .FPT file and dBase IV in its own .DBT
+// layout; both point at them with ten-character block numbers.
+TEST(OlderVariants, MemoFilesOfFoxPro2AndDBase4)
+{
+    for (const auto& [version, kind, extension] :
+         {std::tuple{0xF5, MemoFile::Kind::Fpt, "fpt"}, std::tuple{0x8B, MemoFile::Kind::Dbt4, "dbt"}}) {
+        SCOPED_TRACE(version);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("old.dbf"));
+        CreateOptions o;
+        o.version = 0x03;
+        int offset;
+        {
+            auto t = Table::create(path, {FieldDef::character(QStringLiteral("name"), 4), FieldDef::memo(QStringLiteral("note"))}, o);
+            t->append({{0, QStringLiteral("abc")}});
+            offset = t->headerLength() + 1 + 4;
+        }
+        QFile::remove(dir.filePath(QStringLiteral("old.dbt")));
+        quint32 block;
+        {
+            auto memo = MemoFile::create(dir.filePath(QStringLiteral("old.%1").arg(QLatin1String(extension))), kind);
+            block = memo->write(encode(u"Poznámka ze starší verze", 1250), 1);
+        }
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.seek(0);
+            f.putChar(char(version));
+            f.seek(offset);
+            f.write(QString::number(block).rightJustified(10, QLatin1Char(' ')).toLatin1());
+        }
+        auto t = Table::open(path);
+        EXPECT_EQ(t->version(), version);
+        EXPECT_FALSE(t->isVisualFoxPro());
+        EXPECT_EQ(t->field(1).width, 10);
+        EXPECT_EQ(t->value(1, u"note"), Value(QStringLiteral("Poznámka ze starší verze")));
+        t->setValue(1, u"note", QStringLiteral("Nová"));
+        EXPECT_EQ(t->value(1, u"note"), Value(QStringLiteral("Nová")));
+        EXPECT_EQ(Table::open(path)->value(1, u"note"), Value(QStringLiteral("Nová")));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MissingTable, NamesTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nothere.dbf"));
+    try {
+        Table::open(path);
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::NoSuchTable);
+        EXPECT_TRUE(e.message().contains(path)) << e.what();
+    }
+}
+
+}  // namespace
+
+TEST(FieldNames, FreeTableFindsALongerNameByItsFirstTenCharacters)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("MEMTABLE.DBF"));
+    Table::create(path, {FieldDef::character(QStringLiteral("DP_SESTPRIJ"), 20), FieldDef::numeric(QStringLiteral("DP_SESTAV"), 3)});
+    auto t = Table::open(path);
+    EXPECT_EQ(t->fieldIndex(u"DP_SESTPRIJ"), 0);
+    EXPECT_EQ(t->fieldIndex(u"dp_sestpri"), 0);
+    EXPECT_EQ(t->fieldIndex(u"DP_SESTAV"), 1);
+    EXPECT_EQ(t->fieldIndex(u"DP_SESTPRIJXYZ"), 0);
+    EXPECT_EQ(t->fieldIndex(u"DP_SESTA"), -1);  // shorter names match whole only
+}

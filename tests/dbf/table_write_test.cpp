@@ -361,6 +361,13 @@ TEST_F(TableWrite, LongNamesComeFromTheContainer)
     const quint32 r = t->append({{0, QStringLiteral("123")}});
     EXPECT_EQ(t->value(r, u"rok"), Value(Decimal(2017)));
     EXPECT_EQ(t->value(r, u"zast_ev_cislo").text().trimmed(), QStringLiteral("123"));
+    {
+        CreateOptions o;
+        o.backlink = QStringLiteral("..\\data\\veld2017.dbc");
+        Table::create(path("linked.dbf"), {def("a", 'C', 1)}, o);
+        EXPECT_EQ(reopen("linked.dbf")->backlink(), QStringLiteral("..\\data\\veld2017.dbc"));
+        EXPECT_EQ(readFile(path("linked.dbf")).mid(32 + 32 + 1, 20), QByteArray("..\\data\\veld2017.dbc"));
+    }
     EXPECT_THROW(Table::create(path("bad.dbf"), {def("čeština", 'C', 3)}), Error);
     EXPECT_THROW(Table::create(path("bad.dbf"), {def("x", 'C', 0)}), Error);
     EXPECT_THROW(Table::create(path("bad.dbf"), {def("x", 'N', 5, 5)}), Error);
