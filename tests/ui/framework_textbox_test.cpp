@@ -3,6 +3,7 @@
 #include "ui/framework/maineditbox.h"
 #include "ui/framework/mainpageframe.h"
 #include "ui/framework/maintextbox.h"
+#include "ui/msgbox.h"
 #include "ui/notice.h"
 
 #include <QToolBar>
@@ -17,6 +18,9 @@ namespace {
 
 // A window with three boxes in a column and a toolbar button.
 struct BoxForm {
+    // Boxes bound to names no table holds: their writes are reported, and answered here.
+    ScriptedMessageBoxes boxes;
+    ServiceOverride<MessageBoxes> answered{boxes};
     MainFormModal* form = new MainFormModal;
     MainTextBox* first = new MainTextBox;
     MainTextBox* second = new MainTextBox;
