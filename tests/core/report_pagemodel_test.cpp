@@ -149,6 +149,23 @@ TEST(ReportRun, WithoutBandEachRowIsAPage)
     EXPECT_EQ(texts(two_digit.pages[1]), (std::vector<QString>{"02.01.18 B", "02.01.18"}));
 }
 
+TEST(ReportRun, ProgramYearSwitchHoldsForItsScope)
+{
+    EXPECT_FALSE(fourDigitYears());
+    {
+        const FourDigitYears on(true);
+        EXPECT_TRUE(fourDigitYears());
+        EXPECT_TRUE(RunOptions().fourDigitYears);
+        {
+            const FourDigitYears off(false);
+            EXPECT_FALSE(RunOptions().fourDigitYears);
+        }
+        EXPECT_TRUE(fourDigitYears());
+    }
+    EXPECT_FALSE(fourDigitYears());
+    EXPECT_FALSE(RunOptions().fourDigitYears);
+}
+
 TEST(ReportRun, EvaluationErrorsNameTheItem)
 {
     const char* text = "[layout]\nformat = 1\ntable = X_SILDAN\n[item]\nkind = field\nrect = 1 1 1 1\nexpr = d15 + 1\n";

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -191,12 +192,16 @@ TEST_F(Viewer, SecondButtonReusesTheViewerAndClosingSelectsTheOldAlias)
     ASSERT_TRUE(rep::findInstruction(other, QStringLiteral("_dan.d47")));
     // Meanwhile the first form's table moved on.
     ASSERT_TRUE(rep::findInstruction(set, QStringLiteral("_dan.d31")));
-    viewer->showMinimized();
+    auto* place = qobject_cast<QMdiSubWindow*>(viewer->parentWidget());
+    ASSERT_NE(place, nullptr);  // a modeless window of the work area
+    place->showMinimized();
+    ASSERT_TRUE(place->isMinimized());
     Pouceni* again = pouceni(other);
     EXPECT_EQ(again, viewer.data());
     EXPECT_EQ(MainForm::formNumber(QStringLiteral("POUCENI")), 1);
     EXPECT_EQ(shown("txtD_POL"), QStringLiteral("_dan.d31"));  // still the first form's table
-    EXPECT_FALSE(viewer->window()->isMinimized());
+    EXPECT_FALSE(place->isMinimized());
+    EXPECT_EQ(main.area->activeSubWindow(), place);
 
     set.select(u"_DAN");
     viewer->activate();

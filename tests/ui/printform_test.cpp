@@ -113,6 +113,24 @@ TEST_F(PrintFixture, PageThreeCaptions)
     flushDeletes();
 }
 
+TEST_F(PrintFixture, RunByNameWaitsUntilClosedByEsc)
+{
+    bool seen = false;
+    onNextModal([&](QWidget* w) {
+        auto* form = qobject_cast<PrintForm*>(w);
+        ASSERT_NE(form, nullptr);
+        seen = true;
+        EXPECT_EQ(form->odKud(), QStringLiteral("DPRIL2"));
+        EXPECT_TRUE(form->pageEnabled(1));
+        EXPECT_FALSE(form->pageEnabled(2));
+        QTest::keyClick(form, Qt::Key_Escape);
+    });
+    PRINT_FORM(set, QStringLiteral("DPRIL2"));
+    EXPECT_TRUE(seen);
+    flushDeletes();
+    EXPECT_EQ(MainForm::formNumber(QStringLiteral("PRINT_FORM")), 0);
+}
+
 // ---- the personal return
 
 struct PersonalReturn : PrintFixture {
