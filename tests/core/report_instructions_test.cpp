@@ -3,6 +3,7 @@
 
 #include "dbf/tableset.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ struct Instructions : ::testing::Test {
     QString key() { return set.cursor(u"POUCENI").value(u"DPOL").text().trimmed(); }
 };
 
-TEST_F(Instructions, OpenedUnderPoucebiInTheOrderDpol)
+TEST_F(Instructions, OpenedUnderPouceniInTheOrderDpol)
 {
     EXPECT_EQ(set.selectedAlias(), QStringLiteral("POUCENI"));
     EXPECT_EQ(set.orderName(u"POUCENI").toUpper(), QStringLiteral("DPOL"));
