@@ -18,9 +18,8 @@ namespace {
 
 // A window with three boxes in a column and a toolbar button.
 struct BoxForm {
-    // Boxes bound to names no table holds: their writes are reported, and answered here.
-    ScriptedMessageBoxes boxes;
-    ServiceOverride<MessageBoxes> answered{boxes};
+    // Boxes bound to names no table holds: their writes are reported, answered here.
+    QuietErrors errors;
     MainFormModal* form = new MainFormModal;
     MainTextBox* first = new MainTextBox;
     MainTextBox* second = new MainTextBox;
