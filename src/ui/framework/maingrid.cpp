@@ -133,13 +133,14 @@ MainGrid::MainGrid(QWidget* parent) : QTableView(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->hide();  // no deletion-mark column
-    verticalHeader()->setDefaultSectionSize(16);
-    verticalHeader()->setMinimumSectionSize(16);
     const Application* app = Application::instance();
     QFont f(app ? app->fontGridName() : QStringLiteral("Arial CE"));
     f.setPointSize(app ? app->fontGridSize() : 8);
     setFont(f);
     horizontalHeader()->setFont(f);
+    verticalHeader()->setMinimumSectionSize(16);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(16);
 }
 
 void MainGrid::setSource(dbf::TableSet& set, const QString& alias,
