@@ -4,6 +4,7 @@
 #include "control.h"
 #include "core/profile.h"
 #include "fieldcontrol.h"
+#include "gridlayouts.h"
 #include "mainbuttons.h"
 #include "mainpageframe.h"
 #include "windowmenu.h"
@@ -12,6 +13,8 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QTableView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -126,6 +129,14 @@ void MainForm::init(const QVariant& parameter)
             app->showNavToolBar(m_ctoolbar);
         addToMenu();
     }
+    if (m_gridProperty.isEmpty())
+        return;
+    const QString folder = Application::instance() ? Application::instance()->settingsFolder() : QDir::currentPath();
+    if (auto* grid = qobject_cast<QTableView*>(controlAt(m_gridProperty)))
+        applyGridLayout(*grid, folder, name(), m_gridProperty);
+    if (!m_gridPropertyChild.isEmpty())
+        if (auto* child = qobject_cast<QTableView*>(controlAt(m_gridPropertyChild)))
+            applyGridLayout(*child, folder, name(), m_gridPropertyChild);
 }
 
 void MainForm::destroyForm()
