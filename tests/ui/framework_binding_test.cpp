@@ -1,5 +1,6 @@
 #include "framework_support.h"
 #include "ui/framework/maintextbox.h"
+#include "ui/framework/maingrid.h"
 #include "ui/framework/maintextboxlist.h"
 #include "ui/msgbox.h"
 
@@ -232,6 +233,59 @@ TEST(FrameworkBinding, ListTextBoxCompletesFromTheList)
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_EQ(valid, 1);
     EXPECT_FALSE(list->isVisible());
+    form->release();
+    flushDeletes();
+}
+
+TEST(FrameworkBinding, DetailArrowsMoveWithinTheMasterRecordsRows)
+{
+    QuietErrors errors;
+    QTemporaryDir dir;
+    const QString head = dir.filePath("hlav.dbf");
+    const QString rows = dir.filePath("radky.dbf");
+    {
+        auto h = Table::create(head, {FieldDef::numeric("ID", 4)});
+        h->append({{0, Value(1)}});
+        h->append({{0, Value(2)}});
+        auto r = Table::create(rows, {FieldDef::numeric("ID", 4), FieldDef::character("NAZEV", 10)});
+        r->append({{0, Value(1)}, {1, Value("a")}});
+        r->append({{0, Value(1)}, {1, Value("b")}});
+        r->append({{0, Value(2)}, {1, Value("c")}});
+    }
+    auto* form = new MainFormModal;
+    form->setModal(false);
+    auto& set = form->tables();
+    set.use(rows, "radky");
+    set.use(head, "hlav");  // the master stays selected
+    auto* grid = new MainGridEdit(form);
+    grid->setSource(set, "radky");
+    auto* box = new MainTextBox(form);
+    box->bind("radky.nazev");
+    box->setDetailField(true);
+    auto* l = new QVBoxLayout(form);
+    l->addWidget(grid);
+    l->addWidget(box);
+    form->startUp();
+    QApplication::setActiveWindow(form);
+    (void)QTest::qWaitForWindowActive(form);
+    auto& detail = set.cursor(u"radky");
+    detail.goTo(1);
+    form->refreshControls();
+    box->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(box->text(), "a");
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(detail.recno(), 2u);
+    EXPECT_EQ(box->text(), "b");
+    box->selectAll();
+    QTest::keyClicks(box, "x");
+    QTest::keyClick(box, Qt::Key_Down);  // the next row belongs to another master record
+    EXPECT_EQ(detail.recno(), 2u);
+    EXPECT_EQ(detail.value(u"NAZEV").text().trimmed(), "x") << "written before the move";
+    QTest::keyClick(box, Qt::Key_Up);
+    EXPECT_EQ(detail.recno(), 1u);
+    QTest::keyClick(box, Qt::Key_Up);  // the beginning of the table
+    EXPECT_EQ(detail.recno(), 1u);
+    EXPECT_EQ(set.selectedAlias(), "hlav");
     form->release();
     flushDeletes();
 }
