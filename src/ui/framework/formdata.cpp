@@ -19,12 +19,6 @@ struct MainForm::FormData {
 
 void MainForm::FormDataDeleter::operator()(FormData* data) const { delete data; }
 
-MainForm::~MainForm()
-{
-    auto& forms = const_cast<std::vector<MainForm*>&>(openForms());
-    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
-}
-
 dbf::TableSet& MainForm::programTables()
 {
     static dbf::TableSet set;

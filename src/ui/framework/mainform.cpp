@@ -6,22 +6,16 @@
 #include "fieldcontrol.h"
 #include "gridlayouts.h"
 #include "mainbuttons.h"
-#include "mainpageframe.h"
 #include "windowmenu.h"
 
 #include <QAbstractButton>
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QTableView>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPlainTextEdit>
-#include <QScreen>
-#include <QTextEdit>
+#include <QTableView>
 
 namespace veld::ui {
 
@@ -106,6 +100,12 @@ MainForm::MainForm(QWidget* parent, dbf::TableSet* callerSet) : QWidget(parent)
     m_hadError = false;
     openTableSet(callerSet);
     applyLoadSettings();
+}
+
+MainForm::~MainForm()
+{
+    auto& forms = registry();
+    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
 }
 
 bool MainForm::startUp(const QVariant& parameter)
@@ -417,96 +417,6 @@ void MainForm::refreshControls()
     for (auto* w : findChildren<QWidget*>())
         if (auto* field = dynamic_cast<FieldControl*>(w))
             field->refresh();
-}
-
-// ---- SetAllProp
-
-namespace {
-
-void switchMembers(QWidget* container, bool readOnly);
-
-void switchGroupButtons(QWidget* group, bool readOnly)
-{
-    for (auto* b : group->findChildren<QAbstractButton*>())
-        b->setEnabled(!readOnly);
-}
-
-void switchEditBox(QWidget* w, bool readOnly)
-{
-    if (auto* p = qobject_cast<QPlainTextEdit*>(w))
-        p->setReadOnly(readOnly);
-    else if (auto* t = qobject_cast<QTextEdit*>(w))
-        t->setReadOnly(readOnly);
-}
-
-void switchPages(QWidget* frame, bool readOnly)
-{
-    if (auto* pf = qobject_cast<MainPageFrame*>(frame)) {
-        for (int i = 0; i < pf->pageCount(); ++i)
-            switchMembers(pf->page(i), readOnly);
-    } else if (auto* tabs = qobject_cast<QTabWidget*>(frame)) {
-        for (int i = 0; i < tabs->count(); ++i)
-            switchMembers(tabs->widget(i), readOnly);
-    }
-}
-
-void switchOne(QWidget* w, bool readOnly)
-{
-    switch (controlKindOf(w)) {
-    case ControlKind::PageFrame:
-        switchPages(w, readOnly);
-        break;
-    case ControlKind::OptionGroup:
-    case ControlKind::CommandGroup:
-        switchGroupButtons(w, readOnly);
-        break;
-    case ControlKind::Container:
-    case ControlKind::Page:
-        switchMembers(w, readOnly);
-        break;
-    case ControlKind::CommandButton:
-    case ControlKind::ListBox:
-    case ControlKind::ComboBox:
-    case ControlKind::Spinner:
-    case ControlKind::BoundOle:
-    case ControlKind::CheckBox:
-    case ControlKind::TextBox:
-        if (!noReadOnlyOf(w))
-            w->setEnabled(!readOnly);
-        break;
-    case ControlKind::EditBox:
-        if (!noReadOnlyOf(w))
-            switchEditBox(w, readOnly);
-        break;
-    case ControlKind::OptionButton:
-    case ControlKind::Other:
-        break;
-    }
-}
-
-void switchMembers(QWidget* container, bool readOnly)
-{
-    for (auto* child : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        switchOne(child, readOnly);
-}
-
-}  // namespace
-
-void MainForm::setAllProp(QWidget* container)
-{
-    QWidget* c = container ? container : this;
-    switch (controlKindOf(c)) {
-    case ControlKind::PageFrame:
-        switchPages(c, m_formReadOnly);
-        break;
-    case ControlKind::OptionGroup:
-    case ControlKind::CommandGroup:
-        switchGroupButtons(c, m_formReadOnly);
-        break;
-    default:
-        switchMembers(c, m_formReadOnly);
-        break;
-    }
 }
 
 }  // namespace veld::ui
