@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QTableView>
 
 namespace veld::ui {
@@ -275,8 +276,19 @@ QMdiArea* MainForm::mdiArea() { return workArea(); }
 
 void MainForm::prepareHost()
 {
-    if (isModalWindow() || parentWidget() || !workArea())
+    if (parentWidget())
         return;
+    // Centred when first shown; a remembered place overrides it.
+    if (isModalWindow() || !workArea()) {
+        QRect over;
+        if (workArea())
+            over = QRect(workArea()->window()->mapToGlobal(QPoint(0, 0)), workArea()->window()->size());
+        else if (QScreen* screen = QGuiApplication::primaryScreen())
+            over = screen->availableGeometry();
+        if (over.isValid())
+            move(over.center() - QPoint(width() / 2, height() / 2));
+        return;
+    }
     QMdiSubWindow* sw = workArea()->addSubWindow(this);
     sw->setAttribute(Qt::WA_DeleteOnClose, false);
     sw->setWindowTitle(windowTitle());
@@ -286,7 +298,6 @@ void MainForm::prepareHost()
         flags |= Qt::WindowMinMaxButtonsHint;
     sw->setWindowFlags(flags);
     sw->adjustSize();
-    // Centred when first shown; a remembered place overrides it.
     const QSize area = workArea()->viewport()->size();
     sw->move(std::max(0, (area.width() - sw->width()) / 2),
              std::max(0, (area.height() - sw->height()) / 2));
