@@ -1,0 +1,433 @@
+#include "mainform.h"
+
+#include "appcontext.h"
+#include "control.h"
+#include "core/profile.h"
+#include "fieldcontrol.h"
+#include "gridlayouts.h"
+#include "mainbuttons.h"
+#include "windowmenu.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QTableView>
+
+namespace veld::ui {
+
+namespace {
+
+std::vector<MainForm*>& registry()
+{
+    static std::vector<MainForm*> forms;
+    return forms;
+}
+
+QPointer<QMdiArea>& workArea()
+{
+    static QPointer<QMdiArea> area;
+    return area;
+}
+
+// Gives the window the key press before its focused control (FoxPro's
+// KeyPreview), and commits the focused box before a button that does not take
+// the focus (a toolbar button) acts.
+class FormEventFilter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!watched->isWidgetType())
+            return false;
+        if (event->type() == QEvent::MouseButtonPress)
+            commitBeforeButton(static_cast<QWidget*>(watched));
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        // Only the first delivery, to the focused widget, not its propagation.
+        if (w != QApplication::focusWidget() && !(QApplication::focusWidget() == nullptr &&
+                                                   qobject_cast<MainForm*>(w)))
+            return false;
+        MainForm* form = nullptr;
+        for (QWidget* p = w; p; p = p->parentWidget()) {
+            if ((form = qobject_cast<MainForm*>(p)))
+                break;
+            if (p->isWindow())
+                break;  // a popup of a control is not the window's own key
+        }
+        return form && !form->isReleased() && form->keyPreview(static_cast<QKeyEvent*>(event));
+    }
+
+private:
+    static void commitBeforeButton(QWidget* w)
+    {
+        auto* button = qobject_cast<QAbstractButton*>(w);
+        if (!button || !button->isEnabled() || (button->focusPolicy() & Qt::ClickFocus))
+            return;
+        QWidget* fw = QApplication::focusWidget();
+        if (MainForm* form = fw ? formOf(fw) : nullptr)
+            form->commitFocusedField();
+    }
+};
+
+void installFormFilter()
+{
+    static FormEventFilter* filter = nullptr;
+    if (!filter && qApp) {
+        filter = new FormEventFilter;
+        filter->setParent(qApp);
+        qApp->installEventFilter(filter);
+    }
+}
+
+}  // namespace
+
+MainForm::MainForm(QWidget* parent, dbf::TableSet* callerSet) : QWidget(parent)
+{
+    setWindowTitle(QStringLiteral("Form"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    m_gridProperty = QStringLiteral("MainPageframe1.Page1.MainGridList1");
+    m_pageFrameProperty = QStringLiteral("MainPageframe1");
+    m_gridPropertyChild = QStringLiteral("MainPageframe1.Page1.MainGridList2");
+    m_gridPropertyEdit = QStringLiteral("MainGridEdit1");
+    m_gridEditButton = QStringLiteral("Mainbtngrid1.cmdAdd");
+    registry().push_back(this);
+    installFormFilter();
+    // Load, steps 1 and 2: before the window's own tables and controls exist.
+    m_hadError = false;
+    openTableSet(callerSet);
+    applyLoadSettings();
+}
+
+MainForm::~MainForm()
+{
+    auto& forms = registry();
+    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+}
+
+bool MainForm::startUp(const QVariant& parameter)
+{
+    // Load, step 3: any error met while loading, even an ignored one, refuses the window.
+    guard(*this, ErrorContext(name() + QStringLiteral(".DataPath")), [&] { dataPath(); });
+    if (m_hadError)
+        return false;
+    prepareHost();
+    guard(*this, ErrorContext(name() + QStringLiteral(".Init")), [&] { init(parameter); });
+    showForm();
+    return true;
+}
+
+void MainForm::init(const QVariant& parameter)
+{
+    Q_UNUSED(parameter);
+    if (Application* app = Application::instance()) {
+        restoreWindowPos();
+        if (!m_ctoolbar.isEmpty())
+            app->showNavToolBar(m_ctoolbar);
+        addToMenu();
+    }
+    if (m_gridProperty.isEmpty())
+        return;
+    const QString folder = Application::instance() ? Application::instance()->settingsFolder() : QDir::currentPath();
+    if (auto* grid = qobject_cast<QTableView*>(controlAt(m_gridProperty)))
+        applyGridLayout(*grid, folder, name(), m_gridProperty);
+    if (!m_gridPropertyChild.isEmpty())
+        if (auto* child = qobject_cast<QTableView*>(controlAt(m_gridPropertyChild)))
+            applyGridLayout(*child, folder, name(), m_gridPropertyChild);
+}
+
+void MainForm::destroyForm()
+{
+    if (Application* app = Application::instance()) {
+        removeFromMenu();
+        saveWindowPos();
+        if (!m_ctoolbar.isEmpty())
+            app->releaseNavToolBar();
+    }
+}
+
+QWidget* MainForm::controlAt(const QString& path) const
+{
+    const QWidget* at = this;
+    for (const QString& part : path.split(u'.', Qt::SkipEmptyParts)) {
+        QWidget* next = nullptr;
+        for (auto* child : at->findChildren<QWidget*>()) {
+            if (child->objectName().compare(part, Qt::CaseInsensitive) == 0) {
+                next = child;
+                break;
+            }
+        }
+        if (!next)
+            return nullptr;
+        at = next;
+    }
+    return at == this ? nullptr : const_cast<QWidget*>(at);
+}
+
+// ---- window position
+
+QWidget* MainForm::placeWidget() const
+{
+    if (auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        return sw;
+    return const_cast<MainForm*>(this);
+}
+
+static QPoint placeOrigin(const QWidget* place)
+{
+    if (place->isWindow() && workArea())
+        return workArea()->viewport()->mapToGlobal(QPoint(0, 0));
+    return {};
+}
+
+QRect MainForm::windowRect() const
+{
+    const QWidget* place = placeWidget();
+    const QPoint at = place->pos() - placeOrigin(place);
+    return {at.x(), at.y(), width(), height()};
+}
+
+void MainForm::setWindowPlace(int top, int left)
+{
+    QWidget* place = placeWidget();
+    place->move(placeOrigin(place) + QPoint(left, top));
+}
+
+void MainForm::setWindowSize(int w, int h)
+{
+    QWidget* place = placeWidget();
+    if (place == this) {
+        resize(w, h);
+        return;
+    }
+    const QSize frame = place->size() - size();
+    resize(w, h);
+    place->resize(QSize(w, h) + frame.expandedTo(QSize(0, 0)));
+}
+
+void MainForm::restoreWindowPos(const QString& entry)
+{
+    Application* app = Application::instance();
+    if (!app)
+        return;
+    const QString key = entry.isEmpty() ? name() : entry;
+    const auto pos = core::readWindowPosition(core::orvestaIniPath(app->settingsFolder()), key);
+    if (!pos)
+        return;
+    setWindowPlace(pos->top, pos->left);
+    if (m_borderStyle == BorderStyle::Sizable)
+        setWindowSize(pos->width, pos->height);
+}
+
+void MainForm::saveWindowPos(const QString& entry)
+{
+    Application* app = Application::instance();
+    if (!app)
+        return;
+    const QString key = entry.isEmpty() ? name() : entry;
+    const QRect r = windowRect();
+    core::writeWindowPosition(core::orvestaIniPath(app->settingsFolder()), key,
+                              {r.top(), r.left(), r.width(), r.height()});
+}
+
+// ---- "Okno" and the count
+
+void MainForm::addToMenu()
+{
+    Application* app = Application::instance();
+    if (!app)
+        return;
+    app->windowMenu().addBar(caption(), name());
+    app->raiseFormInstanceCount();
+    m_registered = true;
+}
+
+void MainForm::removeFromMenu(const QString& captionText)
+{
+    Application* app = Application::instance();
+    if (!app)
+        return;
+    app->windowMenu().removeBar(captionText.isEmpty() ? caption() : captionText);
+    app->lowerFormInstanceCount();
+}
+
+// ---- open windows
+
+const std::vector<MainForm*>& MainForm::openForms() { return registry(); }
+
+int MainForm::formNumber(const QString& name)
+{
+    const QString wanted = name.trimmed().toUpper();
+    if (wanted.isEmpty())
+        return 0;
+    const auto& forms = registry();
+    for (size_t i = 0; i < forms.size(); ++i)
+        if (forms[i]->name().trimmed().toUpper() == wanted)
+            return int(i) + 1;
+    return 0;
+}
+
+void MainForm::setMdiArea(QMdiArea* area) { workArea() = area; }
+QMdiArea* MainForm::mdiArea() { return workArea(); }
+
+void MainForm::prepareHost()
+{
+    if (parentWidget())
+        return;
+    // Centred when first shown; a remembered place overrides it.
+    if (isModalWindow() || !workArea()) {
+        QRect over;
+        if (workArea())
+            over = QRect(workArea()->window()->mapToGlobal(QPoint(0, 0)), workArea()->window()->size());
+        else if (QScreen* screen = QGuiApplication::primaryScreen())
+            over = screen->availableGeometry();
+        if (over.isValid())
+            move(over.center() - QPoint(width() / 2, height() / 2));
+        return;
+    }
+    QMdiSubWindow* sw = workArea()->addSubWindow(this);
+    sw->setAttribute(Qt::WA_DeleteOnClose, false);
+    sw->setWindowTitle(windowTitle());
+    Qt::WindowFlags flags = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint;
+    if (hasMinMaxButtons())
+        flags |= Qt::WindowMinMaxButtonsHint;
+    sw->setWindowFlags(flags);
+    sw->adjustSize();
+    const QSize area = workArea()->viewport()->size();
+    sw->move(std::max(0, (area.width() - sw->width()) / 2),
+             std::max(0, (area.height() - sw->height()) / 2));
+}
+
+void MainForm::showForm()
+{
+    if (auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sw->show();
+        workArea()->setActiveSubWindow(sw);
+        return;
+    }
+    show();
+}
+
+void MainForm::bringForward()
+{
+    QWidget* place = placeWidget();
+    if (place->isMinimized())
+        place->showNormal();
+    place->show();
+    place->raise();
+    if (auto* sw = qobject_cast<QMdiSubWindow*>(place))
+        workArea()->setActiveSubWindow(sw);
+    else
+        activateWindow();
+}
+
+// ---- closing
+
+void MainForm::release()
+{
+    if (m_released)
+        return;
+    leaveFocusedField();
+    m_released = true;
+    if (!m_destroyed) {
+        m_destroyed = true;
+        guard(*this, ErrorContext(name() + QStringLiteral(".Destroy")), [&] { destroyForm(); });
+    }
+    auto& forms = registry();
+    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+    emit released();
+    QWidget* place = placeWidget();
+    place->hide();
+    place->deleteLater();
+}
+
+void MainForm::keyPressEvent(QKeyEvent* event)
+{
+    // A key no control took (also one sent while the window is not active).
+    if (!m_released && keyPreview(event))
+        return;
+    QWidget::keyPressEvent(event);
+}
+
+void MainForm::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    release();
+}
+
+bool MainForm::keyPreview(QKeyEvent* event)
+{
+    const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods != Qt::NoModifier)
+        return false;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool esc = event->key() == Qt::Key_Escape;
+    if (!enter && !esc)
+        return false;
+    // Enter in an edit box is a line break, not the default button.
+    if (enter && controlKindOf(QApplication::focusWidget() ? QApplication::focusWidget() : this) ==
+                     ControlKind::EditBox)
+        return false;
+    for (auto* b : findChildren<MainButton*>()) {
+        if (!(enter ? b->isDefaultRole() : b->isCancelRole()) || !b->isEnabled() || !b->isVisibleTo(this))
+            continue;
+        commitFocusedField();
+        b->click();
+        return true;
+    }
+    return false;
+}
+
+// ---- focused field
+
+static FieldControl* fieldHolding(QWidget* w, const QWidget* form)
+{
+    for (; w && w != form; w = w->parentWidget())
+        if (auto* field = dynamic_cast<FieldControl*>(w))
+            return field;
+    return nullptr;
+}
+
+QWidget* MainForm::focusedControl() const
+{
+    QWidget* fw = QApplication::focusWidget();
+    if (fw && formOf(fw) == this)
+        return fw;
+    // The window is not the active one: its remembered focus child.
+    fw = focusWidget();
+    return fw && formOf(fw) == this ? fw : nullptr;
+}
+
+void MainForm::commitFocusedField()
+{
+    if (FieldControl* field = fieldHolding(focusedControl(), this))
+        field->commit();
+}
+
+void MainForm::leaveFocusedField()
+{
+    QWidget* fw = focusedControl();
+    if (!fw)
+        return;
+    if (fw->hasFocus()) {
+        fw->clearFocus();  // the box's own leave runs
+        return;
+    }
+    if (FieldControl* field = fieldHolding(fw, this))
+        field->commit();
+    fw->clearFocus();
+}
+
+void MainForm::refreshControls()
+{
+    for (auto* w : findChildren<QWidget*>())
+        if (auto* field = dynamic_cast<FieldControl*>(w))
+            field->refresh();
+}
+
+}  // namespace veld::ui

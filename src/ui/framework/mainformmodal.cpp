@@ -1,0 +1,142 @@
+#include "mainformmodal.h"
+
+#include "maingrid.h"
+
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QPointer>
+
+namespace veld::ui {
+
+MainFormModal::MainFormModal(QWidget* parent, dbf::TableSet* callerSet) : MainForm(parent, callerSet) {}
+
+void MainFormModal::makeTaxForm()
+{
+    m_modal = false;
+    m_minMax = true;
+    setGridProperty({});
+    setGridPropertyChild({});
+    setGridPropertyEdit({});
+    setGridEditButton({});
+    setPageFrameProperty({});
+}
+
+void MainFormModal::showForm()
+{
+    if (!m_modal) {
+        MainForm::showForm();
+        return;
+    }
+    // Over the main window: a window of its own, blocking the others.
+    QWidget* owner = mdiArea() ? mdiArea()->window() : nullptr;
+    if (owner && parentWidget() != owner) {
+        const QPoint at = pos();
+        setParent(owner, Qt::Dialog);
+        move(at);
+    } else if (!owner) {
+        setWindowFlag(Qt::Dialog, true);
+    }
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    raise();
+    activateWindow();
+}
+
+QVariant MainFormModal::exec(const QVariant& parameter)
+{
+    QPointer<MainFormModal> self(this);
+    if (!startUp(parameter)) {
+        delete this;
+        return false;
+    }
+    if (!self || isReleased())
+        return false;
+    // The window may be deleted before the loop returns: take the value as it closes.
+    QVariant result = false;
+    QEventLoop loop;
+    connect(this, &MainForm::released, &loop, [&] {
+        result = m_uRetVal;
+        loop.quit();
+    });
+    loop.exec();
+    return result;
+}
+
+bool MainFormModal::keyPreview(QKeyEvent* event)
+{
+    if (MainForm::keyPreview(event))
+        return true;  // a cancel button answers Esc itself
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        release();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace veld::ui
+
+namespace veld::ui {
+
+void MainFormModal::resizeEvent(QResizeEvent* event)
+{
+    MainForm::resizeEvent(event);
+    resizeGrids();
+}
+
+bool MainFormModal::event(QEvent* event)
+{
+    const bool done = MainForm::event(event);
+    if (event->type() == QEvent::WindowActivate)
+        resizeGrids();  // Activate runs Resize
+    return done;
+}
+
+void MainFormModal::resizeGrids()
+{
+    if (gridProperty().isEmpty())
+        return;
+    QWidget* grid = controlAt(gridProperty());
+    if (!grid)
+        return;
+    QWidget* child = gridPropertyChild().isEmpty() ? nullptr : controlAt(gridPropertyChild());
+    const bool childKeepsWidth = [&] {
+        auto* list = qobject_cast<MainGridList*>(child);
+        return list && list->noWidth();
+    }();
+    constexpr int margin = 5;
+    setUpdatesEnabled(false);
+    if (QWidget* frame = pageFrameProperty().isEmpty() ? nullptr : controlAt(pageFrameProperty())) {
+        if (width() > frame->x())
+            frame->resize(width() - frame->x() - margin, frame->height());
+        if (height() > frame->y())
+            frame->resize(frame->width(), height() - frame->y() - margin);
+        if (frame->width() > grid->x())
+            grid->resize(frame->width() - grid->x() - margin, grid->height());
+        if (child) {
+            if (frame->width() > child->x() && !childKeepsWidth)
+                child->resize(frame->width() - child->x() - margin, child->height());
+            if (frame->height() > grid->y())
+                grid->resize(grid->width(), frame->height() - grid->y() - frame->height() / 2 - 15);
+            child->setGeometry(child->x(), grid->y() + grid->height() + margin, child->width(), grid->height());
+        } else if (frame->height() > grid->y()) {
+            grid->resize(grid->width(), frame->height() - grid->y() - 30);
+        }
+    } else {
+        if (width() > grid->x() + margin)
+            grid->resize(width() - grid->x() - margin, grid->height());
+        if (height() > grid->y() + margin)
+            grid->resize(grid->width(), height() - grid->y() - margin);
+        if (child) {
+            if (height() > grid->y())
+                grid->resize(grid->width(), (height() - grid->y()) / 2 - margin);
+            child->setGeometry(child->x(), grid->y() + grid->height() + margin, child->width(), grid->height());
+            if (!childKeepsWidth)
+                child->resize(width() - grid->x() - margin, child->height());
+        }
+    }
+    setUpdatesEnabled(true);
+}
+
+}  // namespace veld::ui
