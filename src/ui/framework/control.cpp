@@ -1,0 +1,77 @@
+#include "control.h"
+
+#include "mainform.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTextEdit>
+
+namespace veld::ui {
+
+ControlKind controlKindOf(const QWidget* w)
+{
+    if (auto* c = dynamic_cast<const Control*>(w))
+        return c->controlKind();
+    if (qobject_cast<const QLineEdit*>(w))
+        return ControlKind::TextBox;
+    if (qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w))
+        return ControlKind::EditBox;
+    if (qobject_cast<const QCheckBox*>(w))
+        return ControlKind::CheckBox;
+    if (qobject_cast<const QRadioButton*>(w))
+        return ControlKind::OptionButton;
+    if (qobject_cast<const QAbstractButton*>(w))
+        return ControlKind::CommandButton;
+    if (qobject_cast<const QComboBox*>(w))
+        return ControlKind::ComboBox;
+    if (qobject_cast<const QAbstractSpinBox*>(w))
+        return ControlKind::Spinner;
+    if (qobject_cast<const QListView*>(w))
+        return ControlKind::ListBox;
+    if (qobject_cast<const QTabWidget*>(w))
+        return ControlKind::PageFrame;
+    // Only plain containers are walked; composite widgets of unknown make are not.
+    const QMetaObject* m = w->metaObject();
+    if (m == &QWidget::staticMetaObject || m == &QFrame::staticMetaObject ||
+        m == &QGroupBox::staticMetaObject || m == &QStackedWidget::staticMetaObject)
+        return ControlKind::Container;
+    return ControlKind::Other;
+}
+
+bool noReadOnlyOf(const QWidget* w)
+{
+    if (auto* c = dynamic_cast<const Control*>(w))
+        return c->noReadOnly();
+    return w->property("NoReadOnly").toBool();
+}
+
+MainForm* formOf(const QWidget* w)
+{
+    for (auto* p = const_cast<QWidget*>(w); p; p = p->parentWidget()) {
+        if (auto* f = qobject_cast<MainForm*>(p))
+            return f;
+    }
+    return nullptr;
+}
+
+void setBackground(QWidget* w, const QColor& colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, colour);
+    p.setColor(QPalette::Button, colour);
+    w->setPalette(p);
+    w->setAutoFillBackground(false);
+}
+
+}  // namespace veld::ui

@@ -1,0 +1,58 @@
+#pragma once
+// What every framework control shares: its kind for the read-only switch, the
+// NoReadOnly flag, the focus colours, and the form it stands on.
+
+#include <QColor>
+#include <QString>
+
+class QWidget;
+
+namespace veld::ui {
+
+class MainForm;
+
+enum class ControlKind {
+    TextBox,
+    EditBox,
+    CheckBox,
+    ListBox,
+    ComboBox,
+    Spinner,
+    CommandButton,
+    OptionButton,
+    OptionGroup,
+    CommandGroup,
+    PageFrame,
+    Page,
+    Container,
+    BoundOle,
+    Other,  // labels, shapes, images, grids: the read-only switch leaves them alone
+};
+
+inline const QColor focusColour{250, 255, 210};
+inline const QColor leaveColour{255, 255, 255};
+inline const QColor optionLeaveColour{192, 192, 192};
+
+class Control {
+public:
+    virtual ~Control() = default;
+    virtual ControlKind controlKind() const = 0;
+
+    // The read-only switches leave the control alone while this is set.
+    bool noReadOnly() const { return m_noReadOnly; }
+    void setNoReadOnly(bool on) { m_noReadOnly = on; }
+
+private:
+    bool m_noReadOnly = false;
+};
+
+// The kind of any widget: ours say it themselves, Qt's own are told by type.
+ControlKind controlKindOf(const QWidget* w);
+// NoReadOnly of ours, or the dynamic property "NoReadOnly" of another widget.
+bool noReadOnlyOf(const QWidget* w);
+// The framework form a widget stands on, or null.
+MainForm* formOf(const QWidget* w);
+// Paints the background of an input widget.
+void setBackground(QWidget* w, const QColor& colour);
+
+}  // namespace veld::ui

@@ -1,0 +1,196 @@
+#include "fieldtext.h"
+
+#include "core/textrules.h"
+#include "dbf/error.h"
+#include "dbf/field.h"
+
+namespace veld::ui {
+
+using dbf::Decimal;
+using dbf::Value;
+using dbf::ValueType;
+
+namespace {
+
+const QString dateMask = QStringLiteral("99.99.99");
+const QString dateTimeMask = QStringLiteral("99.99.99 99:99");
+
+QString rightTrimmed(const QString& s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1] == u' ')
+        --n;
+    return s.left(n);
+}
+
+bool fitsWidth(const Decimal& v, const FieldShape& shape)
+{
+    if (shape.width <= 0)
+        return true;
+    const std::string s = v.toString(std::max(shape.decimals, 0));
+    return int(s.size()) <= shape.width;
+}
+
+}  // namespace
+
+FieldShape FieldShape::forField(const dbf::FieldDef& field)
+{
+    FieldShape s;
+    switch (field.type) {
+    case 'N': case 'F': case 'I': case 'Y': case 'B':
+        s.type = Type::Number;
+        s.width = field.type == 'N' || field.type == 'F' ? field.width : 20;
+        s.decimals = field.type == 'Y' ? 4 : field.decimals;
+        break;
+    case 'D':
+        s.type = Type::Date;
+        break;
+    case 'T':
+        s.type = Type::DateTime;
+        break;
+    case 'L':
+        s.type = Type::Logical;
+        break;
+    default:
+        s.type = Type::Text;
+        s.width = field.type == 'M' ? 0 : field.width;
+        break;
+    }
+    return s;
+}
+
+FieldShape FieldShape::forValue(const Value& value)
+{
+    FieldShape s;
+    switch (value.type()) {
+    case ValueType::Number:
+        s.type = Type::Number;
+        s.decimals = -1;
+        break;
+    case ValueType::Date:
+        s.type = Type::Date;
+        break;
+    case ValueType::DateTime:
+        s.type = Type::DateTime;
+        break;
+    case ValueType::Logical:
+        s.type = Type::Logical;
+        break;
+    default:
+        break;
+    }
+    return s;
+}
+
+InputMask FieldShape::editMask() const
+{
+    if (type == Type::Date)
+        return InputMask(dateMask);
+    if (type == Type::DateTime)
+        return InputMask(dateTimeMask);
+    if (mask.isEmpty())
+        return {};
+    return InputMask(mask, type == Type::Number ? InputMask::Kind::Number : InputMask::Kind::Text);
+}
+
+QString showValue(const Value& value, const FieldShape& shape)
+{
+    switch (shape.type) {
+    case FieldShape::Type::Date:
+        return core::formatShortDate(value.type() == ValueType::Date ? value.date() : QDate());
+    case FieldShape::Type::DateTime: {
+        const QDateTime t = value.type() == ValueType::DateTime ? value.dateTime() : QDateTime();
+        if (!t.isValid())
+            return InputMask(dateTimeMask).blankText();
+        return core::formatShortDate(t.date()) + u' ' + t.time().toString(QStringLiteral("HH:mm"));
+    }
+    case FieldShape::Type::Number: {
+        const Decimal n = value.type() == ValueType::Number ? value.number() : Decimal();
+        if (!shape.mask.isEmpty())
+            return InputMask(shape.mask, InputMask::Kind::Number).formatNumber(n);
+        return core::formatNumber(n, shape.decimals, false);
+    }
+    case FieldShape::Type::Logical:
+        return value.type() == ValueType::Logical && value.logical() ? QStringLiteral(".T.")
+                                                                     : QStringLiteral(".F.");
+    case FieldShape::Type::Text:
+        break;
+    }
+    const QString text = value.type() == ValueType::Text ? value.text() : QString();
+    if (!shape.mask.isEmpty())
+        return InputMask(shape.mask).formatText(text);
+    return rightTrimmed(text);
+}
+
+std::optional<Value> takeValue(const QString& text, const FieldShape& shape)
+{
+    switch (shape.type) {
+    case FieldShape::Type::Date: {
+        if (text.trimmed().remove(u'.').trimmed().isEmpty())
+            return Value(QDate());
+        const QDate d = core::parseShortDate(text);
+        if (!d.isValid())
+            return std::nullopt;
+        return Value(d);
+    }
+    case FieldShape::Type::DateTime: {
+        const QString datePart = text.left(8);
+        const QString timePart = text.mid(9).trimmed();
+        if (datePart.trimmed().remove(u'.').trimmed().isEmpty() &&
+            QString(timePart).remove(u':').trimmed().isEmpty())
+            return Value(QDateTime());
+        const QDate d = core::parseShortDate(datePart);
+        QTime t = QTime::fromString(timePart, QStringLiteral("H:mm"));
+        if (QString(timePart).remove(u':').trimmed().isEmpty())
+            t = QTime(0, 0);
+        if (!d.isValid() || !t.isValid())
+            return std::nullopt;
+        return Value(QDateTime(d, t));
+    }
+    case FieldShape::Type::Number: {
+        std::optional<Decimal> n;
+        if (!shape.mask.isEmpty()) {
+            n = InputMask(shape.mask, InputMask::Kind::Number).parseNumber(text);
+        } else if (text.trimmed().isEmpty()) {
+            n = Decimal(0);
+        } else {
+            try {
+                n = core::parseNumber(text);
+            } catch (const dbf::Error&) {
+                return std::nullopt;
+            }
+        }
+        if (!n)
+            return std::nullopt;
+        if (shape.decimals >= 0)
+            n = n->rounded(shape.decimals).withScale(shape.decimals);
+        if (!fitsWidth(*n, shape))
+            return std::nullopt;
+        return Value(*n);
+    }
+    case FieldShape::Type::Logical: {
+        const QString t = text.trimmed().remove(u'.').toUpper();
+        if (t.isEmpty())
+            return Value(false);
+        if (t == u"T" || t == u"Y" || t == u"A")
+            return Value(true);
+        if (t == u"F" || t == u"N")
+            return Value(false);
+        return std::nullopt;
+    }
+    case FieldShape::Type::Text:
+        break;
+    }
+    return Value(text);
+}
+
+bool sameValue(const Value& a, const Value& b)
+{
+    if (a.type() == ValueType::Text && b.type() == ValueType::Text)
+        return rightTrimmed(a.text()) == rightTrimmed(b.text());
+    if (a.type() == ValueType::Number && b.type() == ValueType::Number)
+        return a.number() == b.number();
+    return a == b;
+}
+
+}  // namespace veld::ui

@@ -1,0 +1,41 @@
+#pragma once
+// How a box shows a value of its field and takes the typed text back:
+// dates dd.mm.yy, date-times dd.mm.yy hh:mm (24 hours, no seconds), numbers
+// with the decimal comma (in the box's mask when it has one), text as stored
+// without its trailing blanks.
+
+#include "dbf/value.h"
+#include "inputmask.h"
+
+#include <QString>
+#include <optional>
+
+namespace veld::dbf {
+struct FieldDef;
+}
+
+namespace veld::ui {
+
+struct FieldShape {
+    enum class Type { Text, Number, Date, DateTime, Logical };
+    Type type = Type::Text;
+    int width = 0;     // characters of a text field, digits and sign of a number
+    int decimals = 0;  // -1: as many as the value has (unbound number boxes)
+    QString mask;      // the box's input mask, empty for none
+
+    static FieldShape forField(const dbf::FieldDef& field);
+    static FieldShape forValue(const dbf::Value& value);
+
+    bool isDateLike() const { return type == Type::Date || type == Type::DateTime; }
+    // The mask the box edits in: its own, or the fixed one of dates.
+    InputMask editMask() const;
+};
+
+QString showValue(const dbf::Value& value, const FieldShape& shape);
+// Nothing when the text cannot be read as the field's type (a date that does
+// not exist, letters in a number, a number too large for the field).
+std::optional<dbf::Value> takeValue(const QString& text, const FieldShape& shape);
+// Equal for the box: text compared without trailing blanks.
+bool sameValue(const dbf::Value& a, const dbf::Value& b);
+
+}  // namespace veld::ui

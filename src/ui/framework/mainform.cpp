@@ -1,0 +1,475 @@
+#include "mainform.h"
+
+#include "appcontext.h"
+#include "control.h"
+#include "core/profile.h"
+#include "fieldcontrol.h"
+#include "mainpageframe.h"
+#include "windowmenu.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextEdit>
+
+namespace veld::ui {
+
+namespace {
+
+std::vector<MainForm*>& registry()
+{
+    static std::vector<MainForm*> forms;
+    return forms;
+}
+
+QPointer<QMdiArea>& workArea()
+{
+    static QPointer<QMdiArea> area;
+    return area;
+}
+
+// Gives the window the key press before its focused control (FoxPro's
+// KeyPreview), and commits the focused box before a button that does not take
+// the focus (a toolbar button) acts.
+class FormEventFilter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!watched->isWidgetType())
+            return false;
+        if (event->type() == QEvent::MouseButtonPress)
+            commitBeforeButton(static_cast<QWidget*>(watched));
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        // Only the first delivery, to the focused widget, not its propagation.
+        if (w != QApplication::focusWidget() && !(QApplication::focusWidget() == nullptr &&
+                                                   qobject_cast<MainForm*>(w)))
+            return false;
+        MainForm* form = nullptr;
+        for (QWidget* p = w; p; p = p->parentWidget()) {
+            if ((form = qobject_cast<MainForm*>(p)))
+                break;
+            if (p->isWindow())
+                break;  // a popup of a control is not the window's own key
+        }
+        return form && !form->isReleased() && form->keyPreview(static_cast<QKeyEvent*>(event));
+    }
+
+private:
+    static void commitBeforeButton(QWidget* w)
+    {
+        auto* button = qobject_cast<QAbstractButton*>(w);
+        if (!button || !button->isEnabled() || (button->focusPolicy() & Qt::ClickFocus))
+            return;
+        QWidget* fw = QApplication::focusWidget();
+        if (MainForm* form = fw ? formOf(fw) : nullptr)
+            form->commitFocusedField();
+    }
+};
+
+void installFormFilter()
+{
+    static FormEventFilter* filter = nullptr;
+    if (!filter && qApp) {
+        filter = new FormEventFilter;
+        filter->setParent(qApp);
+        qApp->installEventFilter(filter);
+    }
+}
+
+}  // namespace
+
+MainForm::MainForm(QWidget* parent, dbf::TableSet* callerSet) : QWidget(parent)
+{
+    setWindowTitle(QStringLiteral("Form"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    m_gridProperty = QStringLiteral("MainPageframe1.Page1.MainGridList1");
+    m_pageFrameProperty = QStringLiteral("MainPageframe1");
+    m_gridPropertyChild = QStringLiteral("MainPageframe1.Page1.MainGridList2");
+    m_gridPropertyEdit = QStringLiteral("MainGridEdit1");
+    m_gridEditButton = QStringLiteral("Mainbtngrid1.cmdAdd");
+    registry().push_back(this);
+    installFormFilter();
+    // Load, steps 1 and 2: before the window's own tables and controls exist.
+    m_hadError = false;
+    openTableSet(callerSet);
+    applyLoadSettings();
+}
+
+bool MainForm::startUp(const QVariant& parameter)
+{
+    // Load, step 3.
+    dataPath();
+    if (m_hadError)
+        return false;
+    prepareHost();
+    init(parameter);
+    showForm();
+    return true;
+}
+
+void MainForm::init(const QVariant& parameter)
+{
+    Q_UNUSED(parameter);
+    if (Application* app = Application::instance()) {
+        restoreWindowPos();
+        if (!m_ctoolbar.isEmpty())
+            app->showNavToolBar(m_ctoolbar);
+        addToMenu();
+    }
+}
+
+void MainForm::destroyForm()
+{
+    if (Application* app = Application::instance()) {
+        removeFromMenu();
+        saveWindowPos();
+        if (!m_ctoolbar.isEmpty())
+            app->releaseNavToolBar();
+    }
+}
+
+QWidget* MainForm::controlAt(const QString& path) const
+{
+    const QWidget* at = this;
+    for (const QString& part : path.split(u'.', Qt::SkipEmptyParts)) {
+        QWidget* next = nullptr;
+        for (auto* child : at->findChildren<QWidget*>()) {
+            if (child->objectName().compare(part, Qt::CaseInsensitive) == 0) {
+                next = child;
+                break;
+            }
+        }
+        if (!next)
+            return nullptr;
+        at = next;
+    }
+    return at == this ? nullptr : const_cast<QWidget*>(at);
+}
+
+// ---- window position
+
+QWidget* MainForm::placeWidget() const
+{
+    if (auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        return sw;
+    return const_cast<MainForm*>(this);
+}
+
+static QPoint placeOrigin(const QWidget* place)
+{
+    if (place->isWindow() && workArea())
+        return workArea()->viewport()->mapToGlobal(QPoint(0, 0));
+    return {};
+}
+
+QRect MainForm::windowRect() const
+{
+    const QWidget* place = placeWidget();
+    const QPoint at = place->pos() - placeOrigin(place);
+    return {at.x(), at.y(), width(), height()};
+}
+
+void MainForm::setWindowPlace(int top, int left)
+{
+    QWidget* place = placeWidget();
+    place->move(placeOrigin(place) + QPoint(left, top));
+}
+
+void MainForm::setWindowSize(int w, int h)
+{
+    QWidget* place = placeWidget();
+    if (place == this) {
+        resize(w, h);
+        return;
+    }
+    const QSize frame = place->size() - size();
+    resize(w, h);
+    place->resize(QSize(w, h) + frame.expandedTo(QSize(0, 0)));
+}
+
+void MainForm::restoreWindowPos(const QString& entry)
+{
+    Application* app = Application::instance();
+    if (!app)
+        return;
+    const QString key = entry.isEmpty() ? name() : entry;
+    const auto pos = core::readWindowPosition(core::orvestaIniPath(app->settingsFolder()), key);
+    if (!pos)
+        return;
+    setWindowPlace(pos->top, pos->left);
+    if (m_borderStyle == BorderStyle::Sizable)
+        setWindowSize(pos->width, pos->height);
+}
+
+void MainForm::saveWindowPos(const QString& entry)
+{
+    Application* app = Application::instance();
+    if (!app)
+        return;
+    const QString key = entry.isEmpty() ? name() : entry;
+    const QRect r = windowRect();
+    core::writeWindowPosition(core::orvestaIniPath(app->settingsFolder()), key,
+                              {r.top(), r.left(), r.width(), r.height()});
+}
+
+// ---- "Okno" and the count
+
+void MainForm::addToMenu()
+{
+    Application* app = Application::instance();
+    if (!app)
+        return;
+    app->windowMenu().addBar(caption(), name());
+    app->raiseFormInstanceCount();
+    m_registered = true;
+}
+
+void MainForm::removeFromMenu(const QString& captionText)
+{
+    Application* app = Application::instance();
+    if (!app)
+        return;
+    app->windowMenu().removeBar(captionText.isEmpty() ? caption() : captionText);
+    app->lowerFormInstanceCount();
+}
+
+// ---- open windows
+
+const std::vector<MainForm*>& MainForm::openForms() { return registry(); }
+
+int MainForm::formNumber(const QString& name)
+{
+    const QString wanted = name.trimmed().toUpper();
+    if (wanted.isEmpty())
+        return 0;
+    const auto& forms = registry();
+    for (size_t i = 0; i < forms.size(); ++i)
+        if (forms[i]->name().trimmed().toUpper() == wanted)
+            return int(i) + 1;
+    return 0;
+}
+
+void MainForm::setMdiArea(QMdiArea* area) { workArea() = area; }
+QMdiArea* MainForm::mdiArea() { return workArea(); }
+
+void MainForm::prepareHost()
+{
+    if (isModalWindow() || parentWidget() || !workArea())
+        return;
+    QMdiSubWindow* sw = workArea()->addSubWindow(this);
+    sw->setAttribute(Qt::WA_DeleteOnClose, false);
+    sw->setWindowTitle(windowTitle());
+    Qt::WindowFlags flags = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint;
+    if (hasMinMaxButtons())
+        flags |= Qt::WindowMinMaxButtonsHint;
+    sw->setWindowFlags(flags);
+    sw->adjustSize();
+    // Centred when first shown; a remembered place overrides it.
+    const QSize area = workArea()->viewport()->size();
+    sw->move(std::max(0, (area.width() - sw->width()) / 2),
+             std::max(0, (area.height() - sw->height()) / 2));
+}
+
+void MainForm::showForm()
+{
+    if (auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sw->show();
+        workArea()->setActiveSubWindow(sw);
+        return;
+    }
+    show();
+}
+
+void MainForm::bringForward()
+{
+    QWidget* place = placeWidget();
+    if (place->isMinimized())
+        place->showNormal();
+    place->show();
+    place->raise();
+    if (auto* sw = qobject_cast<QMdiSubWindow*>(place))
+        workArea()->setActiveSubWindow(sw);
+    else
+        activateWindow();
+}
+
+// ---- closing
+
+void MainForm::release()
+{
+    if (m_released)
+        return;
+    leaveFocusedField();
+    m_released = true;
+    if (!m_destroyed) {
+        m_destroyed = true;
+        destroyForm();
+    }
+    auto& forms = registry();
+    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+    emit released();
+    QWidget* place = placeWidget();
+    place->hide();
+    place->deleteLater();
+}
+
+void MainForm::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    release();
+}
+
+bool MainForm::keyPreview(QKeyEvent* event)
+{
+    Q_UNUSED(event);
+    return false;
+}
+
+// ---- focused field
+
+static FieldControl* fieldHolding(QWidget* w, const QWidget* form)
+{
+    for (; w && w != form; w = w->parentWidget())
+        if (auto* field = dynamic_cast<FieldControl*>(w))
+            return field;
+    return nullptr;
+}
+
+QWidget* MainForm::focusedControl() const
+{
+    QWidget* fw = QApplication::focusWidget();
+    if (fw && formOf(fw) == this)
+        return fw;
+    // The window is not the active one: its remembered focus child.
+    fw = focusWidget();
+    return fw && formOf(fw) == this ? fw : nullptr;
+}
+
+void MainForm::commitFocusedField()
+{
+    if (FieldControl* field = fieldHolding(focusedControl(), this))
+        field->commit();
+}
+
+void MainForm::leaveFocusedField()
+{
+    QWidget* fw = focusedControl();
+    if (!fw)
+        return;
+    if (fw->hasFocus()) {
+        fw->clearFocus();  // the box's own leave runs
+        return;
+    }
+    if (FieldControl* field = fieldHolding(fw, this))
+        field->commit();
+    fw->clearFocus();
+}
+
+void MainForm::refreshControls()
+{
+    for (auto* w : findChildren<QWidget*>())
+        if (auto* field = dynamic_cast<FieldControl*>(w))
+            field->refresh();
+}
+
+// ---- SetAllProp
+
+namespace {
+
+void switchMembers(QWidget* container, bool readOnly);
+
+void switchGroupButtons(QWidget* group, bool readOnly)
+{
+    for (auto* b : group->findChildren<QAbstractButton*>())
+        b->setEnabled(!readOnly);
+}
+
+void switchEditBox(QWidget* w, bool readOnly)
+{
+    if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+        p->setReadOnly(readOnly);
+    else if (auto* t = qobject_cast<QTextEdit*>(w))
+        t->setReadOnly(readOnly);
+}
+
+void switchPages(QWidget* frame, bool readOnly)
+{
+    if (auto* pf = qobject_cast<MainPageFrame*>(frame)) {
+        for (int i = 0; i < pf->pageCount(); ++i)
+            switchMembers(pf->page(i), readOnly);
+    } else if (auto* tabs = qobject_cast<QTabWidget*>(frame)) {
+        for (int i = 0; i < tabs->count(); ++i)
+            switchMembers(tabs->widget(i), readOnly);
+    }
+}
+
+void switchOne(QWidget* w, bool readOnly)
+{
+    switch (controlKindOf(w)) {
+    case ControlKind::PageFrame:
+        switchPages(w, readOnly);
+        break;
+    case ControlKind::OptionGroup:
+    case ControlKind::CommandGroup:
+        switchGroupButtons(w, readOnly);
+        break;
+    case ControlKind::Container:
+    case ControlKind::Page:
+        switchMembers(w, readOnly);
+        break;
+    case ControlKind::CommandButton:
+    case ControlKind::ListBox:
+    case ControlKind::ComboBox:
+    case ControlKind::Spinner:
+    case ControlKind::BoundOle:
+    case ControlKind::CheckBox:
+    case ControlKind::TextBox:
+        if (!noReadOnlyOf(w))
+            w->setEnabled(!readOnly);
+        break;
+    case ControlKind::EditBox:
+        if (!noReadOnlyOf(w))
+            switchEditBox(w, readOnly);
+        break;
+    case ControlKind::OptionButton:
+    case ControlKind::Other:
+        break;
+    }
+}
+
+void switchMembers(QWidget* container, bool readOnly)
+{
+    for (auto* child : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        switchOne(child, readOnly);
+}
+
+}  // namespace
+
+void MainForm::setAllProp(QWidget* container)
+{
+    QWidget* c = container ? container : this;
+    switch (controlKindOf(c)) {
+    case ControlKind::PageFrame:
+        switchPages(c, m_formReadOnly);
+        break;
+    case ControlKind::OptionGroup:
+    case ControlKind::CommandGroup:
+        switchGroupButtons(c, m_formReadOnly);
+        break;
+    default:
+        switchMembers(c, m_formReadOnly);
+        break;
+    }
+}
+
+}  // namespace veld::ui

@@ -1,0 +1,238 @@
+#pragma once
+// mainform: the base of every window. It applies the load settings to the
+// window's set of open tables, remembers the window's place in ORVESTA.INI,
+// registers the window in the "Okno" menu and oApp's count, switches the
+// controls read-only (SetAllProp) and records the last field left.
+//
+// Opening a window: construct it (the base applies the load settings before
+// the subclass opens tables and builds controls), then startUp() runs the
+// DataPath hook and Init and shows it; see openForm() at the end.
+
+// moc of Qt 6.4 cannot read the C++20 library headers behind these.
+#ifndef Q_MOC_RUN
+#include "dbf/value.h"
+#endif
+
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace veld::dbf {
+class TableSet;
+struct FieldDef;
+}
+
+namespace veld::ui {
+
+enum class BorderStyle { None, FixedSingle, FixedDialog, Sizable };
+
+class MainForm : public QWidget {
+    Q_OBJECT
+public:
+    // callerSet: a dialog that works on its caller's tables passes the
+    // caller's set; null gives the window a private set that closes with it.
+    explicit MainForm(QWidget* parent = nullptr, dbf::TableSet* callerSet = nullptr);
+    ~MainForm() override;
+
+    // The name (FoxPro's Name, the key in ORVESTA.INI) and the caption.
+    QString name() const { return objectName(); }
+    void setName(const QString& name) { setObjectName(name); }
+    QString caption() const { return windowTitle(); }
+    void setCaption(const QString& caption) { setWindowTitle(caption); }
+
+    BorderStyle borderStyle() const { return m_borderStyle; }
+    void setBorderStyle(BorderStyle style) { m_borderStyle = style; }
+
+    // The window's set of open tables, with the load settings applied.
+    dbf::TableSet& tables();
+    bool ownsTables() const;
+
+    // Properties that other parts read or set.
+    QString lastField() const { return m_lastField; }
+    void setLastField(const QString& field) { m_lastField = field; }
+    bool hadError() const { return m_hadError; }
+    void setHadError(bool on) { m_hadError = on; }
+    bool formReadOnly() const { return m_formReadOnly; }
+    void setFormReadOnly(bool on) { m_formReadOnly = on; }
+    QString ctoolbar() const { return m_ctoolbar; }
+    void setCtoolbar(const QString& className) { m_ctoolbar = className; }
+    QString gridProperty() const { return m_gridProperty; }
+    void setGridProperty(const QString& path) { m_gridProperty = path; }
+    QString gridPropertyChild() const { return m_gridPropertyChild; }
+    void setGridPropertyChild(const QString& path) { m_gridPropertyChild = path; }
+    QString gridPropertyEdit() const { return m_gridPropertyEdit; }
+    void setGridPropertyEdit(const QString& path) { m_gridPropertyEdit = path; }
+    QString gridEditButton() const { return m_gridEditButton; }
+    void setGridEditButton(const QString& path) { m_gridEditButton = path; }
+    QString pageFrameProperty() const { return m_pageFrameProperty; }
+    void setPageFrameProperty(const QString& path) { m_pageFrameProperty = path; }
+    int rcGrid() const { return m_rcGrid; }
+    void setRcGrid(int recno) { m_rcGrid = recno; }
+    QString gridVarread() const { return m_gridVarread; }
+    void setGridVarread(const QString& field) { m_gridVarread = field; }
+    bool gridChildActivate() const { return m_gridChildActivate; }
+    void setGridChildActivate(bool on) { m_gridChildActivate = on; }
+    bool logNoActivate() const { return m_logNoActivate; }
+    void setLogNoActivate(bool on) { m_logNoActivate = on; }
+
+    // The control at a path relative to the window ("MainPageframe1.Page1.txtDate").
+    QWidget* controlAt(const QString& path) const;
+
+    // Opening: DataPath hook and the load verdict, then Init, then shown.
+    // False when loading failed; the window must then be deleted unshown.
+    bool startUp(const QVariant& parameter = {});
+    // Init(parameter): a window's own Init runs the base first.
+    virtual void init(const QVariant& parameter);
+    // DataPath: hook called once by the load.
+    virtual void dataPath() {}
+
+    // Window position in ORVESTA.INI under the entry (default: the name).
+    void restoreWindowPos(const QString& entry = {});
+    void saveWindowPos(const QString& entry = {});
+    // The window's place as the user sees it: relative to the main window's
+    // work area when there is one, else to the screen; width and height of
+    // the form itself.
+    QRect windowRect() const;
+    void setWindowPlace(int top, int left);
+    void setWindowSize(int width, int height);
+
+    // "Okno" bar and oApp.nFormInstanceCount.
+    void addToMenu();
+    void removeFromMenu(const QString& caption = {});
+
+    // Read-only switching of the controls by FormReadOnly.
+    virtual void setAllProp(QWidget* container = nullptr);
+
+    // Writes the focused box of this window and runs its leave handler while
+    // it keeps the focus: toolbar buttons call it before they act.
+    void commitFocusedField();
+    // Takes the focus out of the focused box of this window (its leave runs).
+    void leaveFocusedField();
+    // The control of this window that has (or, in an inactive window, will get) the focus.
+    QWidget* focusedControl() const;
+
+    // Closes the window now ("Release"): the focused box is left first, then
+    // Destroy, then the window goes.
+    void release();
+    bool isReleased() const { return m_released; }
+    // Brings the window forward (restored when minimised).
+    void bringForward();
+
+    // The open windows in the order of opening, and FormNumber.
+    static const std::vector<MainForm*>& openForms();
+    static int formNumber(const QString& name);
+
+    // Where modeless windows live: the main window's work area.
+    static void setMdiArea(QMdiArea* area);
+    static QMdiArea* mdiArea();
+
+    // Sees every key press before the focused control; true consumes it.
+    virtual bool keyPreview(QKeyEvent* event);
+
+    // Methods the framework's buttons call; the form kinds that need them give them a body.
+    virtual void printRecord() {}
+    virtual void addRecord() {}
+    virtual void editRecord() {}
+    virtual void deleteRecord() {}
+    virtual void saveAdd() {}
+    virtual void saveRecord() {}
+    virtual void undoRecord() {}
+    virtual void preRelease() { release(); }
+    virtual void recFirst() {}
+    virtual void recPrior() {}
+    virtual void recNext() {}
+    virtual void recLast() {}
+    virtual void searchHledat() {}
+    virtual void searchDalsi() {}
+    virtual void searchRadit() {}
+    virtual void searchVyber() {}
+    virtual void searchVse() {}
+    virtual void searchSuma() {}
+    virtual void gridAdd() {}
+    virtual void gridDelete() {}
+    virtual void gridPop(int bar) { Q_UNUSED(bar); }
+
+    // Refreshes every bound control from its field.
+    void refreshControls();
+
+    // Bound fields: "alias.field" or "field" of the selected table.
+    std::optional<dbf::FieldDef> boundField(const QString& controlSource);
+    dbf::Value readBound(const QString& controlSource);
+    void writeBound(const QString& controlSource, const dbf::Value& value);
+    // F2: the field's value in the last record, in record-number order, of the
+    // selected table opened a second time under its alias + "F2" (no filter,
+    // no order); or, for a detail field, in the previous record of the
+    // selected table. Nothing when no table is selected or it lacks the field.
+    std::optional<dbf::Value> lastRecordValue(const QString& field);
+    std::optional<dbf::Value> previousRecordValue(const QString& field);
+    // Detail rows: one row up (-1) or down (+1) within the master record's rows.
+    void moveDetailRow(int direction);
+
+signals:
+    void released();
+
+protected:
+    // mainformmodal: modal windows show over the main window, not in its work area.
+    virtual bool isModalWindow() const { return false; }
+    virtual bool hasMinMaxButtons() const { return true; }
+
+    // Destroy: the base removes the "Okno" bar, saves the position and drops
+    // the toolbar; a window's own Destroy runs the base where it needs it.
+    virtual void destroyForm();
+    // Shows the window where it lives (a sub-window of the work area, or a
+    // window of its own); mainformmodal shows modal windows over the main window.
+    virtual void showForm();
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void openTableSet(dbf::TableSet* callerSet);
+    void applyLoadSettings();
+    void prepareHost();
+    QWidget* placeWidget() const;  // the sub-window when there is one
+
+    struct FormData;
+    struct FormDataDeleter {
+        void operator()(FormData* data) const;
+    };
+    std::unique_ptr<FormData, FormDataDeleter> m_data;
+    BorderStyle m_borderStyle = BorderStyle::Sizable;
+    QString m_lastField;
+    bool m_hadError = false;
+    bool m_formReadOnly = false;
+    QString m_ctoolbar;
+    QString m_gridProperty;
+    QString m_gridPropertyChild;
+    QString m_gridPropertyEdit;
+    QString m_gridEditButton;
+    QString m_pageFrameProperty;
+    int m_rcGrid = 0;
+    QString m_gridVarread;
+    bool m_gridChildActivate = false;
+    bool m_logNoActivate = false;
+    bool m_released = false;
+    bool m_destroyed = false;
+    bool m_registered = false;
+};
+
+// Builds, loads, initialises and shows a window; null when its loading failed
+// (an error then has already been reported by the error handler).
+template <class F, class... Args>
+F* openForm(Args&&... args)
+{
+    auto* form = new F(std::forward<Args>(args)...);
+    if (!form->startUp()) {
+        delete form;
+        return nullptr;
+    }
+    return form;
+}
+
+}  // namespace veld::ui

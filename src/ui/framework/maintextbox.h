@@ -1,0 +1,97 @@
+#pragma once
+// maintextbox: the field of every tax form. Light yellow while focused,
+// white when left; the whole content selected on entry (not in date boxes);
+// space, "+" and "-" set today, the next and the previous day in date boxes;
+// F2 takes the same field from the last record of the table (or the previous
+// detail row); with PocetZnaku and a maximum length it counts down the
+// characters left; leaving it writes the field, runs its handler and sets the
+// form's LastField.
+
+#include "fieldcontrol.h"
+// moc of Qt 6.4 cannot read the C++20 library headers behind these.
+#ifndef Q_MOC_RUN
+#include "fieldtext.h"
+#endif
+
+#include <QLineEdit>
+
+namespace veld::ui {
+
+class MainTextBox : public QLineEdit, public FieldControl {
+    Q_OBJECT
+public:
+    explicit MainTextBox(QWidget* parent = nullptr);
+    ControlKind controlKind() const override { return ControlKind::TextBox; }
+
+    // Binding: the field's type, width and decimals shape the box.
+    void bind(const QString& controlSource);
+    void refresh() override;
+    void commit() override;
+
+    // The value the box holds (the typed text read by its shape, or the last
+    // good value while the text cannot be read).
+    dbf::Value value() const;
+    // An unbound box takes its type from the value (a date box, a number box).
+    void setValue(const dbf::Value& value);
+    const FieldShape& shape() const { return m_shape; }
+    void setShape(const FieldShape& shape);
+
+    // The input mask ("999.999", "XXXXXXXXXX", "!!"); empty for none.
+    QString editMask() const { return m_shape.mask; }
+    void setEditMask(const QString& mask);
+    // FoxPro's MaxLength: 0 for none.
+    int maxLengthLimit() const { return m_maxLength; }
+    void setMaxLengthLimit(int length);
+
+    bool pocetZnaku() const { return m_pocetZnaku; }
+    void setPocetZnaku(bool on) { m_pocetZnaku = on; }
+    bool detailField() const { return m_detailField; }
+    void setDetailField(bool on) { m_detailField = on; }
+    bool detailFieldLast() const { return m_detailFieldLast; }
+    void setDetailFieldLast(bool on) { m_detailFieldLast = on; }
+    // Date boxes and boxes whose format a form cleared do not select on entry.
+    bool selectsOnEntry() const { return m_selectOnEntry && !m_shape.isDateLike(); }
+    void setSelectOnEntry(bool on) { m_selectOnEntry = on; }
+
+signals:
+    // A change the user made to the text (FoxPro's InteractiveChange).
+    void interactiveChange();
+    // The leave steps have run.
+    void left();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+    // The steps after the handler: detail row end and LastField.
+    virtual void lostFocusSteps();
+    // The countdown; maintextboxlist replaces it by its seek.
+    virtual void onInteractiveChange();
+    // F2 (the list text box shares it).
+    void pasteFromOtherRecord();
+    // Replaces the whole text as if typed, cursor at the start.
+    void replaceTextAsTyped(const QString& text);
+    // Detail rows: Up and Down move between the rows of the master record.
+    bool handleDetailArrows(QKeyEvent* event);
+
+private:
+    bool handleDateKey(QKeyEvent* event);
+    bool handleMaskedKey(QKeyEvent* event);
+    void typeIntoMask(const QString& chars);
+    void writeValue();
+    void applyLimits();
+    void showHeld();
+
+    FieldShape m_shape;
+    dbf::Value m_value;  // last good value
+    int m_maxLength = 0;
+    bool m_pocetZnaku = false;
+    bool m_detailField = false;
+    bool m_detailFieldLast = false;
+    bool m_selectOnEntry = true;
+    bool m_selectOnMouse = false;
+};
+
+}  // namespace veld::ui

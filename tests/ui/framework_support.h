@@ -1,0 +1,55 @@
+#pragma once
+// Helpers of the framework's widget tests: an application object over a
+// temporary program folder, and a main window with its work area.
+
+#include "ui/framework/appcontext.h"
+#include "ui/framework/mainform.h"
+#include "ui/framework/mainformmodal.h"
+#include "ui/framework/windowmenu.h"
+#include "ui_test_main.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace veld::ui::test {
+
+struct TestApp {
+    QTemporaryDir dir;
+    std::unique_ptr<Application> app;
+    TestApp() : app(std::make_unique<Application>()) { app->setProgramFolder(dir.path()); }
+    QString ini() const { return dir.filePath(QStringLiteral("ORVESTA.INI")); }
+    QByteArray iniBytes() const
+    {
+        QFile f(ini());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+// The main window whose work area holds the modeless forms.
+struct MainWindow {
+    QMainWindow window;
+    QMdiArea* area = new QMdiArea;
+    MainWindow()
+    {
+        window.setCentralWidget(area);
+        window.resize(1200, 900);
+        window.show();
+        MainForm::setMdiArea(area);
+        (void)QTest::qWaitForWindowExposed(&window);
+    }
+    ~MainWindow() { MainForm::setMdiArea(nullptr); }
+};
+
+// Deletes the windows that release() left for the event loop.
+inline void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+}  // namespace veld::ui::test
