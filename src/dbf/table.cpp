@@ -95,7 +95,7 @@ struct Table::Impl {
     int nullFlagsOffset = -1;
     int nullFlagsWidth = 0;
     quint32 recordCount = 0;
-    bool damaged = false;
+    mutable bool damaged = false;  // set by the first read that finds damage
     bool dateTouched = false;
 
     quint32 cacheFirst = 0;  // first record in the read-ahead window, 0 none
@@ -198,7 +198,7 @@ void Table::Impl::parseHeader(const OpenOptions& options)
 
     const qint64 present = (size - headerLength) / recordLength;
     if (qint64(recordCount) > present)
-        fail(QStringLiteral("hlavička udává %1 záznamů, soubor jich obsahuje jen %2").arg(recordCount).arg(present));
+        fail(QStringLiteral("hlavička udává počet záznamů %1, soubor jich obsahuje jen %2").arg(recordCount).arg(present));
 
     const unsigned char mark = quint8(h[OffCodePage]);
     std::optional<int> page = options.codePage;
@@ -458,6 +458,7 @@ std::optional<Decimal> Table::Impl::number(const FieldDef& f, const char* rec) c
             if (end && std::isfinite(v) && std::all_of(static_cast<const char*>(end), text.c_str() + text.size(), [](char c) { return c == ' '; }))
                 return Decimal::fromDouble(v, std::max(f.decimals, 6));
         }
+        damaged = true;
         throw Error(ErrorKind::Damaged, QStringLiteral("Soubor %1 je poškozen: pole %2 obsahuje neplatné číslo \"%3\".")
                                             .arg(path, f.name, QString::fromLatin1(p, f.width).trimmed()));
     }
@@ -468,9 +469,11 @@ std::optional<Decimal> Table::Impl::number(const FieldDef& f, const char* rec) c
     case 'B':
         if (vfp()) {
             const double v = leDouble(p);
-            if (!std::isfinite(v))
+            if (!std::isfinite(v)) {
+                damaged = true;
                 throw Error(ErrorKind::Damaged,
                             QStringLiteral("Soubor %1 je poškozen: pole %2 neobsahuje číslo.").arg(path, f.name));
+            }
             return Decimal::fromDouble(v, f.decimals);
         }
         return std::nullopt;
@@ -487,9 +490,11 @@ quint32 Table::Impl::memoBlock(const FieldDef& f, const char* rec) const
     if (allOf(p, f.width, {' ', '\0'}))
         return 0;
     auto d = Decimal::parse(std::string_view(p, size_t(f.width)));
-    if (!d || d->scale() != 0 || d->sign() < 0 || d->units() > 0xFFFFFFFFu)
+    if (!d || d->scale() != 0 || d->sign() < 0 || d->units() > 0xFFFFFFFFu) {
+        damaged = true;
         throw Error(ErrorKind::Damaged, QStringLiteral("Soubor %1 je poškozen: pole %2 obsahuje neplatné číslo bloku \"%3\".")
                                             .arg(path, f.name, QString::fromLatin1(p, f.width).trimmed()));
+    }
     return quint32(d->units());
 }
 
@@ -566,7 +571,7 @@ Value Table::Impl::decode(const FieldDef& f, const char* rec)
         QByteArray data;
         try {
             data = memo->read(block);
-        } catch (const Error& e) {
+        } catch (const Error&) {
             damaged = true;
             throw;
         }
