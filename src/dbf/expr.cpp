@@ -178,7 +178,7 @@ const char* opName(Op op)
                                              .arg(QLatin1String(opName(op)), typeName(v.type())));
 }
 
-qint64 wholeDays(const Decimal& n) { return n.truncated(0).toInt64(); }
+qint64 wholeNumber(const Decimal& n) { return n.truncated(0).toInt64(); }
 
 Decimal power(const Decimal& base, const Decimal& exponent)
 {
@@ -307,11 +307,11 @@ Value Evaluator::binary(const Node& node)
             return Value(l.text() + r.text());
         }
         if (lt == ValueType::Date && rt == ValueType::Number)
-            return Value(checkedDate(l.date(), wholeDays(r.number())));
+            return Value(checkedDate(l.date(), wholeNumber(r.number())));
         if (lt == ValueType::Number && rt == ValueType::Date)
-            return Value(checkedDate(r.date(), wholeDays(l.number())));
+            return Value(checkedDate(r.date(), wholeNumber(l.number())));
         if (lt == ValueType::DateTime && rt == ValueType::Number && l.dateTime().isValid())
-            return Value(l.dateTime().addSecs(wholeDays(r.number())));
+            return Value(l.dateTime().addSecs(wholeNumber(r.number())));
         break;
     case Op::Sub:
         if (numbers)
@@ -319,7 +319,7 @@ Value Evaluator::binary(const Node& node)
         if (texts)
             return Value(minusText(l.text(), r.text()));
         if (lt == ValueType::Date && rt == ValueType::Number)
-            return Value(checkedDate(l.date(), -wholeDays(r.number())));
+            return Value(checkedDate(l.date(), -wholeNumber(r.number())));
         if (lt == ValueType::Date && rt == ValueType::Date) {
             // The empty date counts as day 0 of the Julian count.
             const qint64 x = l.date().isValid() ? l.date().toJulianDay() : 0;
@@ -329,7 +329,7 @@ Value Evaluator::binary(const Node& node)
         if (lt == ValueType::DateTime && rt == ValueType::DateTime && l.dateTime().isValid() && r.dateTime().isValid())
             return Value(static_cast<long long>(r.dateTime().secsTo(l.dateTime())));
         if (lt == ValueType::DateTime && rt == ValueType::Number && l.dateTime().isValid())
-            return Value(l.dateTime().addSecs(-wholeDays(r.number())));
+            return Value(l.dateTime().addSecs(-wholeNumber(r.number())));
         break;
     case Op::Mul:
         if (numbers)

@@ -7,12 +7,16 @@
 // Numbers are exact decimals. + - keep the larger scale, * adds the scales,
 // / gives the quotient rounded half away from zero to 8 decimals (more when an
 // operand has more) with trailing zero decimals dropped; ^ takes whole
-// exponents only. Text comparisons follow collation.h: = is the prefix rule
+// exponents only. date + n and date - n move by whole days (the empty date
+// stays empty), date - date counts days (the empty date is day 0 of the Julian
+// count). Text comparisons follow collation.h: = is the prefix rule
 // unless the settings say exact, == is always exact (trailing blanks count),
 // < > and the rest order by the settings' collation. .AND. and .OR. evaluate
-// their right side only when needed, and so does IIF() its branches. Any
-// operator or function (except ISNULL, NVL, EMPTY, IIF, INLIST) gives .NULL.
-// when an operand is .NULL.
+// their right side only when needed, and so does IIF() its branches.
+// .NULL. follows three-valued logic in .AND. and .OR. (.F. .AND. .NULL. is
+// .F.); any other operator or function (except ISNULL, NVL, EMPTY, IIF,
+// INLIST) gives .NULL. when an operand is .NULL. Function names may be shortened to four or more
+// letters (SUBS, ALLT) as long as they stay unambiguous.
 //
 // Errors: Syntax (malformed text, wrong argument count, '&'), UnknownName
 // (function, field or variable), TypeMismatch (e.g. "a" + 1), ValueTooLarge.

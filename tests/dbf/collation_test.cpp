@@ -81,6 +81,7 @@ TEST(Collation, EqualityIsThePrefixRule)
         {"", "", true, true},        {"AB ", "AB", true, true},     {"AB", "AB ", false, true},
         {"AB", "AB", true, true},    {"ab", "AB", false, false},    {"", "A", false, false},
         {"čaj", "ča", true, false},  {"AB  ", "AB ", true, true},   {" AB", "AB", false, false},
+        {"  ", "", true, true},      {"", "   ", false, true},      {"abc", "ab ", false, false},
     };
     for (const auto& c : cases) {
         const QString l = QString::fromUtf8(c.left), r = QString::fromUtf8(c.right);
