@@ -16,6 +16,15 @@
 #include <QTest>
 #include <memory>
 
+#include "dbf/value.h"
+
+#include <ostream>
+
+
+namespace veld::dbf {
+inline void PrintTo(const Value& v, std::ostream* os) { *os << v.toDisplayString().toStdString(); }
+}
+
 namespace veld::ui::test {
 
 struct TestApp {

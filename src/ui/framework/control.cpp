@@ -3,6 +3,8 @@
 #include "mainform.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
@@ -63,6 +65,16 @@ MainForm* formOf(const QWidget* w)
             return f;
     }
     return nullptr;
+}
+
+bool focusOutLeaves(const QFocusEvent* event, const QWidget* self)
+{
+    if (event->reason() == Qt::PopupFocusReason)
+        return false;
+    if (event->reason() != Qt::ActiveWindowFocusReason)
+        return true;
+    const QWidget* now = QApplication::focusWidget();
+    return now && formOf(now) != formOf(self);
 }
 
 void setBackground(QWidget* w, const QColor& colour)

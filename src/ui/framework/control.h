@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QString>
 
+class QFocusEvent;
 class QWidget;
 
 namespace veld::ui {
@@ -52,6 +53,10 @@ ControlKind controlKindOf(const QWidget* w);
 bool noReadOnlyOf(const QWidget* w);
 // The framework form a widget stands on, or null.
 MainForm* formOf(const QWidget* w);
+// Whether a focus-out leaves the field: not when another application or a
+// popup takes the focus (the field is still the window's), but when another
+// form of the work area does.
+bool focusOutLeaves(const QFocusEvent* event, const QWidget* self);
 // Paints the background of an input widget.
 void setBackground(QWidget* w, const QColor& colour);
 

@@ -1,7 +1,6 @@
 #include "fieldcontrol.h"
 
-#include "dbf/error.h"
-#include "ui/msgbox.h"
+#include "mainform.h"
 
 #include <QWidget>
 
@@ -9,14 +8,8 @@ namespace veld::ui {
 
 void FieldControl::guarded(QWidget* where, const QString& method, const std::function<void()>& fn)
 {
-    Q_UNUSED(where);
-    try {
-        fn();
-    } catch (const dbf::Error& e) {
-        MsgBoxErr(e.message() + u'\r' + method, QStringLiteral("CHYBA"));
-    } catch (const std::exception& e) {
-        MsgBoxErr(QString::fromLocal8Bit(e.what()) + u'\r' + method, QStringLiteral("CHYBA"));
-    }
+    MainForm* form = formOf(where);
+    guard(form ? static_cast<ErrorSite&>(*form) : noSite(), ErrorContext(method), fn);
 }
 
 void FieldControl::runLeaveHandler(QWidget* self)

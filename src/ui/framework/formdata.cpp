@@ -27,5 +27,8 @@ void MainForm::writeBound(const QString&, const dbf::Value&) {}
 std::optional<dbf::Value> MainForm::lastRecordValue(const QString&) { return std::nullopt; }
 std::optional<dbf::Value> MainForm::previousRecordValue(const QString&) { return std::nullopt; }
 void MainForm::moveDetailRow(int) {}
+bool MainForm::pastLastRecord() const { return false; }
+void MainForm::goTop() {}
+void MainForm::goBottom() {}
 
 }  // namespace veld::ui

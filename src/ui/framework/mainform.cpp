@@ -4,6 +4,7 @@
 #include "control.h"
 #include "core/profile.h"
 #include "fieldcontrol.h"
+#include "mainbuttons.h"
 #include "mainpageframe.h"
 #include "windowmenu.h"
 
@@ -106,12 +107,12 @@ MainForm::MainForm(QWidget* parent, dbf::TableSet* callerSet) : QWidget(parent)
 
 bool MainForm::startUp(const QVariant& parameter)
 {
-    // Load, step 3.
-    dataPath();
+    // Load, step 3: any error met while loading, even an ignored one, refuses the window.
+    guard(*this, ErrorContext(name() + QStringLiteral(".DataPath")), [&] { dataPath(); });
     if (m_hadError)
         return false;
     prepareHost();
-    init(parameter);
+    guard(*this, ErrorContext(name() + QStringLiteral(".Init")), [&] { init(parameter); });
     showForm();
     return true;
 }
@@ -313,7 +314,7 @@ void MainForm::release()
     m_released = true;
     if (!m_destroyed) {
         m_destroyed = true;
-        destroyForm();
+        guard(*this, ErrorContext(name() + QStringLiteral(".Destroy")), [&] { destroyForm(); });
     }
     auto& forms = registry();
     forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
@@ -331,7 +332,24 @@ void MainForm::closeEvent(QCloseEvent* event)
 
 bool MainForm::keyPreview(QKeyEvent* event)
 {
-    Q_UNUSED(event);
+    const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods != Qt::NoModifier)
+        return false;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool esc = event->key() == Qt::Key_Escape;
+    if (!enter && !esc)
+        return false;
+    // Enter in an edit box is a line break, not the default button.
+    if (enter && controlKindOf(QApplication::focusWidget() ? QApplication::focusWidget() : this) ==
+                     ControlKind::EditBox)
+        return false;
+    for (auto* b : findChildren<MainButton*>()) {
+        if (!(enter ? b->isDefaultRole() : b->isCancelRole()) || !b->isEnabled() || !b->isVisibleTo(this))
+            continue;
+        commitFocusedField();
+        b->click();
+        return true;
+    }
     return false;
 }
 

@@ -13,6 +13,8 @@
 #include "dbf/value.h"
 #endif
 
+#include "ui/errorhandler.h"
+
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -33,7 +35,7 @@ namespace veld::ui {
 
 enum class BorderStyle { None, FixedSingle, FixedDialog, Sizable };
 
-class MainForm : public QWidget {
+class MainForm : public QWidget, public ErrorSite {
     Q_OBJECT
 public:
     // callerSet: a dialog that works on its caller's tables passes the
@@ -59,6 +61,12 @@ public:
     void setLastField(const QString& field) { m_lastField = field; }
     bool hadError() const { return m_hadError; }
     void setHadError(bool on) { m_hadError = on; }
+
+    // ErrorSite: the error handler marks the window and moves its selected table.
+    void setHadError() override { m_hadError = true; }
+    bool pastLastRecord() const override;
+    void goTop() override;
+    void goBottom() override;
     bool formReadOnly() const { return m_formReadOnly; }
     void setFormReadOnly(bool on) { m_formReadOnly = on; }
     QString ctoolbar() const { return m_ctoolbar; }
@@ -227,7 +235,9 @@ private:
 template <class F, class... Args>
 F* openForm(Args&&... args)
 {
-    auto* form = new F(std::forward<Args>(args)...);
+    F* form = nullptr;
+    if (!guard(ErrorContext(QStringLiteral("Load")), [&] { form = new F(std::forward<Args>(args)...); }))
+        return nullptr;
     if (!form->startUp()) {
         delete form;
         return nullptr;

@@ -64,11 +64,13 @@ QVariant MainFormModal::exec(const QVariant& parameter)
 
 bool MainFormModal::keyPreview(QKeyEvent* event)
 {
+    if (MainForm::keyPreview(event))
+        return true;  // a cancel button answers Esc itself
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         release();
         return true;
     }
-    return MainForm::keyPreview(event);
+    return false;
 }
 
 }  // namespace veld::ui

@@ -214,7 +214,7 @@ void MainPageFrame::setActivePage(int index)
     emit pageEntered(index);
     for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
         if (!page->isAncestorOf(w))
-            break;
+            continue;
         if (w->isEnabled() && w->isVisibleTo(page) && (w->focusPolicy() & Qt::TabFocus)) {
             w->setFocus(Qt::OtherFocusReason);
             break;

@@ -71,7 +71,13 @@ void MainTextBox::applyLimits()
         setMaxLength(32767);
 }
 
-void MainTextBox::showHeld() { setText(showValue(m_value, m_shape)); }
+void MainTextBox::showHeld()
+{
+    setText(showValue(m_value, m_shape));
+    // Typing in a mask starts at its first position, not after its end.
+    if (!m_shape.editMask().isEmpty())
+        setCursorPosition(0);
+}
 
 Value MainTextBox::value() const
 {
@@ -162,8 +168,9 @@ void MainTextBox::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
     // Another application or a popup taking the focus is not leaving the field.
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+    if (!m_inField || !focusOutLeaves(event, this))
         return;
+    m_inField = false;
     setBackground(this, leaveColour);
     commit();
 }
@@ -173,8 +180,9 @@ void MainTextBox::focusOutEvent(QFocusEvent* event)
 void MainTextBox::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
-        return;
+    if (m_inField)
+        return;  // back from another window or a popup
+    m_inField = true;
     setBackground(this, focusColour);
     if (!selectsOnEntry()) {
         deselect();

@@ -92,6 +92,7 @@ private:
     bool m_detailFieldLast = false;
     bool m_selectOnEntry = true;
     bool m_selectOnMouse = false;
+    bool m_inField = false;  // entered and not yet left
 };
 
 }  // namespace veld::ui
