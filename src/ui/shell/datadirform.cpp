@@ -4,22 +4,22 @@
 #include "processstarter.h"
 
 #include "dbf/pathcase.h"
+#include "ui/framework/mainbuttons.h"
+#include "ui/framework/mainchoice.h"
 #include "ui/msgbox.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QListWidget>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace veld::ui::shell {
 
 DataDirForm::DataDirForm(const QStringList& candidates, const QString& programFolder)
     : m_programFolder(programFolder),
-      m_list(new QListWidget(this)),
-      m_ok(new QPushButton(QStringLiteral("OK"), this)),
-      m_cancel(new QPushButton(QStringLiteral("Storno"), this)),
-      m_reindex(new QPushButton(QStringLiteral("Reindexace"), this))
+      m_list(new MainListBox(this)),
+      m_ok(new MainBtnOk(this)),
+      m_cancel(new MainBtnCancel(this)),
+      m_reindex(new MainButton(this))
 {
     setName(QStringLiteral("DATADIR"));
     setCaption(QStringLiteral("Výběr datového adresáře"));
@@ -27,12 +27,11 @@ DataDirForm::DataDirForm(const QStringList& candidates, const QString& programFo
     m_list->setObjectName(QStringLiteral("Mainlistbox1"));
     m_list->addItems(candidates);
     m_ok->setObjectName(QStringLiteral("Mainbtnok1"));
-    m_ok->setToolTip(QStringLiteral("Výběr záznamu"));
     m_ok->setDefault(true);
     m_cancel->setObjectName(QStringLiteral("Mainbtncancel1"));
-    m_cancel->setToolTip(QStringLiteral("Návrat bez výběru"));
     m_reindex->setObjectName(QStringLiteral("btnReindex"));
-    m_reindex->setToolTip(QStringLiteral("Úplné obnovení a rekonstrukce indexů po havárii"));
+    m_reindex->look(QStringLiteral("Reindexace"), QStringLiteral("servis.bmp"),
+                    QStringLiteral("Úplné obnovení a rekonstrukce indexů po havárii"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_reindex);
@@ -44,9 +43,9 @@ DataDirForm::DataDirForm(const QStringList& candidates, const QString& programFo
     layout->addLayout(buttons);
     resize(360, 320);
 
-    connect(m_ok, &QPushButton::clicked, this, &DataDirForm::ok);
-    connect(m_cancel, &QPushButton::clicked, this, &DataDirForm::cancel);
-    connect(m_reindex, &QPushButton::clicked, this, &DataDirForm::reindex);
+    m_ok->setClick([this] { ok(); });
+    m_cancel->setClick([this] { cancel(); });
+    m_reindex->setClick([this] { reindex(); });
     connect(m_list, &QListWidget::itemDoubleClicked, this, &DataDirForm::ok);
 }
 

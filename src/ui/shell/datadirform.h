@@ -5,8 +5,10 @@
 
 #include "ui/framework/mainformmodal.h"
 
-class QListWidget;
-class QPushButton;
+namespace veld::ui {
+class MainButton;
+class MainListBox;
+}
 
 namespace veld::ui::shell {
 
@@ -22,10 +24,10 @@ public:
     bool keyPreview(QKeyEvent* event) override;
 
     QString DatabaseReindex() const { return m_databaseReindex; }
-    QListWidget* list() const { return m_list; }
-    QPushButton* okButton() const { return m_ok; }
-    QPushButton* cancelButton() const { return m_cancel; }
-    QPushButton* reindexButton() const { return m_reindex; }
+    MainListBox* list() const { return m_list; }
+    MainButton* okButton() const { return m_ok; }
+    MainButton* cancelButton() const { return m_cancel; }
+    MainButton* reindexButton() const { return m_reindex; }
 
     void ok();
     void cancel();
@@ -34,10 +36,10 @@ public:
 private:
     QString m_programFolder;
     QString m_databaseReindex;
-    QListWidget* m_list;
-    QPushButton* m_ok;
-    QPushButton* m_cancel;
-    QPushButton* m_reindex;
+    MainListBox* m_list;
+    MainButton* m_ok;
+    MainButton* m_cancel;
+    MainButton* m_reindex;
 };
 
 // The question of "Reindexace".

@@ -10,19 +10,19 @@
 #include "dbf/pathcase.h"
 #include "dbf/table.h"
 #include "ui/errorhandler.h"
+#include "ui/framework/mainbuttons.h"
+#include "ui/framework/mainchoice.h"
 #include "ui/msgbox.h"
 #include "ui/notice.h"
 #include "ui/utility.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace veld::ui::shell {
@@ -68,9 +68,10 @@ bool inUse(const QString& path)
     return status == 0 || status == 1;
 }
 
-QCheckBox* option(QWidget* parent, const char* name, const QString& caption, const QString& tip)
+MainCheckBox* option(QWidget* parent, const char* name, const QString& caption, const QString& tip)
 {
-    auto* box = new QCheckBox(caption, parent);
+    auto* box = new MainCheckBox(parent);
+    box->setText(caption);
     box->setObjectName(QString::fromLatin1(name));
     box->setToolTip(tip);
     box->setStatusTip(tip);
@@ -134,25 +135,29 @@ RebuildForm::RebuildForm(const QString& dataFolder, const QString& programFolder
     chkEmptyTable = option(this, "chkEmptyTable", QStringLiteral("&Vyprázdnit tabulky"),
                            QStringLiteral("Vyprázdní nebo založí nové tabulky"));
     chkEmptyTable->setEnabled(false);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK = new MainButton(this);
+    cmdOK->setText(QStringLiteral("OK"));
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
+    cmdOK->setDefaultRole(true);
     cmdOK->setEnabled(false);
-    cmdCancel = new QPushButton(QStringLiteral("Storno"), this);
+    cmdCancel = new MainButton(this);
+    cmdCancel->setText(QStringLiteral("Storno"));
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setCancelRole(true);
 
     auto* layout = new QVBoxLayout(this);
-    for (QCheckBox* box : {chkValidate, chkRebuild, chkPack, chkRestrukt, chkEmptyTable}) {
+    for (MainCheckBox* box : {chkValidate, chkRebuild, chkPack, chkRestrukt, chkEmptyTable}) {
         layout->addWidget(box);
-        connect(box, &QCheckBox::toggled, this, &RebuildForm::updateOk);
+        connect(box, &MainCheckBox::toggled, this, &RebuildForm::updateOk);
     }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
     layout->addLayout(buttons);
-    connect(cmdOK, &QPushButton::clicked, this, &RebuildForm::ok);
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { release(); });
+    cmdOK->setClick([this] { ok(); });
+    cmdCancel->setClick([this] { release(); });
 }
 
 void RebuildForm::init(const QVariant& parameter)
@@ -199,7 +204,7 @@ bool RebuildForm::event(QEvent* event)
 void RebuildForm::updateOk()
 {
     bool any = false;
-    for (QCheckBox* box : {chkValidate, chkRebuild, chkPack, chkRestrukt, chkEmptyTable})
+    for (MainCheckBox* box : {chkValidate, chkRebuild, chkPack, chkRestrukt, chkEmptyTable})
         any = any || box->isChecked();
     cmdOK->setEnabled(any);
 }

@@ -9,8 +9,10 @@
 
 #include <QStringList>
 
-class QCheckBox;
-class QPushButton;
+namespace veld::ui {
+class MainButton;
+class MainCheckBox;
+}
 
 namespace veld::ui::shell {
 
@@ -30,13 +32,13 @@ public:
     bool PackTableNowait = false;
     bool locNoError = false;
 
-    QCheckBox* chkValidate;
-    QCheckBox* chkRebuild;
-    QCheckBox* chkPack;
-    QCheckBox* chkRestrukt;
-    QCheckBox* chkEmptyTable;
-    QPushButton* cmdOK;
-    QPushButton* cmdCancel;
+    MainCheckBox* chkValidate;
+    MainCheckBox* chkRebuild;
+    MainCheckBox* chkPack;
+    MainCheckBox* chkRestrukt;
+    MainCheckBox* chkEmptyTable;
+    MainButton* cmdOK;
+    MainButton* cmdCancel;
 
     // "OK": the ticked actions in their fixed order, then the dialog closes.
     void ok();
