@@ -6,6 +6,7 @@
 #include "ui/msgbox.h"
 #include "ui/notice.h"
 #include "ui/framework/mainform.h"
+#include "ui/framework/mainformmodal.h"
 #include "ui/shell/application.h"
 #include "ui/shell/entry.h"
 #include "ui/shell/mainwindow.h"
@@ -143,6 +144,28 @@ inline void pickFolder(const QString& name)
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Return);
     });
+}
+
+}  // namespace veld::ui::test
+
+namespace veld::ui::test {
+
+// A tax form as the shell sees one: modeless, registered in "Okno".
+class ShellTaxForm : public MainFormModal {
+public:
+    ShellTaxForm(const QString& name, const QString& caption)
+    {
+        makeTaxForm();
+        setName(name);
+        setCaption(caption);
+        resize(400, 300);
+    }
+};
+
+inline void flushReleased()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
 }
 
 }  // namespace veld::ui::test

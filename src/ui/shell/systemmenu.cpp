@@ -1,6 +1,7 @@
 #include "systemmenu.h"
 
 #include "application.h"
+#include "formregistry.h"
 #include "mainwindow.h"
 #include "startform.h"
 
@@ -65,7 +66,13 @@ QString promptWithAccessKey(const QString& prompt, QChar accessKey)
     text.replace(QLatin1Char('&'), QStringLiteral("&&"));
     if (accessKey.isNull())
         return text;
-    qsizetype at = text.indexOf(accessKey, 0, Qt::CaseSensitive);
+    // The letter where it begins a word, else its first place.
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < text.size() && at < 0; ++i)
+        if (text.at(i) == accessKey && (i == 0 || text.at(i - 1) == QLatin1Char(' ')))
+            at = i;
+    if (at < 0)
+        at = text.indexOf(accessKey, 0, Qt::CaseSensitive);
     if (at < 0)
         at = text.indexOf(accessKey, 0, Qt::CaseInsensitive);
     if (at >= 0)
@@ -147,6 +154,13 @@ std::vector<MenuPad> SystemMenu::definition()
     ShellApplication& app = m_app;
     auto form = [&app](const char* name) { return [&app, name] { app.DoForm(QString::fromLatin1(name)); }; };
     auto open = [](const char* name) { return [name] { return windowOpen(QString::fromLatin1(name)); }; };
+    // A tax form that is not installed keeps its entry, disabled.
+    auto taxForm = [](const char* name) {
+        return [name] {
+            const QString formName = QString::fromLatin1(name);
+            return windowOpen(formName) || !FormRegistry::instance().has(formName);
+        };
+    };
     const auto never = std::function<bool()>();
     const auto always = [] { return true; };
     using K = Qt::Key;
@@ -225,38 +239,38 @@ std::vector<MenuPad> SystemMenu::definition()
                     QStringLiteral("Daňové formuláře (editace, tisk) ..."), never, QStringLiteral("FORMULÁŘE"),
                     {
                         {QStringLiteral("Daň z příjmu fyzických osob"), u'D', {}, {},
-                         QStringLiteral("Daň z příjmu fyzických osob..."), open("DAN"), form("dan")},
+                         QStringLiteral("Daň z příjmu fyzických osob..."), taxForm("DAN"), form("dan")},
                         {QStringLiteral("Daň z příjmu fyzických osob - příloha č.1"), u'1', {}, {},
-                         QStringLiteral("Daň z příjmu fyzických osob - příloha číslo 1..."), open("DPRIL1"),
+                         QStringLiteral("Daň z příjmu fyzických osob - příloha číslo 1..."), taxForm("DPRIL1"),
                          form("dpril1")},
                         {QStringLiteral("Daň z příjmu fyzických osob - příloha č.2"), u'2', {}, {},
-                         QStringLiteral("Daň z příjmu fyzických osob - příloha číslo 2..."), open("DPRIL2"),
+                         QStringLiteral("Daň z příjmu fyzických osob - příloha číslo 2..."), taxForm("DPRIL2"),
                          form("dpril2")},
                         {},
                         {QStringLiteral("Daň z příjmu právnických osob"), u'p', {}, {},
-                         QStringLiteral("Daň z přijmu právnických osob včetně příloh..."), open("DANPU"),
+                         QStringLiteral("Daň z přijmu právnických osob včetně příloh..."), taxForm("DANPU"),
                          form("danpu")},
                         {},
                         {QStringLiteral("Silniční daň"), u'l', {}, {}, QStringLiteral("Silniční daň..."),
-                         open("DANSIL"), form("dansil")},
+                         taxForm("DANSIL"), form("dansil")},
                         {},
                         {QStringLiteral("Sociální pojištění podnikatele"), u'S', {}, {},
-                         QStringLiteral("Sociální pojištění podnikatele..."), open("SOC"), form("soc")},
+                         QStringLiteral("Sociální pojištění podnikatele..."), taxForm("SOC"), form("soc")},
                         {QStringLiteral("Zdravotní pojištění podnikatele"), u'Z', {}, {},
-                         QStringLiteral("Zdravotní pojištění podnikatele..."), open("ZDR"), form("zdr")},
+                         QStringLiteral("Zdravotní pojištění podnikatele..."), taxForm("ZDR"), form("zdr")},
                         {},
                         {QStringLiteral("Vyúčtování daní z příjmů vybíraných srážkou"), u'r', {}, {},
-                         QStringLiteral("Vyúčtování daní z příjmů vybíraných srážkou..."), open("DANS"),
+                         QStringLiteral("Vyúčtování daní z příjmů vybíraných srážkou..."), taxForm("DANS"),
                          form("dans")},
                         {},
                         {QStringLiteral("Vyúčtování daně z příjmu ze závislé činnosti"), u'v', {}, {},
-                         QStringLiteral("Vyúčtování daně z příjmu ze závislé činnosti..."), open("DANZ"),
+                         QStringLiteral("Vyúčtování daně z příjmu ze závislé činnosti..."), taxForm("DANZ"),
                          form("danz")},
                         {QStringLiteral("Příloha k vyúčtování daně ze závislé činnosti"), u'h', {}, {},
                          QStringLiteral("Příloha k vyúčtování daně ze závislé činnosti, příloha č.3..."),
-                         open("PRILZ"), form("prilz")},
+                         taxForm("PRILZ"), form("prilz")},
                         {QStringLiteral("Přehled o počtu zaměstnanců"), u'm', {}, {},
-                         QStringLiteral("Přehled o počtu zaměstnanců, příloha č.1..."), open("DANZAM"),
+                         QStringLiteral("Přehled o počtu zaměstnanců, příloha č.1..."), taxForm("DANZAM"),
                          form("danzam")},
                     }});
     pads.push_back({QStringLiteral("Pomůcky"), u'm', alt(Qt::Key_M), QStringLiteral("ALT+M"),

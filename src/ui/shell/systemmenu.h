@@ -56,7 +56,8 @@ bool notEditForm();
 bool formsOpen();
 bool windowOpen(const QString& name);
 
-// The prompt with "&" before its access key.
+// The prompt with "&" before its access key: where the letter begins a word,
+// else at its first place.
 QString promptWithAccessKey(const QString& prompt, QChar accessKey);
 
 // Triggers the enabled menu entry of the main window that owns the key, as
