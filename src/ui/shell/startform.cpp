@@ -116,6 +116,8 @@ void StartForm::init(const QVariant&)
     if (QWidget* host = parentWidget())
         host->installEventFilter(this);
     followWorkArea();
+    // The list bar takes only the folders that fit its height, so it gets it first.
+    placeParts();
     if (Application* app = Application::instance())
         m_listBar->setIconFolders({QDir(app->programFolder()).filePath(QStringLiteral("bitmaps"))});
     fillListBar();
@@ -151,6 +153,11 @@ void StartForm::followWorkArea()
 void StartForm::resizeEvent(QResizeEvent* event)
 {
     MainForm::resizeEvent(event);
+    placeParts();
+}
+
+void StartForm::placeParts()
+{
     const int barWidth = 130;
     m_container->setGeometry(0, 0, barWidth + 2, height());
     m_listBar->setGeometry(1, 1, barWidth, std::max(0, height() - 2));

@@ -58,6 +58,7 @@ protected:
 private:
     void fillListBar();
     void followWorkArea();
+    void placeParts();
 
     QFrame* m_container;
     ListBar* m_listBar;
