@@ -205,15 +205,13 @@ private:
 
 }  // namespace
 
-std::vector<CdxTag> readCdxTags(const QString& path)
+std::vector<CdxTag> readCdxTags(const QString& path, int codePage)
 {
     CdxReader reader(path);
     const Header directory = reader.header(0, true);
     std::vector<std::pair<QByteArray, qint64>> entries;
     reader.collect(directory.root, directory.keyLength, 0, entries);
 
-    // Expressions are plain text; Czech letters in literals come in the
-    // tables' usual code page.
     std::vector<CdxTag> tags;
     tags.reserve(entries.size());
     for (const auto& [rawName, offset] : entries) {
@@ -223,8 +221,8 @@ std::vector<CdxTag> readCdxTags(const QString& path)
         const Header h = reader.header(offset, false);
         CdxTag tag;
         tag.name = QString::fromLatin1(name);
-        tag.keyExpression = decode(h.key, 1250);
-        tag.forExpression = decode(h.filter, 1250);
+        tag.keyExpression = decode(h.key, codePage);
+        tag.forExpression = decode(h.filter, codePage);
         tag.keyLength = h.keyLength;
         tag.unique = h.options & OptionUnique;
         tag.candidate = h.options & OptionCandidate;

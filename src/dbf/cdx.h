@@ -19,10 +19,11 @@ struct CdxTag {
     bool descending = false;
 };
 
-// The tags in the order of the file's tag directory (by name).
+// The tags in the order of the file's tag directory (by name); expression
+// texts are read in the code page of the table (literals may hold letters).
 // Throws Error(Io) when the file cannot be read and Error(Damaged), naming the
 // file, when it is not a sound compound index.
-std::vector<CdxTag> readCdxTags(const QString& path);
+std::vector<CdxTag> readCdxTags(const QString& path, int codePage = 1250);
 
 // The structural index of a table: the .CDX beside it with the same base name,
 // both compared without regard to case; empty when there is none.

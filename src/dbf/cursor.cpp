@@ -6,14 +6,25 @@ namespace veld::dbf {
 
 Cursor::Cursor(std::shared_ptr<Table> table) : m_table(std::move(table)) { top(); }
 
-bool Cursor::visible(quint32 recno) const { return m_showDeleted || !m_table->isDeleted(recno); }
-
-quint32 Cursor::nextVisible(quint32 from, int step) const
+bool Cursor::visible(quint32 recno) const
 {
-    const quint32 count = m_table->recordCount();
-    for (quint32 r = from; r >= 1 && r <= count; r = quint32(qint64(r) + step))
+    return (m_showDeleted || !m_table->isDeleted(recno)) && (!m_filter || m_filter(recno));
+}
+
+qint64 Cursor::places() const { return m_order ? m_order->size() : qint64(m_table->recordCount()); }
+
+quint32 Cursor::recordAt(qint64 place) const { return m_order ? m_order->recnoAt(place - 1) : quint32(place); }
+
+qint64 Cursor::placeOf(quint32 recno) const { return m_order ? m_order->positionOf(recno) + 1 : qint64(recno); }
+
+quint32 Cursor::nextVisible(qint64 from, int step) const
+{
+    const qint64 count = places();
+    for (qint64 p = from; p >= 1 && p <= count; p += step) {
+        const quint32 r = recordAt(p);
         if (visible(r))
             return r;
+    }
     return 0;
 }
 
@@ -37,7 +48,7 @@ void Cursor::top()
 
 void Cursor::bottom()
 {
-    const quint32 r = nextVisible(m_table->recordCount(), -1);
+    const quint32 r = nextVisible(places(), -1);
     m_bof = m_eof = false;
     if (r == 0) {
         atEnd();
@@ -54,7 +65,8 @@ void Cursor::skip(qint64 n)
             return;
         m_bof = false;
         for (qint64 i = 0; i < n; ++i) {
-            const quint32 r = nextVisible(m_recno + 1, +1);
+            const qint64 place = placeOf(m_recno);
+            const quint32 r = place > 0 ? nextVisible(place + 1, +1) : 0;
             if (r == 0) {
                 atEnd();
                 return;
@@ -62,7 +74,9 @@ void Cursor::skip(qint64 n)
             m_recno = r;
         }
     } else if (n < 0) {
-        quint32 from = m_eof ? m_table->recordCount() : m_recno - 1;
+        qint64 from = m_eof ? places() : placeOf(m_recno) - 1;
+        if (from < 0)
+            from = places();
         for (qint64 i = 0; i > n; --i) {
             const quint32 r = from >= 1 ? nextVisible(from, -1) : 0;
             if (r == 0) {
@@ -72,10 +86,37 @@ void Cursor::skip(qint64 n)
             }
             m_recno = r;
             m_eof = false;
-            from = r - 1;
+            from = placeOf(r) - 1;
         }
         m_bof = false;
     }
+}
+
+bool Cursor::seek(const Value& key, SeekMode mode)
+{
+    if (!m_order)
+        throw Error(ErrorKind::UnknownName,
+                    QStringLiteral("Tabulka %1 nemá nastavené pořadí, nelze hledat.").arg(m_table->name()));
+    const Order::Run run = m_order->find(key, mode);
+    m_bof = false;
+    m_found = false;
+    for (qint64 p = run.first; p < run.end; ++p) {
+        const quint32 r = m_order->recnoAt(p);
+        if (visible(r)) {
+            m_recno = r;
+            m_eof = false;
+            m_found = true;
+            return true;
+        }
+    }
+    const quint32 next = mode == SeekMode::Nearest ? nextVisible(run.end + 1, +1) : 0;
+    if (next == 0) {
+        atEnd();
+    } else {
+        m_recno = next;
+        m_eof = false;
+    }
+    return false;
 }
 
 void Cursor::goTo(quint32 recno)
@@ -114,10 +155,20 @@ void Cursor::setValue(int field, const Value& v)
         throw Error(ErrorKind::RecordOutOfRange,
                     QStringLiteral("Tabulka %1 je na konci, není záznam, kam hodnotu uložit.").arg(m_table->name()));
     m_table->setValue(m_recno, field, v);
+    noteTableChange(*m_table);
 }
 
 void Cursor::setValue(QStringView field, const Value& v) { setValue(indexOf(field), v); }
 
 bool Cursor::isDeleted() const { return !m_eof && m_table->isDeleted(m_recno); }
+
+void Cursor::setDeleted(bool deleted)
+{
+    if (m_eof)
+        throw Error(ErrorKind::RecordOutOfRange,
+                    QStringLiteral("Tabulka %1 je na konci, není záznam k výmazu.").arg(m_table->name()));
+    m_table->setDeleted(m_recno, deleted);
+    noteTableChange(*m_table);
+}
 
 }  // namespace veld::dbf

@@ -1,10 +1,14 @@
 #pragma once
 // A position in a table: the record number, end and beginning of file, and
 // whether deleted records are seen. Several cursors may share one table.
+// A cursor may carry a filter and an order: navigation then passes over the
+// records the filter refuses and walks in the order's sequence.
 
+#include "order.h"
 #include "table.h"
 
 #include <QStringView>
+#include <functional>
 #include <memory>
 
 namespace veld::dbf {
@@ -21,11 +25,28 @@ public:
     bool showDeleted() const { return m_showDeleted; }
     void setShowDeleted(bool show) { m_showDeleted = show; }
 
+    // Records the filter refuses are passed over like hidden deleted ones.
+    // Empty: no filter. The pointer stays where it is.
+    void setFilter(std::function<bool(quint32 recno)> filter) { m_filter = std::move(filter); }
+    bool hasFilter() const { return bool(m_filter); }
+    // Navigation follows the order; null returns to record order. The pointer stays.
+    void setOrder(std::shared_ptr<Order> order) { m_order = std::move(order); }
+    Order* order() const { return m_order.get(); }
+
+    // Finds the key in the order and goes to the first shown record holding
+    // it; true when found. Not found: at the end, but a nearest seek stops on
+    // the first shown record after the key (the end when there is none).
+    // Error(UnknownName) without an order.
+    bool seek(const Value& key, SeekMode mode = SeekMode::Prefix);
+    bool found() const { return m_found; }
+
     void top();
     void bottom();
     // Moves over n visible records, backwards when negative. Past the last one
     // the cursor is at the end (recno = count + 1); before the first it stays
     // on the first with bof() set.
+    // A record the order does not hold (its FOR refuses it, reached by goTo)
+    // is left forwards to the end and backwards to the last one.
     void skip(qint64 n = 1);
     // Goes to the record whatever it holds, deleted or not.
     void goTo(quint32 recno);
@@ -40,12 +61,18 @@ public:
     void setValue(int field, const Value& v);
     void setValue(QStringView field, const Value& v);
     bool isDeleted() const;
+    void setDeleted(bool deleted);
 
 private:
     // The single test of which records navigation stops at.
     bool visible(quint32 recno) const;
-    // The first visible record from `from` on in the direction of step (+1 or -1); 0 when none.
-    quint32 nextVisible(quint32 from, int step) const;
+    // Navigation steps through places 1..places(): record numbers, or the
+    // order's positions plus one.
+    qint64 places() const;
+    quint32 recordAt(qint64 place) const;
+    qint64 placeOf(quint32 recno) const;  // 0 when the order does not hold it
+    // The first visible record from place `from` on in the direction of step (+1 or -1); 0 when none.
+    quint32 nextVisible(qint64 from, int step) const;
     void atEnd();
     int indexOf(QStringView field) const;
 
@@ -54,6 +81,9 @@ private:
     bool m_eof = true;
     bool m_bof = true;
     bool m_showDeleted = false;
+    bool m_found = false;
+    std::function<bool(quint32)> m_filter;
+    std::shared_ptr<Order> m_order;
 };
 
 }  // namespace veld::dbf

@@ -1,8 +1,11 @@
 #include "order.h"
 
 #include "error.h"
+#include "table.h"
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 
 namespace veld::dbf {
 
@@ -210,10 +213,18 @@ struct Order::Impl {
             return runFrom(first, [&](const Entry& e) { return e.bytes == key; });
         }
         // The keys that begin with the text form one run that starts at the
-        // first key not below the text's prefix key.
+        // first key not below the text's prefix key, and all of them start
+        // with that key's bytes; the letter test runs only within those.
         const QByteArray key = prefixSortKey(text, collation);
-        return runFrom(lowerBound([&](const Entry& e) { return e.bytes < key; }),
-                       [&](const Entry& e) { return textStartsWith(e.text, text, collation); });
+        const qsizetype first = lowerBound([&](const Entry& e) { return e.bytes < key; });
+        const qsizetype bytesEnd = std::partition_point(entries.begin() + first, entries.end(),
+                                                        [&](const Entry& e) { return e.bytes.startsWith(key); })
+                                   - entries.begin();
+        if (first >= bytesEnd || !textStartsWith(entries[size_t(first)].text, text, collation))
+            return {first, first};
+        return {first, std::partition_point(entries.begin() + first, entries.begin() + bytesEnd,
+                                            [&](const Entry& e) { return textStartsWith(e.text, text, collation); })
+                           - entries.begin()};
     }
 };
 
@@ -263,5 +274,32 @@ Order::Run Order::find(const Value& searched, SeekMode mode)
 }
 
 void Order::invalidate() { d->built = false; }
+
+namespace {
+std::mutex changesMutex;
+std::unordered_map<const Table*, quint64>& changes()
+{
+    static std::unordered_map<const Table*, quint64> m;
+    return m;
+}
+}  // namespace
+
+void noteTableChange(const Table& table)
+{
+    const std::lock_guard lock(changesMutex);
+    ++changes()[&table];
+}
+
+quint64 tableChangeStamp(const Table& table)
+{
+    quint64 writes = 0;
+    {
+        const std::lock_guard lock(changesMutex);
+        const auto it = changes().find(&table);
+        if (it != changes().end())
+            writes = it->second;
+    }
+    return (writes << 32) ^ table.recordCount();
+}
 
 }  // namespace veld::dbf

@@ -8,10 +8,12 @@
 // descending index tag does, so equal keys then come last record first.
 //
 // Staleness: the order notes the source's change stamp when it is built and
-// rebuilds itself at its next use once the stamp has moved (any record
-// written, appended, deleted or recalled in this process, or a new record
-// count read from disk). A rebuild costs one scan; the tables that carry
-// orders are read far more often than written.
+// rebuilds itself at its next use once the stamp has moved. The orders of a
+// table set take as stamp the table's count of writes made through cursors
+// in this process (noteTableChange) with its record count, so any record
+// written, deleted or recalled here, or appended by anyone, rebuilds them. A
+// rebuild costs one scan; the tables that carry orders are read far more
+// often than written.
 
 #include "collation.h"
 #include "value.h"
@@ -22,6 +24,8 @@
 #include <vector>
 
 namespace veld::dbf {
+
+class Table;
 
 enum class SeekMode {
     Prefix,   // the first key that begins with the searched text (numbers, dates: equal)
@@ -78,5 +82,10 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// Writes through a cursor note themselves here; tableChangeStamp() moves with
+// every note and with the table's record count.
+void noteTableChange(const Table& table);
+quint64 tableChangeStamp(const Table& table);
 
 }  // namespace veld::dbf

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -23,7 +24,7 @@ using namespace format;
 namespace {
 
 // Sequential scans read this much at a time; a jump reads the one record.
-constexpr qint64 ReadAheadBytes = 256 * 1024;
+constexpr qint64 ReadAheadBytes = 128 * 1024;
 constexpr qint64 HeaderSlot = 0;
 constexpr int MaxRecordLength = 65500;
 
@@ -69,6 +70,60 @@ bool writableOnDisk(const QString& path)
 {
     return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
 }
+
+// Numbers as the writers store them ([blanks][-]digits[.digits][blanks], at
+// most 18 digits) without the general parser: scans of large tables spend
+// most of their time here.
+inline bool quickNumber(const char* p, int n, qint64& units, int& scale)
+{
+    const char* e = p + n;
+    // Numbers sit right-aligned behind blanks: pass them eight at a time.
+    while (e - p >= 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        word ^= 0x2020202020202020ull;
+        if (word != 0) {
+            if constexpr (std::endian::native == std::endian::little)
+                p += std::countr_zero(word) / 8;
+            break;
+        }
+        p += 8;
+    }
+    while (p < e && *p == ' ')
+        ++p;
+    const bool negative = p < e && *p == '-';
+    if (negative)
+        ++p;
+    const char* start = p;
+    quint64 v = 0;  // wraps harmlessly past 18 digits, which are refused below
+    while (p < e && unsigned(*p - '0') < 10)
+        v = v * 10 + (*p++ - '0');
+    const qint64 whole = p - start;
+    qint64 places = 0;
+    if (p < e && *p == '.') {
+        const char* fraction = ++p;
+        while (p < e && unsigned(*p - '0') < 10)
+            v = v * 10 + (*p++ - '0');
+        places = p - fraction;
+    }
+    if (whole + places == 0 || whole + places > 18)
+        return false;
+    while (p < e && *p == ' ')
+        ++p;
+    if (p != e)
+        return false;
+    units = negative ? -qint64(v) : qint64(v);
+    scale = int(places);
+    return true;
+}
+
+// Lets fromUnits build its result straight inside an optional: copying a
+// freshly returned Decimal costs a scan more than parsing the number.
+struct InPlaceDecimal {
+    qint64 units;
+    int scale;
+    operator Decimal() const { return Decimal::fromUnits(units, scale); }  // NOLINT
+};
 
 struct PendingMemo {
     int field;         // index into the visible fields
@@ -145,6 +200,7 @@ struct Table::Impl {
 
     Value decode(const FieldDef& f, const char* rec);
     std::optional<Decimal> number(const FieldDef& f, const char* rec) const;
+    [[gnu::noinline]] std::optional<Decimal> otherNumber(const FieldDef& f, const char* p) const;
     quint32 memoBlock(const FieldDef& f, const char* rec) const;
     void putMemoBlock(const FieldDef& f, char* rec, quint32 block) const;
     void encodeEmpty(const FieldDef& f, char* rec) const;
@@ -307,7 +363,7 @@ void Table::Impl::parseFields(const QByteArray& desc)
             f.name = fname;
             f.type = type;
             f.width = width;
-            f.decimals = (type == 'N' || type == 'F' || type == 'B') ? decimals : 0;
+            f.decimals = (type == 'N' || type == 'F' || type == 'B') ? decimals : (type == 'Y' ? 4 : 0);
             f.nullable = flags & FlagNullable;
             f.binary = flags & FlagBinary;
             f.autoIncrement = (flags & FlagAutoIncrement) == FlagAutoIncrement && type == 'I';
@@ -416,6 +472,9 @@ void Table::Impl::loadWindow(quint32 recno)
 
 const char* Table::Impl::record(quint32 recno)
 {
+    // The window holds only records that exist, so a hit needs no other check.
+    if (recno - cacheFirst < cacheCount)
+        return cache.constData() + qint64(recno - cacheFirst) * recordLength;
     checkRecno(recno);
     if (cacheCount == 0 || recno < cacheFirst || recno >= cacheFirst + cacheCount)
         loadWindow(recno);
@@ -437,11 +496,23 @@ void Table::Impl::updateCache(quint32 recno, const char* data)
         std::memcpy(cache.data() + qint64(recno - cacheFirst) * recordLength, data, size_t(recordLength));
 }
 
+// Scans call this for every record: the common case stays small and the rest
+// lives apart.
 std::optional<Decimal> Table::Impl::number(const FieldDef& f, const char* rec) const
 {
     if (f.nullBit >= 0 && bit(rec, f.nullBit))
         return std::nullopt;
-    const char* p = rec + f.offset;
+    if (f.type == 'N' || f.type == 'F') {
+        qint64 units;
+        int scale;
+        if (quickNumber(rec + f.offset, f.width, units, scale) && scale >= f.decimals)
+            return std::optional<Decimal>(std::in_place, InPlaceDecimal{units, scale});
+    }
+    return otherNumber(f, rec + f.offset);
+}
+
+std::optional<Decimal> Table::Impl::otherNumber(const FieldDef& f, const char* p) const
+{
     switch (f.type) {
     case 'N':
     case 'F': {
@@ -455,8 +526,12 @@ std::optional<Decimal> Table::Impl::number(const FieldDef& f, const char* rec) c
         if (text.find_first_of("eE") != std::string::npos) {
             char* end = nullptr;
             const double v = std::strtod(text.c_str(), &end);
-            if (end && std::isfinite(v) && std::all_of(static_cast<const char*>(end), text.c_str() + text.size(), [](char c) { return c == ' '; }))
-                return Decimal::fromDouble(v, std::max(f.decimals, 6));
+            if (end && std::isfinite(v) &&
+                std::all_of(static_cast<const char*>(end), text.c_str() + text.size(), [](char c) { return c == ' '; }))
+            {
+                const Decimal e = Decimal::fromDouble(v, std::max(f.decimals, 6));
+                return e.scale() < f.decimals ? e.withScale(f.decimals) : e;
+            }
         }
         damaged = true;
         throw Error(ErrorKind::Damaged, QStringLiteral("Soubor %1 je poškozen: pole %2 obsahuje neplatné číslo \"%3\".")
@@ -474,7 +549,8 @@ std::optional<Decimal> Table::Impl::number(const FieldDef& f, const char* rec) c
                 throw Error(ErrorKind::Damaged,
                             QStringLiteral("Soubor %1 je poškozen: pole %2 neobsahuje číslo.").arg(path, f.name));
             }
-            return Decimal::fromDouble(v, f.decimals);
+            // The decimals only say how the value is shown; keep what is stored.
+            return Decimal::fromDouble(v, std::max(f.decimals, 15));
         }
         return std::nullopt;
     default:
@@ -873,6 +949,11 @@ int Table::fieldIndex(QStringView name) const
     for (size_t i = 0; i < d->storedNames.size(); ++i)
         if (name.compare(d->storedNames[i], Qt::CaseInsensitive) == 0)
             return int(i);
+    // A free table holds ten characters of a name; xBase finds a longer name by them.
+    if (name.size() > MaxNameLength && backlink().isEmpty())
+        for (size_t i = 0; i < d->storedNames.size(); ++i)
+            if (name.left(MaxNameLength).compare(d->storedNames[i], Qt::CaseInsensitive) == 0)
+                return int(i);
     return -1;
 }
 

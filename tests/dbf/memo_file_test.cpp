@@ -80,7 +80,12 @@ TEST_P(MemoKinds, ValuesOfAnyLengthComeBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Memo, MemoKinds,
-                         ::testing::Values(MemoFile::Kind::Fpt, MemoFile::Kind::Dbt3, MemoFile::Kind::Dbt4));
+                         ::testing::Values(MemoFile::Kind::Fpt, MemoFile::Kind::Dbt3, MemoFile::Kind::Dbt4),
+                         [](const ::testing::TestParamInfo<MemoFile::Kind>& p) {
+                             return std::string(p.param == MemoFile::Kind::Fpt    ? "fpt"
+                                                : p.param == MemoFile::Kind::Dbt3 ? "dbt3"
+                                                                                   : "dbt4");
+                         });
 
 TEST(MemoFile, FptLayout)
 {

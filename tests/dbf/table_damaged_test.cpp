@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <cctype>
 #include <gtest/gtest.h>
 
 using namespace veld::dbf;
@@ -53,7 +54,7 @@ Files soundFiles()
     EXPECT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     f.dbf = a.readAll();
     f.fpt = b.readAll();
-    EXPECT_EQ(f.dbf.size(), 421);
+    EXPECT_EQ(f.dbf.size(), HeaderLength + 2 * 14 + 1);
     return f;
 }
 
@@ -65,6 +66,19 @@ struct DamageCase {
     bool memoNamed = false; // the message names the memo file, not the table
     bool onRead = false;    // the table opens; reading the values fails
 };
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.label; }
+
+// Readable names for the cases of a parameterized test.
+template <typename Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& param)
+{
+    std::string n = param.param.label;
+    for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return n;
+}
 
 class Damaged : public ::testing::TestWithParam<DamageCase> {};
 
@@ -171,6 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    ErrorKind::Damaged, "přesahuje konec souboru", true, true},
         DamageCase{"garbage number", [](Files& f) { std::memcpy(f.dbf.data() + Record1 + 6, "1x3 ", 4); },
-                   ErrorKind::Damaged, "pole N obsahuje neplatné číslo \"1x3\"", false, true}));
+                   ErrorKind::Damaged, "pole N obsahuje neplatné číslo \"1x3\"", false, true}),
+                         caseName<DamageCase>);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <cctype>
 #include <gtest/gtest.h>
 
 using namespace veld::dbf;
@@ -73,6 +74,19 @@ struct SummaryCase {
     int codePage;
 };
 
+void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.table; }
+
+// Readable names for the cases of a parameterized test.
+template <typename Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& param)
+{
+    std::string n = param.param.table;
+    for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return n;
+}
+
 class FixtureSummary : public ::testing::TestWithParam<SummaryCase> {};
 
 TEST_P(FixtureSummary, StructureAndCountMatchTheSummary)
@@ -102,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureSummary,
                          ::testing::Values(SummaryCase{"cp1251.dbf", "cp1251_summary.txt", std::nullopt, 1251},
                                            SummaryCase{"dbase_03.dbf", "dbase_03_summary.txt", 1252, 1252},
                                            SummaryCase{"dbase_30.dbf", "dbase_30_summary.txt", std::nullopt, 1252},
-                                           SummaryCase{"dbase_83.dbf", "dbase_83_summary.txt", 1252, 1252}));
+                                           SummaryCase{"dbase_83.dbf", "dbase_83_summary.txt", 1252, 1252}),
+                         caseName<SummaryCase>);
 
 Decimal dec(const char* text) { return *Decimal::parse(text); }
 

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cctype>
 #include <gtest/gtest.h>
 
 using namespace veld::dbf;
@@ -99,6 +100,19 @@ struct EncodeCase {
     QByteArray bytes;  // empty: refused as too large
 };
 
+void PrintTo(const EncodeCase& c, std::ostream* os) { *os << c.label; }
+
+// Readable names for the cases of a parameterized test.
+template <typename Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& param)
+{
+    std::string n = param.param.label;
+    for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return n;
+}
+
 class FieldEncoding : public ::testing::TestWithParam<EncodeCase> {};
 
 TEST_P(FieldEncoding, StoresTheBytes)
@@ -158,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"currency", def("y", 'Y'), dec("12.34567"), QByteArray::fromHex("41e2010000000000")},
         EncodeCase{"datetime", def("t", 'T'), QDateTime(QDate(2017, 1, 1), QTime(12, 0, 0, 500), Qt::UTC),
                    QByteArray::fromHex("9b802500f42f9302")},
-        EncodeCase{"empty datetime", def("t", 'T'), QDateTime(), QByteArray(8, '\0')}));
+        EncodeCase{"empty datetime", def("t", 'T'), QDateTime(), QByteArray(8, '\0')}),
+                         caseName<EncodeCase>);
 
 TEST_F(TableWrite, NewRecordHoldsEmptyValuesAndDefaults)
 {
@@ -346,6 +361,13 @@ TEST_F(TableWrite, LongNamesComeFromTheContainer)
     const quint32 r = t->append({{0, QStringLiteral("123")}});
     EXPECT_EQ(t->value(r, u"rok"), Value(Decimal(2017)));
     EXPECT_EQ(t->value(r, u"zast_ev_cislo").text().trimmed(), QStringLiteral("123"));
+    {
+        CreateOptions o;
+        o.backlink = QStringLiteral("..\\data\\veld2017.dbc");
+        Table::create(path("linked.dbf"), {def("a", 'C', 1)}, o);
+        EXPECT_EQ(reopen("linked.dbf")->backlink(), QStringLiteral("..\\data\\veld2017.dbc"));
+        EXPECT_EQ(readFile(path("linked.dbf")).mid(32 + 32 + 1, 20), QByteArray("..\\data\\veld2017.dbc"));
+    }
     EXPECT_THROW(Table::create(path("bad.dbf"), {def("čeština", 'C', 3)}), Error);
     EXPECT_THROW(Table::create(path("bad.dbf"), {def("x", 'C', 0)}), Error);
     EXPECT_THROW(Table::create(path("bad.dbf"), {def("x", 'N', 5, 5)}), Error);

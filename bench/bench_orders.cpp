@@ -1,0 +1,259 @@
+// Orders and seeks: opening a 2,000-record table beside a 40,000-record
+// journal, building an order on a text key, 10,000 seeks, and the journal
+// totals joined by key through JKODY and JVYKAZ. Each figure comes with a
+// plain scan of the same records (counters *_vs_scan) for the ratio.
+
+#include "dbf/error.h"
+#include "dbf/tableset.h"
+
+#include <QDate>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+
+using namespace veld::dbf;
+
+namespace {
+
+constexpr int AccountCount = 2000;
+constexpr int JournalCount = 40000;
+constexpr int SeekCount = 10000;
+
+QString accountText(int i)
+{
+    // prefix-number/bank code, spread so that keys do not come in record order
+    const int n = (i * 7919) % 1000003;
+    return QStringLiteral("%1-%2/0800").arg(i % 97).arg(n, 10, 10, QLatin1Char('0'));
+}
+
+// The tables, generated once in a folder that lives as long as the program.
+struct Data {
+    QTemporaryDir dir;
+    QString buc, denik, jkody, jvykaz;
+
+    Data()
+    {
+        buc = dir.filePath(QStringLiteral("BUC.DBF"));
+        denik = dir.filePath(QStringLiteral("DENIK.DBF"));
+        jkody = dir.filePath(QStringLiteral("JKODY.DBF"));
+        jvykaz = dir.filePath(QStringLiteral("JVYKAZ.DBF"));
+        {
+            auto t = Table::create(buc, {FieldDef::character(QStringLiteral("UCET"), 23),
+                                         FieldDef::numeric(QStringLiteral("PORADI"), 3),
+                                         FieldDef::character(QStringLiteral("BANKA"), 30)});
+            for (int i = 0; i < AccountCount; ++i)
+                t->append({{0, accountText(i)}, {1, i % 1000}, {2, QStringLiteral("Banka %1").arg(i % 40)}});
+        }
+        {
+            auto t = Table::create(jvykaz, {FieldDef::numeric(QStringLiteral("VYKAZ"), 3),
+                                            FieldDef::character(QStringLiteral("NAZEV"), 30)});
+            for (int v : {1, 2, 3, 4, 5, 91, 92, 93, 94, 95, 96})
+                t->append({{0, v}, {1, QStringLiteral("Výkaz %1").arg(v)}});
+        }
+        {
+            // Codes 1..99; every ninth code's category is missing from JVYKAZ.
+            auto t = Table::create(jkody, {FieldDef::numeric(QStringLiteral("KOD"), 3),
+                                           FieldDef::numeric(QStringLiteral("VYKAZ"), 3)});
+            for (int k = 99; k >= 1; --k)
+                t->append({{0, k}, {1, k % 9 == 0 ? 50 : (k % 2 ? 1 + k % 4 : 91 + k % 6)}});
+        }
+        {
+            auto t = Table::create(denik, {FieldDef::date(QStringLiteral("DATUM")),
+                                           FieldDef::numeric(QStringLiteral("KOD"), 3),
+                                           FieldDef::character(QStringLiteral("TYP"), 3),
+                                           FieldDef::numeric(QStringLiteral("ZAPP"), 12, 2),
+                                           FieldDef::numeric(QStringLiteral("ODPV"), 12, 2)});
+            for (int i = 0; i < JournalCount; ++i) {
+                const long cents = (long(i) * 7919) % 10000000;
+                t->append({{0, QDate(2015 + i % 4, 1 + i % 12, 1 + i % 28)},
+                           {1, 1 + (i * 37) % 120},  // codes above 99 are missing from JKODY
+                           {2, i % 10 == 0 ? QStringLiteral("PP ") : QStringLiteral("FA ")},
+                           {3, Decimal::fromUnits(cents, 2)},
+                           {4, Decimal::fromUnits((cents * 3) % 5000000, 2)}});
+            }
+        }
+    }
+};
+
+Data& data()
+{
+    static Data d;
+    return d;
+}
+
+// Wall time of one run of f, the mean of five.
+double averageSeconds(const std::function<void()>& f)
+{
+    constexpr int Runs = 5;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < Runs; ++i)
+        f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / Runs;
+}
+
+// The figure, the plain scan of the same records and their ratio, in the bench output.
+void report(benchmark::State& state, double seconds, double scanSeconds)
+{
+    state.counters["ms"] = seconds * 1e3;
+    state.counters["scan_ms"] = scanSeconds * 1e3;
+    state.counters["vs_scan"] = scanSeconds > 0 ? seconds / scanSeconds : 0;
+}
+
+// A plain scan of a table: every record's raw bytes once.
+long plainScan(Table& t)
+{
+    long check = 0;
+    for (quint32 r = 1; r <= t.recordCount(); ++r)
+        check += t.recordData(r)[1];
+    return check;
+}
+
+void BM_OpenTables(benchmark::State& state)
+{
+    Data& d = data();
+    for (auto _ : state) {
+        TableSet set;
+        set.use(d.buc);
+        set.use(d.denik);
+        benchmark::DoNotOptimize(set.cursor().recno());
+    }
+    const double open = averageSeconds([&] {
+        TableSet set;
+        set.use(d.buc);
+        set.use(d.denik);
+    });
+    TableSet set;
+    Table& buc = set.use(d.buc).table();
+    Table& denik = set.use(d.denik).table();
+    const double scan = averageSeconds([&] { benchmark::DoNotOptimize(plainScan(buc) + plainScan(denik)); });
+    report(state, open, scan);
+    state.counters["records"] = AccountCount + JournalCount;
+}
+
+void BM_BuildTextOrder(benchmark::State& state)
+{
+    Data& d = data();
+    TableSet set;
+    Cursor& c = set.use(d.buc);
+    for (auto _ : state) {
+        set.setOrder({}, u"UCET");
+        c.top();  // builds it
+        benchmark::DoNotOptimize(c.recno());
+    }
+    const double build = averageSeconds([&] {
+        set.setOrder({}, u"UCET");
+        c.top();
+    });
+    report(state, build, averageSeconds([&] { benchmark::DoNotOptimize(plainScan(c.table())); }));
+    state.counters["records"] = AccountCount;
+}
+
+void BM_Seeks(benchmark::State& state)
+{
+    Data& d = data();
+    TableSet set;
+    Cursor& c = set.use(d.buc);
+    set.setOrder({}, u"UCET");
+    c.top();
+    std::vector<Value> keys;
+    for (int i = 0; i < SeekCount; ++i)  // two in three exist; the rest fail
+        keys.emplace_back(i % 3 ? accountText((i * 13) % AccountCount) : QStringLiteral("99-%1").arg(i));
+    long found = 0;
+    const auto seekAll = [&] {
+        found = 0;
+        for (const Value& k : keys)
+            found += set.seek(k);
+    };
+    for (auto _ : state)
+        seekAll();
+    if (found != SeekCount - (SeekCount + 2) / 3)
+        state.SkipWithError("wrong number of keys found");
+    // Against the same lookups without an order: one scan of the records per key.
+    report(state, averageSeconds(seekAll),
+           averageSeconds([&] { benchmark::DoNotOptimize(plainScan(c.table())); }) * SeekCount);
+    state.counters["seeks"] = SeekCount;
+    state.counters["found"] = double(found);
+}
+
+struct Totals {
+    Decimal zapp;
+    long entries = 0;
+};
+
+// Entries of 2017, transfers ("PP ") aside, whose code's category is in JVYKAZ with 1 <= VYKAZ <= 4.
+Totals joinedTotals(TableSet& set)
+{
+    Totals t;
+    Table& denik = set.cursor(u"DENIK").table();
+    const int datum = denik.fieldIndex(u"DATUM"), kod = denik.fieldIndex(u"KOD"), typ = denik.fieldIndex(u"TYP"),
+              zapp = denik.fieldIndex(u"ZAPP");
+    const int dateOffset = denik.field(datum).offset, typOffset = denik.field(typ).offset;
+    Cursor& codes = set.cursor(u"JKODY");
+    for (quint32 r = 1; r <= denik.recordCount(); ++r) {
+        const char* rec = denik.recordData(r);
+        if (rec[0] == '*' || std::memcmp(rec + dateOffset, "2017", 4) != 0 || std::memcmp(rec + typOffset, "PP ", 3) == 0)
+            continue;
+        const Decimal code = denik.numberFrom(rec, kod).value_or(Decimal());
+        const Value vykaz = set.seek(code, u"JKODY") ? codes.value(1) : Value(Decimal());
+        if (!set.seek(vykaz, u"JVYKAZ"))
+            continue;
+        const Decimal v = vykaz.number();
+        if (v < Decimal(1) || v > Decimal(4))
+            continue;
+        t.zapp += denik.numberFrom(denik.recordData(r), zapp).value_or(Decimal());
+        ++t.entries;
+    }
+    return t;
+}
+
+// The same entries' ZAPP summed without the join.
+Totals plainTotals(Table& denik)
+{
+    Totals t;
+    const int zapp = denik.fieldIndex(u"ZAPP");
+    const int dateOffset = denik.field(denik.fieldIndex(u"DATUM")).offset;
+    const int typOffset = denik.field(denik.fieldIndex(u"TYP")).offset;
+    for (quint32 r = 1; r <= denik.recordCount(); ++r) {
+        const char* rec = denik.recordData(r);
+        if (rec[0] == '*' || std::memcmp(rec + dateOffset, "2017", 4) != 0 || std::memcmp(rec + typOffset, "PP ", 3) == 0)
+            continue;
+        t.zapp += denik.numberFrom(rec, zapp).value_or(Decimal());
+        ++t.entries;
+    }
+    return t;
+}
+
+void BM_JournalTotalsJoined(benchmark::State& state)
+{
+    Data& d = data();
+    TableSet set;
+    set.use(d.jvykaz);
+    set.setOrder({}, u"VYKAZ");
+    set.use(d.jkody);
+    set.setOrder({}, u"KOD");
+    set.use(d.denik);
+    Totals t;
+    for (auto _ : state)
+        t = joinedTotals(set);
+    Totals all;
+    const double join = averageSeconds([&] { t = joinedTotals(set); });
+    const double scan = averageSeconds([&] { all = plainTotals(set.cursor(u"DENIK").table()); });
+    if (t.entries == 0 || t.entries >= all.entries)
+        state.SkipWithError("the join should keep some entries and drop others");
+    report(state, join, scan);
+    state.counters["entries"] = double(t.entries);
+    state.counters["zapp"] = t.zapp.toDouble();
+    state.counters["scan_entries"] = double(all.entries);
+}
+
+}  // namespace
+
+BENCHMARK(BM_OpenTables)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildTextOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Seeks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JournalTotalsJoined)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

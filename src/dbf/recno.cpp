@@ -1,0 +1,43 @@
+#include "recno.h"
+
+#include "error.h"
+#include "tableset.h"
+
+namespace veld::dbf {
+
+namespace {
+// Selects the remembered table again however the move ends.
+struct Reselect {
+    TableSet& set;
+    QString before;
+    ~Reselect()
+    {
+        if (!before.isEmpty() && set.isUsed(before))
+            set.select(before);
+    }
+};
+}  // namespace
+
+bool V_RECNO(TableSet& set, qint64 recno, QStringView alias)
+{
+    const Reselect reselect{set, set.selectedAlias()};
+    if (!alias.isEmpty())
+        set.select(alias);
+    Cursor& cursor = set.cursor();
+    cursor.top();
+    if (cursor.eof() || recno == 0)
+        return false;
+    Table& table = cursor.table();
+    if (recno > qint64(table.recordCount())) {
+        table.refresh();  // another process may have appended it
+        if (recno > qint64(table.recordCount()))
+            return false;
+    }
+    if (recno < 0)
+        throw Error(ErrorKind::RecordOutOfRange,
+                    QStringLiteral("Tabulka %1 nemá záznam číslo %2.").arg(table.name()).arg(recno));
+    cursor.goTo(quint32(recno));
+    return true;
+}
+
+}  // namespace veld::dbf

@@ -1,0 +1,123 @@
+"""python3-dbf opens every table of the demo program folder and reads what
+demo/source says, Czech text included.
+
+Run as: python3 test_demo.py PATH-OF-DBFDUMP (makedemo lies beside it).
+"""
+import datetime
+import decimal
+import os
+import subprocess
+import sys
+import tempfile
+
+import dbf
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.join(HERE, '..', '..', 'demo', 'source')
+
+
+def tsv_lines(path):
+    with open(path, encoding='utf-8') as f:
+        return [line.rstrip('\n').split('\t') for line in f if line.strip('\n') and not line.startswith('#')]
+
+
+def source_table(path):
+    """(fields [(name, type, width, decimals)], rows) as the description holds them."""
+    lines = tsv_lines(path)
+    fields = []
+    for spec in lines[0]:
+        p = spec.split()
+        width = {'D': 8, 'L': 1, 'M': 4}.get(p[1], int(p[2]) if len(p) > 2 else 0)
+        fields.append((p[0], p[1], width, int(p[3]) if len(p) > 3 else 0))
+    return fields, lines[1:]
+
+
+def expected_value(ftype, decimals, cell):
+    if cell == '':
+        return None
+    if ftype == 'N':
+        return decimal.Decimal(cell).quantize(decimal.Decimal(1).scaleb(-decimals))
+    if ftype == 'D':
+        return datetime.date.fromisoformat(cell)
+    if ftype == 'L':
+        return cell == 'T'
+    return cell
+
+
+def read_value(ftype, decimals, value):
+    if ftype == 'N' and value is not None:
+        return decimal.Decimal(repr(value)).quantize(decimal.Decimal(1).scaleb(-decimals))
+    if ftype == 'C':
+        value = value.rstrip(' ')
+        return value or None
+    return value
+
+
+def folders():
+    rows = tsv_lines(os.path.join(SOURCE, 'folders.tsv'))[1:]
+    return [(r[0], [s for s in r[1].split(',') if s], [s for s in r[2].split(',') if s]) for r in rows]
+
+
+def main():
+    failures = []
+
+    def check(ok, what):
+        if not ok:
+            failures.append(what)
+
+    tool = os.path.join(os.path.dirname(os.path.abspath(sys.argv[1])), 'makedemo')
+    with tempfile.TemporaryDirectory() as work:
+        reports = os.path.join(work, 'reports')
+        os.mkdir(reports)
+        with open(os.path.join(reports, 'POUCENI.txt'), 'w', encoding='utf-8') as f:
+            f.write('Poučení')
+        program = os.path.join(work, 'program')
+        run = subprocess.run([tool, SOURCE, program, '--reports', reports], capture_output=True, text=True)
+        check(run.returncode == 0, 'makedemo failed: %s' % run.stderr)
+        check(sorted(os.listdir(program)) == sorted([f[0] for f in folders()] + ['reportd17']),
+              'program folder holds %r' % os.listdir(program))
+        check(os.listdir(os.path.join(program, 'reportd17')) == ['POUCENI.txt'], 'reportd17 copied')
+
+        for folder, with_rows, structure_only in folders():
+            files = os.listdir(os.path.join(program, folder))
+            check(not any(n.upper().startswith('VELD2017') for n in files), '%s: no container' % folder)
+            for sets, rows_wanted in ((with_rows, True), (structure_only, False)):
+                for s in sets:
+                    for name in sorted(os.listdir(os.path.join(SOURCE, s))):
+                        if not name.endswith('.tsv'):
+                            continue
+                        table = name[:-4].upper()
+                        fields, rows = source_table(os.path.join(SOURCE, s, name))
+                        if not rows_wanted:
+                            rows = []
+                        where = '%s/%s' % (folder, table)
+                        t = dbf.Table(os.path.join(program, folder, table + '.DBF'))
+                        t.open(dbf.READ_ONLY)
+                        try:
+                            check(t.codepage.name == 'cp1250', '%s: code page %s' % (where, t.codepage.name))
+                            # Free tables keep ten characters of a field name.
+                            check(t.field_names == [f[0][:10].lower() for f in fields], '%s: fields %r' % (where, t.field_names))
+                            for fname, ftype, width, decimals in fields:
+                                info = t.field_info(fname[:10].lower())
+                                check((chr(info[0]), info[1], info[2]) == (ftype, width, decimals),
+                                      '%s.%s: %s(%d,%d)' % (where, fname, chr(info[0]), info[1], info[2]))
+                            check(len(t) == len(rows), '%s: %d records, %d in the source' % (where, len(t), len(rows)))
+                            for recno, (record, row) in enumerate(zip(t, rows), 1):
+                                for (fname, ftype, _, decimals), cell in zip(fields, row):
+                                    got = read_value(ftype, decimals, record[fname[:10].lower()])
+                                    want = expected_value(ftype, decimals, cell)
+                                    # An empty number or logical reads as None or as zero and false.
+                                    if want is None and got in (0, False):
+                                        got = None
+                                    check(got == want, '%s record %d %s: %r, want %r' % (where, recno, fname, got, want))
+                        finally:
+                            t.close()
+
+    for f in failures:
+        print('FAIL', f)
+    print('%d failures' % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
