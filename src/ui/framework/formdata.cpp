@@ -27,6 +27,8 @@ void MainForm::writeBound(const QString&, const dbf::Value&) {}
 std::optional<dbf::Value> MainForm::lastRecordValue(const QString&) { return std::nullopt; }
 std::optional<dbf::Value> MainForm::previousRecordValue(const QString&) { return std::nullopt; }
 void MainForm::moveDetailRow(int) {}
+QVariant MainForm::evaluate(const QString&) { return {}; }
+dbf::TableSet& MainForm::programTables() { throw dbf::Error(dbf::ErrorKind::NoSuchAlias, QStringLiteral("no tables")); }
 bool MainForm::pastLastRecord() const { return false; }
 void MainForm::goTop() {}
 void MainForm::goBottom() {}

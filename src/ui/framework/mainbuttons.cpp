@@ -109,13 +109,20 @@ MainButton* MainButtonRow::add(const QString& name, const QString& caption, cons
                                const QString& toolTip, const QString& statusText,
                                std::function<void(MainForm&)> fn)
 {
+    return add(name, caption, picture, toolTip, statusText, [fn](MainForm* form) {
+        if (form)
+            fn(*form);
+    });
+}
+
+MainButton* MainButtonRow::add(const QString& name, const QString& caption, const QString& picture,
+                               const QString& toolTip, const QString& statusText,
+                               std::function<void(MainForm*)> fn)
+{
     auto* b = new MainButton(this);
     b->setObjectName(name);
     b->look(caption, picture, toolTip, statusText);
-    b->setClick([b, fn] {
-        if (MainForm* form = formOf(b))
-            fn(*form);
-    });
+    b->setClick([b, fn] { fn(formOf(b)); });
     layout()->addWidget(b);
     return b;
 }
@@ -152,10 +159,10 @@ MainBtnList::MainBtnList(QWidget* parent) : MainButtonRow(parent)
 MainBtnPrintModal::MainBtnPrintModal(QWidget* parent) : MainButtonRow(parent)
 {
     add(QStringLiteral("cmdPrint"), QString(), QStringLiteral("print_modal.bmp"), QStringLiteral("Tisk sestavy"),
-        QStringLiteral("Tisk sestavy"), [this](MainForm&) { mainPrint(true); });
+        QStringLiteral("Tisk sestavy"), [this](MainForm*) { mainPrint(true); });
     add(QStringLiteral("cmdPreview"), QString(), QStringLiteral("prev_modal.bmp"),
         QStringLiteral("Prohlížení sestavy před tiskem"), QStringLiteral("Prohlížení sestavy před tiskem"),
-        [this](MainForm&) { mainPrint(false); });
+        [this](MainForm*) { mainPrint(false); });
     const Application* app = Application::instance();
     QString program = app ? app->programFolder() : QDir::currentPath();
     if (!program.endsWith(u'/'))

@@ -113,10 +113,14 @@ public:
     MainButton* button(const QString& name) const;
 
 protected:
-    // A member button that calls fn on its form when clicked.
+    // A member button that calls fn on its form when clicked (not without a form).
     MainButton* add(const QString& name, const QString& caption, const QString& picture,
                     const QString& toolTip, const QString& statusText,
                     std::function<void(class MainForm&)> fn);
+    // One that calls fn with its form, or null when it stands on none.
+    MainButton* add(const QString& name, const QString& caption, const QString& picture,
+                    const QString& toolTip, const QString& statusText,
+                    std::function<void(class MainForm*)> fn);
 };
 
 class MainBtnPrint : public MainButtonRow {

@@ -324,6 +324,14 @@ void MainForm::release()
     place->deleteLater();
 }
 
+void MainForm::keyPressEvent(QKeyEvent* event)
+{
+    // A key no control took (also one sent while the window is not active).
+    if (!m_released && keyPreview(event))
+        return;
+    QWidget::keyPressEvent(event);
+}
+
 void MainForm::closeEvent(QCloseEvent* event)
 {
     event->ignore();

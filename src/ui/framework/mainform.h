@@ -180,6 +180,11 @@ public:
     // selected table. Nothing when no table is selected or it lacks the field.
     std::optional<dbf::Value> lastRecordValue(const QString& field);
     std::optional<dbf::Value> previousRecordValue(const QString& field);
+    // The value of an expression over the window's tables (text, number,
+    // date or logical); an invalid QVariant when it has none.
+    QVariant evaluate(const QString& expression);
+    // The set of open tables of windows that work in the program-wide set.
+    static dbf::TableSet& programTables();
     // Detail rows: one row up (-1) or down (+1) within the master record's rows.
     void moveDetailRow(int direction);
 
@@ -199,6 +204,7 @@ protected:
     virtual void showForm();
 
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void openTableSet(dbf::TableSet* callerSet);

@@ -170,6 +170,20 @@ void MainTextBox::focusOutEvent(QFocusEvent* event)
     // Another application or a popup taking the focus is not leaving the field.
     if (!m_inField || !focusOutLeaves(event, this))
         return;
+    if (m_valid) {
+        writeValue();
+        bool ok = true;
+        guarded(this, objectName() + QStringLiteral(".Valid"), [&] { ok = m_valid(); });
+        if (!ok) {
+            // Refused: the focus comes back and the box stays entered.
+            QPointer<MainTextBox> self(this);
+            QTimer::singleShot(0, this, [self] {
+                if (self)
+                    self->setFocus(Qt::OtherFocusReason);
+            });
+            return;
+        }
+    }
     m_inField = false;
     setBackground(this, leaveColour);
     commit();

@@ -49,6 +49,10 @@ public:
     void setDetailField(bool on) { m_detailField = on; }
     bool detailFieldLast() const { return m_detailFieldLast; }
     void setDetailFieldLast(bool on) { m_detailFieldLast = on; }
+    // FoxPro's Valid: a check run on leaving after the value is written; false
+    // keeps the focus in the box (the check shows its own notice).
+    void setValid(std::function<bool()> check) { m_valid = std::move(check); }
+
     // Date boxes and boxes whose format a form cleared do not select on entry.
     bool selectsOnEntry() const { return m_selectOnEntry && !m_shape.isDateLike(); }
     void setSelectOnEntry(bool on) { m_selectOnEntry = on; }
@@ -93,6 +97,7 @@ private:
     bool m_selectOnEntry = true;
     bool m_selectOnMouse = false;
     bool m_inField = false;  // entered and not yet left
+    std::function<bool()> m_valid;
 };
 
 }  // namespace veld::ui
