@@ -266,11 +266,11 @@ TEST(ShellStartup, IntroSwitchReadsOnlyTheFirstCharacter)
         ProgramRun run(program.path());
         pickFolder("FIRMA");
         bool introShown = false;
+        std::unique_ptr<NextModal> intro;
         run.created = [&](MainApplication&) {
             // After the picker, the next modal window is the intro dialog; it answers 2.
-            onNextModal([&](QWidget* modal) {
-                if (modal->objectName() != QStringLiteral("introform"))
-                    return;
+            intro = std::make_unique<NextModal>([&](QWidget* modal) {
+                EXPECT_EQ(modal->objectName(), QStringLiteral("introform"));
                 introShown = true;
                 QTest::mouseClick(modal->findChildren<QPushButton*>().back(), Qt::LeftButton);
             });

@@ -77,6 +77,30 @@ struct User {
     }
 };
 
+// As onNextModal, but given up when the scope ends without a modal window
+// having shown (a dialog the program did not open).
+class NextModal {
+public:
+    explicit NextModal(std::function<void(QWidget*)> act) : m_timer(new QTimer)
+    {
+        m_timer->setInterval(0);
+        QObject::connect(m_timer, &QTimer::timeout, [this, act] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            m_timer->stop();
+            act(modal);
+        });
+        m_timer->start();
+    }
+    ~NextModal() { delete m_timer; }
+    NextModal(const NextModal&) = delete;
+    NextModal& operator=(const NextModal&) = delete;
+
+private:
+    QTimer* m_timer;
+};
+
 // Makes the window the active one, so that keys reach it as the user's would.
 inline void activate(QWidget* window)
 {

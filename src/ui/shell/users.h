@@ -1,9 +1,10 @@
 #pragma once
 // The login against the users table UZIVATEL of the data folder. The table
 // belongs to the users form, which is not part of this program; we read it as
-// that form keeps it: the order LOGIN (a tag of its .CDX, or else its field
-// LOGIN) has the users' passwords as its keys, and the fields LOGINUSER and
-// START give the user's name and start action. A typed password is compared
+// that form keeps it: the order LOGIN has the users' passwords as its keys (a
+// tag of the table's .CDX; without one, the order is keyed on the password
+// field HESLO C(10)), and the fields LOGINUSER and START give the user's name
+// and start action. A typed password is compared
 // and forgotten; it is never logged or shown.
 
 #include <QString>
