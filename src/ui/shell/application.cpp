@@ -72,7 +72,7 @@ bool ShellApplication::Init()
 
     m_cOldWindCaption = m_screen.windowTitle();
     m_screen.setWindowTitle(m_cMainWindCaption);
-    m_screen.showMaximized();
+    m_screen.maximise();
 
     m_cDataDir = m_start.pickedFolder.toUpper();
     const QString onDisk = dbf::findFileNoCase(m_start.programFolder, m_start.pickedFolder);

@@ -25,7 +25,7 @@ int EntryProgram::run(const QStringList& arguments)
     // What was in force before this program changed anything.
     const EntrySnapshot entry = EntrySnapshot::take();
     programSettings().consoleEcho = false;
-    screen.showMaximized();
+    screen.maximise();
 
     const QString picked = ShowDir(m_programFolder);
     if (!picked.isEmpty()) {

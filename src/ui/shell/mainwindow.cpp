@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMdiArea>
+#include <QScreen>
 #include <QSessionManager>
 #include <QStatusBar>
 
@@ -39,6 +40,15 @@ MainWindow::~MainWindow()
 }
 
 MainWindow* MainWindow::instance() { return g_main; }
+
+void MainWindow::maximise()
+{
+    if (QScreen* screen = this->screen())
+        setGeometry(screen->availableGeometry());
+    showMaximized();
+    raise();
+    activateWindow();
+}
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {

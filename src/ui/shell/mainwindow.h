@@ -25,6 +25,9 @@ public:
     // Closing the window or the session's end goes to this object's CleanUp.
     void setShutdownTarget(ShutdownTarget* target) { m_target = target; }
 
+    // Maximised, in front and active; also where no window manager maximises it.
+    void maximise();
+
     // The main window of this program, or null.
     static MainWindow* instance();
 
