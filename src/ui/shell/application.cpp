@@ -13,6 +13,7 @@
 #include "dbf/container.h"
 #include "dbf/error.h"
 #include "dbf/pathcase.h"
+#include "dbf/tableset.h"
 #include "ui/crashmarker.h"
 #include "ui/framework/mainformmodal.h"
 #include "ui/msgbox.h"
@@ -159,7 +160,13 @@ bool ShellApplication::CleanUp()
     return true;
 }
 
-void ShellApplication::closeAllData() { m_database.reset(); }
+void ShellApplication::closeAllData()
+{
+    programWideTables().closeAll();
+    m_database.reset();
+}
+
+void ShellApplication::setDatabase(std::unique_ptr<dbf::Container> database) { m_database = std::move(database); }
 
 void ShellApplication::DoForm(const QString& name, const std::optional<QVariant>& parameter)
 {

@@ -80,6 +80,10 @@ public:
     QString dataFolder() const { return dataPath(); }
     QString programIni() const { return m_programIni; }
     dbf::Container* database() const { return m_database.get(); }
+    // The program-wide set's container; the direct file editor opens one when none is.
+    void setDatabase(std::unique_ptr<dbf::Container> database);
+    // Closes every table and container of the program-wide set.
+    void closeAllData();
     MainWindow& screen() const { return m_screen; }
     SystemMenu* systemMenu() const { return m_menu; }
 
@@ -145,8 +149,6 @@ protected:
     void setRovak(bool on) { m_zRovak = on; }
 
 private:
-    void closeAllData();
-
     MainWindow& m_screen;
     StartInfo m_start;
     bool m_loginsupervisor = true;
