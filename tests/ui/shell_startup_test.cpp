@@ -299,3 +299,20 @@ TEST(ShellStartup, ContainerThatCannotBeOpenedStopsTheStart)
     EXPECT_TRUE(user.boxes.calls().front().text.contains(program.folder("FIRMA") + "/VELD2017"));
     EXPECT_EQ(run.captionAfter, InitialCaption);
 }
+
+TEST(ShellStartup, ClosingTheMainWindowEndsThroughCleanUp)
+{
+    ProgramFolder program;
+    program.make("FIRMA");
+    User user;
+    ProgramRun run(program.path());
+    pickFolder("FIRMA");
+    bool clean = false;
+    run.whileRunning = [&](MainApplication& app) {
+        app.screen().close();
+        clean = app.lIsClean() && app.released();
+    };
+    run.start();
+    EXPECT_TRUE(clean);
+    EXPECT_EQ(run.captionAfter, InitialCaption);
+}

@@ -78,15 +78,16 @@ struct User {
 };
 
 // As onNextModal, but given up when the scope ends without a modal window
-// having shown (a dialog the program did not open).
+// having shown (a dialog the program did not open); with a name, only the
+// modal window of that object name counts.
 class NextModal {
 public:
-    explicit NextModal(std::function<void(QWidget*)> act) : m_timer(new QTimer)
+    explicit NextModal(std::function<void(QWidget*)> act, const QString& name = {}) : m_timer(new QTimer)
     {
         m_timer->setInterval(0);
-        QObject::connect(m_timer, &QTimer::timeout, [this, act] {
+        QObject::connect(m_timer, &QTimer::timeout, [this, act, name] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible())
+            if (!modal || !modal->isVisible() || (!name.isEmpty() && modal->objectName() != name))
                 return;
             m_timer->stop();
             act(modal);
