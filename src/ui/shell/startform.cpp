@@ -1,5 +1,6 @@
 #include "startform.h"
 
+#include "application.h"
 #include "formregistry.h"
 #include "listbar.h"
 #include "systemmenu.h"
@@ -83,6 +84,7 @@ StartForm::StartForm()
       m_container(new QFrame(this)),
       m_listBar(new ListBar(m_container)),
       m_title(new QLabel(QStringLiteral("Veld 2017"), this)),
+      m_where(new QLabel(this)),
       m_date(new QLabel(this)),
       m_end(new QPushButton(QStringLiteral("Konec programu"), this))
 {
@@ -94,6 +96,7 @@ StartForm::StartForm()
     m_date->setObjectName(QStringLiteral("Mainlabel6"));
     m_end->setObjectName(QStringLiteral("Mainbutton3"));
     m_title->setObjectName(QStringLiteral("lblTitle"));
+    m_where->setObjectName(QStringLiteral("lblDataDir"));
     QFont big = m_title->font();
     big.setPointSize(big.pointSize() * 3);
     big.setBold(true);
@@ -120,6 +123,12 @@ void StartForm::init(const QVariant&)
     placeParts();
     if (Application* app = Application::instance())
         m_listBar->setIconFolders({QDir(app->programFolder()).filePath(QStringLiteral("bitmaps"))});
+    if (ShellApplication* app = ShellApplication::instance()) {
+        QString where = QStringLiteral("Datový adresář: %1").arg(app->cDataDir());
+        if (!app->LoginUser().isEmpty())
+            where += QStringLiteral("\nUživatel: %1").arg(app->LoginUser());
+        m_where->setText(where);
+    }
     fillListBar();
     m_date->setText(startDateText(service<Clock>().now().date()));
     lower();
@@ -163,6 +172,8 @@ void StartForm::placeParts()
     m_listBar->setGeometry(1, 1, barWidth, std::max(0, height() - 2));
     m_title->adjustSize();
     m_title->move(barWidth + 40, 30);
+    m_where->adjustSize();
+    m_where->move(barWidth + 44, m_title->y() + m_title->height() + 8);
     m_date->adjustSize();
     m_date->move(width() - m_date->width() - 20, 12);
     m_end->adjustSize();

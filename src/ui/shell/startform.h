@@ -63,6 +63,7 @@ private:
     QFrame* m_container;
     ListBar* m_listBar;
     QLabel* m_title;
+    QLabel* m_where;
     QLabel* m_date;
     QPushButton* m_end;
 };
