@@ -2,8 +2,8 @@
 
 #include "codepage.h"
 #include "error.h"
+#include "pathcase.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -12,7 +12,7 @@ namespace veld::dbf {
 
 namespace {
 
-// Every piece of a compound index is a 512-byte page; a header takes two (the
+// A compound index is made of 512-byte pages; a header takes two (the
 // second holds the expression texts).
 constexpr int PageSize = 512;
 constexpr int HeaderSize = 2 * PageSize;
@@ -234,15 +234,8 @@ std::vector<CdxTag> readCdxTags(const QString& path, int codePage)
 
 QString structuralCdxPath(const QString& tablePath)
 {
-    const QFileInfo table(tablePath);
-    const QString wanted = table.completeBaseName() + QStringLiteral(".cdx");
-    const QDir dir = table.absoluteDir();
-    const QStringList candidates = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : candidates) {
-        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
-            return dir.filePath(name);
-    }
-    return {};
+    const QString cdx = siblingNoCase(tablePath, QStringLiteral(".CDX"));
+    return QFileInfo::exists(cdx) ? cdx : QString();
 }
 
 }  // namespace veld::dbf

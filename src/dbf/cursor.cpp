@@ -155,7 +155,6 @@ void Cursor::setValue(int field, const Value& v)
         throw Error(ErrorKind::RecordOutOfRange,
                     QStringLiteral("Tabulka %1 je na konci, není záznam, kam hodnotu uložit.").arg(m_table->name()));
     m_table->setValue(m_recno, field, v);
-    noteTableChange(*m_table);
 }
 
 void Cursor::setValue(QStringView field, const Value& v) { setValue(indexOf(field), v); }
@@ -168,7 +167,6 @@ void Cursor::setDeleted(bool deleted)
         throw Error(ErrorKind::RecordOutOfRange,
                     QStringLiteral("Tabulka %1 je na konci, není záznam k výmazu.").arg(m_table->name()));
     m_table->setDeleted(m_recno, deleted);
-    noteTableChange(*m_table);
 }
 
 }  // namespace veld::dbf

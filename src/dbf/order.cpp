@@ -275,31 +275,9 @@ Order::Run Order::find(const Value& searched, SeekMode mode)
 
 void Order::invalidate() { d->built = false; }
 
-namespace {
-std::mutex changesMutex;
-std::unordered_map<const Table*, quint64>& changes()
-{
-    static std::unordered_map<const Table*, quint64> m;
-    return m;
-}
-}  // namespace
-
-void noteTableChange(const Table& table)
-{
-    const std::lock_guard lock(changesMutex);
-    ++changes()[&table];
-}
-
 quint64 tableChangeStamp(const Table& table)
 {
-    quint64 writes = 0;
-    {
-        const std::lock_guard lock(changesMutex);
-        const auto it = changes().find(&table);
-        if (it != changes().end())
-            writes = it->second;
-    }
-    return (writes << 32) ^ table.recordCount();
+    return (table.changeCount() << 32) ^ table.recordCount();
 }
 
 }  // namespace veld::dbf

@@ -9,9 +9,10 @@
 //
 // Staleness: the order notes the source's change stamp when it is built and
 // rebuilds itself at its next use once the stamp has moved. The orders of a
-// table set take as stamp the table's count of writes made through cursors
-// in this process (noteTableChange) with its record count, so any record
-// written, deleted or recalled here, or appended by anyone, rebuilds them. A
+// table set take as stamp the table's count of writes made in this process
+// (Table::changeCount) with its record count, so any record written, deleted
+// or recalled here, or appended by anyone, rebuilds them. A change another
+// process makes to an existing record shows once something here rebuilds. A
 // rebuild costs one scan; the tables that carry orders are read far more
 // often than written.
 
@@ -85,7 +86,6 @@ private:
 
 // Writes through a cursor note themselves here; tableChangeStamp() moves with
 // every note and with the table's record count.
-void noteTableChange(const Table& table);
 quint64 tableChangeStamp(const Table& table);
 
 }  // namespace veld::dbf

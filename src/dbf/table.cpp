@@ -134,6 +134,7 @@ struct PendingMemo {
 }  // namespace
 
 struct Table::Impl {
+    quint64 changes = 0;  // writes through this table in this process
     QString path;
     OpenMode mode = OpenMode::Shared;
     std::shared_ptr<SharedFile> file;
@@ -941,6 +942,8 @@ int Table::fieldCount() const { return int(d->fields.size()); }
 const FieldDef& Table::field(int index) const { return d->fields.at(size_t(index)); }
 SharedFile& Table::file() { return *d->file; }
 
+quint64 Table::changeCount() const { return d->changes; }
+
 int Table::fieldIndex(QStringView name) const
 {
     for (size_t i = 0; i < d->fields.size(); ++i)
@@ -1037,6 +1040,7 @@ void Table::setValue(quint32 recno, QStringView field, const Value& v)
 
 void Table::setValues(quint32 recno, const std::vector<std::pair<int, Value>>& values)
 {
+    ++d->changes;
     d->checkWritable();
     d->checkRecno(recno);
     for (const auto& [i, v] : values)
@@ -1057,6 +1061,7 @@ bool Table::isDeleted(quint32 recno) { return d->record(recno)[0] == DeletedMark
 
 void Table::setDeleted(quint32 recno, bool deleted)
 {
+    ++d->changes;
     d->checkWritable();
     d->checkRecno(recno);
     SlotRelease lock{*d->file, qint64(recno), d->takeLock(qint64(recno), true, recno)};
@@ -1069,6 +1074,7 @@ void Table::setDeleted(quint32 recno, bool deleted)
 
 quint32 Table::append(const std::vector<std::pair<int, Value>>& values)
 {
+    ++d->changes;
     d->checkWritable();
     for (const auto& [i, v] : values)
         if (i < 0 || i >= fieldCount())
@@ -1332,6 +1338,7 @@ QString besideAs(const QString& path, const QString& prefix)
 
 void Table::pack()
 {
+    ++d->changes;
     if (d->mode != OpenMode::Exclusive)
         throw Error(ErrorKind::ExclusiveRefused,
                     QStringLiteral("Tabulku %1 lze pročistit, jen když je otevřena výlučně.").arg(name()));
@@ -1419,6 +1426,7 @@ void Table::pack()
 
 void Table::zap()
 {
+    ++d->changes;
     if (d->mode != OpenMode::Exclusive)
         throw Error(ErrorKind::ExclusiveRefused,
                     QStringLiteral("Tabulku %1 lze vyprázdnit, jen když je otevřena výlučně.").arg(name()));

@@ -76,6 +76,9 @@ public:
     quint32 recordCount() const;
     // Rereads the record count and drops every cached record.
     void refresh();
+    // Counts the writes made through this table in this process, so that
+    // orders built over it know when to rebuild.
+    quint64 changeCount() const;
 
     Value value(quint32 recno, int field);
     // What the field holds in a new record without a default (blanks, 0, empty date, false).

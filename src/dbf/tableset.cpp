@@ -3,6 +3,7 @@
 #include "cdx.h"
 #include "container.h"
 #include "error.h"
+#include "pathcase.h"
 
 #include <QFileInfo>
 #include <map>
@@ -34,12 +35,12 @@ std::map<OpenKey, std::weak_ptr<Table>>& openTables()
     return m;
 }
 
-std::shared_ptr<Table> sharedTable(const QString& path, const OpenOptions& options)
+std::shared_ptr<Table> sharedTable(const QString& givenPath, const OpenOptions& options)
 {
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
+    const QString path = QFileInfo::exists(givenPath) ? givenPath : resolvePathNoCase(QString(), givenPath);
+    const QString canonical = QFileInfo(path).canonicalFilePath();
     if (canonical.isEmpty())
-        throw Error(ErrorKind::NoSuchTable, QStringLiteral("Tabulka %1 neexistuje.").arg(path));
+        throw Error(ErrorKind::NoSuchTable, QStringLiteral("Tabulka %1 neexistuje.").arg(givenPath));
     const OpenKey key{canonical, options.mode, options.codePage.value_or(-1)};
     const std::lock_guard lock(openMutex);
     auto& tables = openTables();

@@ -81,8 +81,9 @@ TEST_F(TableSetTest, AliasesSelectionAndClosing)
 {
     set.use(path("OSOBY.DBF"));
     EXPECT_EQ(set.selectedAlias(), QStringLiteral("OSOBY"));
-    set.use(path("OSOBY.DBF"), QStringLiteral("_druha"));
+    set.use(path("osoby.dbf"), QStringLiteral("_druha"));  // names are found without regard to case
     EXPECT_EQ(set.selectedAlias(), QStringLiteral("_druha"));
+    EXPECT_EQ(&set.cursor(u"_druha").table(), &set.cursor(u"OSOBY").table());
     set.select(u"osoby");
     EXPECT_EQ(set.selectedAlias(), QStringLiteral("OSOBY"));
     EXPECT_EQ(set.selected(), &set.cursor(u"Osoby"));

@@ -170,6 +170,7 @@ void MainTextBox::focusOutEvent(QFocusEvent* event)
     // Another application or a popup taking the focus is not leaving the field.
     if (!m_inField || !focusOutLeaves(event, this))
         return;
+    beforeLeave();
     if (m_valid) {
         writeValue();
         bool ok = true;

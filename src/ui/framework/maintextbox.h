@@ -71,6 +71,8 @@ protected:
 
     // The steps after the handler: detail row end and LastField.
     virtual void lostFocusSteps();
+    // Runs when the box is really left, before its value is written.
+    virtual void beforeLeave() {}
     // The countdown; maintextboxlist replaces it by its seek.
     virtual void onInteractiveChange();
     // F2 (the list text box shares it).

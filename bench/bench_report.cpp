@@ -1,0 +1,102 @@
+// Report engine: one page of a form rendered to PDF (target: under 100 ms),
+// and the print dialog opened over a form's table.
+#include "core/report/layoutfile.h"
+#include "core/report/tablerows.h"
+#include "core/schema/layouts.h"
+#include "dbf/tableset.h"
+#include "ui/printform/printform.h"
+#include "ui/report/reportoutput.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace veld;
+
+QString sourceDir()
+{
+    return QStringLiteral(VELD_SOURCE_DIR);
+}
+
+// One application for all benches, on the offscreen platform unless told otherwise.
+void ensureApplication()
+{
+    if (QApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "bench_report";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+}
+
+// The personal return's table with one record of the year, open as _DAN.
+struct Form {
+    QTemporaryDir dir;
+    dbf::TableSet set;
+    Form()
+    {
+        const QString path = dir.filePath(QStringLiteral("17DAN.DBF"));
+        {
+            auto t = dbf::Table::create(path, core::schema::tableLayout(u"17DAN").fields);
+            t->append({{t->fieldIndex(u"rok"), dbf::Value(2017)},
+                       {t->fieldIndex(u"d6"), dbf::Value("Šťastný")},
+                       {t->fieldIndex(u"d8"), dbf::Value("Jiří")},
+                       {t->fieldIndex(u"d3b"), dbf::Value(QDate(2017, 3, 9))},
+                       {t->fieldIndex(u"d31"), dbf::Value(1234567)},
+                       {t->fieldIndex(u"d5"), dbf::Value(true)}});
+        }
+        set.use(path, QStringLiteral("_DAN"));
+    }
+};
+
+void BM_PageToPdf(benchmark::State& state)
+{
+    ensureApplication();
+    Form form;
+    const QString layout = sourceDir() + QStringLiteral("/reportd17/R_TEST.vlr");
+    const QString pdf = form.dir.filePath(QStringLiteral("page.pdf"));
+    for (auto _ : state) {
+        const core::report::FourDigitYears years(true);
+        ui::report::writePdf(core::report::runReport(form.set, layout), pdf);
+    }
+    state.SetLabel("R_TEST, one page");
+}
+BENCHMARK(BM_PageToPdf)->Unit(benchmark::kMillisecond);
+
+void BM_OpenPrintForm(benchmark::State& state)
+{
+    ensureApplication();
+    Form form;
+    for (auto _ : state) {
+        auto* dialog = new ui::PrintForm(form.set);
+        dialog->startUp(QStringLiteral("DANFYZ"));
+        QCoreApplication::processEvents();
+        dialog->release();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+BENCHMARK(BM_OpenPrintForm)->Unit(benchmark::kMillisecond);
+
+void BM_OpenPrinterDialog(benchmark::State& state)
+{
+    ensureApplication();
+    for (auto _ : state) {
+        QPrinter printer(QPrinter::HighResolution);
+        QPrintDialog dialog(&printer);
+        dialog.show();
+        QCoreApplication::processEvents();
+        dialog.reject();
+    }
+}
+BENCHMARK(BM_OpenPrinterDialog)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

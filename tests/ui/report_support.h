@@ -1,0 +1,86 @@
+#pragma once
+// Helpers of the report tests: the personal return's table with one test
+// record, rows over a cursor, and pdftotext.
+
+#include "core/report/pagemodel.h"
+#include "core/schema/layouts.h"
+#include "dbf/cursor.h"
+#include "dbf/expr.h"
+#include "dbf/table.h"
+
+#include <QProcess>
+#include <QString>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace veld::ui::test {
+
+// 17DAN with one record of Czech names, a date, an amount and a mark.
+inline std::shared_ptr<dbf::Table> personalReturn(const QString& path)
+{
+    std::shared_ptr<dbf::Table> t = dbf::Table::create(path, core::schema::tableLayout(u"17DAN").fields);
+    const auto at = [&](const char* name) { return t->fieldIndex(QString::fromLatin1(name)); };
+    t->append({{at("rok"), dbf::Value(2017)},
+               {at("d6"), dbf::Value("Šťastný")},
+               {at("d8"), dbf::Value("Jiří")},
+               {at("d9"), dbf::Value("Ing.")},
+               {at("d3b"), dbf::Value(QDate(2017, 3, 9))},
+               {at("d31"), dbf::Value(1234567)},
+               {at("d5"), dbf::Value(true)}});
+    return t;
+}
+
+// The records a cursor shows, with their fields as unqualified names.
+class CursorRows : public core::report::RowSource {
+public:
+    explicit CursorRows(dbf::Cursor& cursor) : m_cursor(cursor)
+    {
+        m_context.setFields([this](QStringView alias, QStringView name) -> std::optional<dbf::Value> {
+            if (!alias.isEmpty() || m_cursor.table().fieldIndex(name) < 0)
+                return std::nullopt;
+            return m_cursor.value(name);
+        });
+    }
+    bool first() override
+    {
+        m_cursor.top();
+        return !m_cursor.eof();
+    }
+    bool next() override
+    {
+        m_cursor.skip();
+        return !m_cursor.eof();
+    }
+    const dbf::EvalContext& context() const override { return m_context; }
+
+private:
+    dbf::Cursor& m_cursor;
+    dbf::MapContext m_context;
+};
+
+// The text of a PDF file as pdftotext lays it out.
+inline QString pdfText(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                                          path, QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(30000)) << "pdftotext";
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Positions of the pieces in the text, in order; -1 for a piece missing or out of order.
+inline std::vector<qsizetype> inOrder(const QString& text, const QStringList& pieces)
+{
+    std::vector<qsizetype> at;
+    qsizetype from = 0;
+    for (const QString& piece : pieces) {
+        const qsizetype i = text.indexOf(piece, from);
+        at.push_back(i);
+        if (i >= 0)
+            from = i + piece.size();
+    }
+    return at;
+}
+
+}  // namespace veld::ui::test
