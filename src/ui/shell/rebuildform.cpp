@@ -212,7 +212,7 @@ void RebuildForm::updateOk()
 void RebuildForm::ok()
 {
     if (chkRestrukt->isChecked())
-        RestruktTable();
+        rebuild(m_dataFolder);
     if (chkRebuild->isChecked())
         RebuildIndexes();
     if (chkPack->isChecked())
@@ -246,7 +246,11 @@ QStringList RebuildForm::containerTables()
     return names;
 }
 
-void RebuildForm::RestruktTable() { rebuild(m_dataFolder); }
+void RebuildForm::RestruktTable()
+{
+    rebuild(m_dataFolder);
+    rebuild(m_dataFolder);
+}
 
 void RebuildForm::RebuildIndexes()
 {

@@ -46,6 +46,7 @@ public:
     void NewTable();
     void PackTable(bool lNoMessage = false);
     void RebuildIndexes();
+    // The container check twice; nothing calls it.
     void RestruktTable();
     void ValidateDBC();
 
