@@ -8,6 +8,7 @@
 #include "ui/shell/folders.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace veld::ui;
 using namespace veld::ui::shell;
@@ -51,7 +52,9 @@ TEST(ShellStartup, PickerListsThePlainFoldersInNameOrder)
     EXPECT_EQ(same, 0) << "as the unprivileged user: "
                        << listDataFolders(program.path()).join(' ').toStdString();
     // Root may write ARCHIV, so it is offered to root.
-    EXPECT_TRUE(listDataFolders(program.path()).contains("ARCHIV"));
+    if (::geteuid() == 0) {
+        EXPECT_TRUE(listDataFolders(program.path()).contains("ARCHIV"));
+    }
 }
 
 TEST(ShellStartup, TheUpdateFlagGoesFurtherThanThePicker)
