@@ -5,10 +5,9 @@
 #include "rebuild.h"
 
 #include "core/schema/veld2017.h"
-#include "dbf/cdx.h"
 #include "dbf/container.h"
+#include "dbf/maintenance.h"
 #include "dbf/pathcase.h"
-#include "dbf/table.h"
 #include "ui/errorhandler.h"
 #include "ui/framework/mainbuttons.h"
 #include "ui/framework/mainchoice.h"
@@ -54,18 +53,24 @@ private:
     bool m_pressed = false;
 };
 
-// Status probes without sharing, so 0 and 1 both mean a file in use.
-dbf::OpenOptions exclusive()
+// A table that fails for another reason than being in use goes to the error
+// handler, and the run goes on with the next one.
+dbf::MaintenanceHooks maintenanceHooks(KeyWatch& keys, const QString& method)
 {
-    dbf::OpenOptions options;
-    options.mode = dbf::OpenMode::Exclusive;
-    return options;
+    dbf::MaintenanceHooks hooks;
+    hooks.stopRequested = [&keys] { return keys.pressed(); };
+    hooks.failed = [method](const QString& table, const dbf::Error& error) {
+        guard(ErrorContext(method, table), [&] { throw error; });
+    };
+    return hooks;
 }
 
-bool inUse(const QString& path)
+QStringList upper(const QStringList& names)
 {
-    const int status = Status(path);
-    return status == 0 || status == 1;
+    QStringList list;
+    for (const QString& n : names)
+        list << n.toUpper();
+    return list;
 }
 
 MainCheckBox* option(QWidget* parent, const char* name, const QString& caption, const QString& tip)
@@ -229,55 +234,33 @@ QString RebuildForm::containerPath() const
     return dbf::findFileNoCase(m_dataFolder, core::schema::ContainerName + QStringLiteral(".DBC"));
 }
 
-QStringList RebuildForm::containerTables()
+std::unique_ptr<dbf::Container> RebuildForm::openContainer()
 {
-    QStringList names;
-    guard(ErrorContext(QStringLiteral("rebuildform.containertables")), [&] {
+    std::unique_ptr<dbf::Container> dbc;
+    guard(ErrorContext(QStringLiteral("rebuildform.opencontainer")), [&] {
         const QString path = containerPath();
         if (path.isEmpty())
             throw dbf::Error(dbf::ErrorKind::NoSuchTable,
                              QStringLiteral("Databáze %1.DBC v adresáři %2 neexistuje.")
                                  .arg(core::schema::ContainerName, m_dataFolder));
-        const auto dbc = dbf::Container::open(path, dbf::Container::NoUpdate);
-        for (const dbf::ContainerTable& t : dbc->tables())
-            if (!t.name.trimmed().isEmpty())
-                names << t.name.trimmed();
+        dbc = dbf::Container::open(path, dbf::Container::NoUpdate);
     });
-    return names;
-}
-
-void RebuildForm::RestruktTable()
-{
-    rebuild(m_dataFolder);
-    rebuild(m_dataFolder);
+    return dbc;
 }
 
 void RebuildForm::RebuildIndexes()
 {
     m_skipped.clear();
-    KeyWatch keys;
-    for (const QString& name : containerTables()) {
-        const QString cdx = dbf::findFileNoCase(m_dataFolder, name + QStringLiteral(".CDX"));
-        if (cdx.isEmpty())
-            continue;
-        const QString table = dbf::findFileNoCase(m_dataFolder, name + QStringLiteral(".DBF"));
-        if (inUse(table)) {
-            m_skipped << name.toUpper();
-            continue;
-        }
-        showStatus(QStringLiteral("Probíhá reindexace souboru: %1.DBF, čekejte...\nEsc - přerušení reindexace")
-                       .arg(name.toUpper()));
-        guard(ErrorContext(QStringLiteral("rebuildform.rebuildindexes"), name), [&] {
-            // Our orders are built from the index's tag definitions each time a
-            // table opens, and we write no index of our own, so the rebuild
-            // proves that the table opens alone and its tags read.
-            const auto t = dbf::Table::open(table.isEmpty() ? name : table, exclusive());
-            dbf::readCdxTags(cdx);
-        });
-        if (keys.pressed())
-            break;
+    if (const auto dbc = openContainer()) {
+        KeyWatch keys;
+        dbf::MaintenanceHooks hooks = maintenanceHooks(keys, QStringLiteral("rebuildform.rebuildindexes"));
+        hooks.starting = [](const QString& table) {
+            showStatus(QStringLiteral("Probíhá reindexace souboru: %1.DBF, čekejte...\nEsc - přerušení reindexace")
+                           .arg(table.toUpper()));
+        };
+        dbf::reindexContainer(*dbc, m_skipped, hooks);
     }
-    reportSkipped(QStringLiteral("Soubory, které nebylo možné přeindexovat :"), m_skipped,
+    reportSkipped(QStringLiteral("Soubory, které nebylo možné přeindexovat :"), upper(m_skipped),
                   QStringLiteral("Nepodařilo se přeindexovat větší množství souborů."),
                   QStringLiteral("Indexy byly sestaveny..."));
 }
@@ -285,29 +268,21 @@ void RebuildForm::RebuildIndexes()
 void RebuildForm::PackTable(bool)
 {
     m_skipped.clear();
-    KeyWatch keys;
-    auto pack = [](const QString& path, const QString& name) {
-        guard(ErrorContext(QStringLiteral("rebuildform.packtable"), name), [&] {
-            const auto t = dbf::Table::open(path.isEmpty() ? name : path, exclusive());
-            t->pack();
-        });
-    };
-    for (const QString& name : containerTables()) {
-        const QString table = dbf::findFileNoCase(m_dataFolder, name + QStringLiteral(".DBF"));
-        if (inUse(table)) {
-            m_skipped << name.toUpper();
-            continue;
-        }
-        showStatus(QStringLiteral("Pakování: %1.DBF, Esc - přerušení reindexace").arg(name.toUpper()));
-        pack(table, name);
-        if (keys.pressed())
-            break;
+    if (const auto dbc = openContainer()) {
+        KeyWatch keys;
+        dbf::MaintenanceHooks hooks = maintenanceHooks(keys, QStringLiteral("rebuildform.packtable"));
+        hooks.starting = [](const QString& table) {
+            showStatus(QStringLiteral("Pakování: %1.DBF, Esc - přerušení reindexace").arg(table.toUpper()));
+        };
+        dbf::packContainer(*dbc, m_skipped, hooks);
     }
+    // The grid layouts of the program folder are packed also after a stop.
     if (const QString grid = dbf::findFileNoCase(m_programFolder, QStringLiteral("CGRID.DBF")); !grid.isEmpty()) {
         showStatus(QStringLiteral("Pakování: CGRID.DBF"));
-        pack(grid, QStringLiteral("CGRID"));
+        guard(ErrorContext(QStringLiteral("rebuildform.packtable"), QStringLiteral("CGRID")),
+              [&] { dbf::packTable(grid); });
     }
-    reportSkipped(QStringLiteral("Soubory, které nebylo možné spakovat :"), m_skipped,
+    reportSkipped(QStringLiteral("Soubory, které nebylo možné spakovat :"), upper(m_skipped),
                   QStringLiteral("Nepodařilo se spakovat větší množství souborů."),
                   QStringLiteral("Pakování tabulek ukončeno..."));
 }
@@ -317,17 +292,12 @@ void RebuildForm::ValidateDBC()
     const QString report = QDir(m_programFolder).filePath(ValidationReport);
     if (const QString old = dbf::findFileNoCase(m_programFolder, ValidationReport); !old.isEmpty())
         QFile::remove(old);
-    showStatus(QStringLiteral("Probíhá ověřování ..."));
-    guard(ErrorContext(QStringLiteral("rebuildform.validatedbc")), [&] {
-        const QString path = containerPath();
-        if (path.isEmpty())
-            throw dbf::Error(dbf::ErrorKind::NoSuchTable,
-                             QStringLiteral("Databáze %1.DBC v adresáři %2 neexistuje.")
-                                 .arg(core::schema::ContainerName, m_dataFolder));
-        dbf::Container::open(path, dbf::Container::NoUpdate)->validate(report);
-    });
-    clearStatus();
-    showReport(report);
+    if (const auto dbc = openContainer()) {
+        showStatus(QStringLiteral("Probíhá ověřování ..."));
+        guard(ErrorContext(QStringLiteral("rebuildform.validatedbc")), [&] { dbc->validate(report); });
+        clearStatus();
+        showReport(report);
+    }
     QFile::remove(report);
 }
 

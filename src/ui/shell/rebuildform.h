@@ -8,6 +8,11 @@
 #include "ui/framework/mainformmodal.h"
 
 #include <QStringList>
+#include <memory>
+
+namespace veld::dbf {
+class Container;
+}
 
 namespace veld::ui {
 class MainButton;
@@ -58,7 +63,9 @@ protected:
 
 private:
     QString containerPath() const;
-    QStringList containerTables();
+    // The data folder's container, opened so that its definitions stay as
+    // they are; null (and the error reported) when it cannot be opened.
+    std::unique_ptr<dbf::Container> openContainer();
     void updateOk();
 
     QString m_dataFolder;
