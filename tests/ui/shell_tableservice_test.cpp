@@ -1,0 +1,207 @@
+// The table service: its options, the order of its actions, the tables in
+// use that it skips, and the validation report.
+
+#include "child_process.h"
+#include "shell_support.h"
+
+#include "core/schema/veld2017.h"
+#include "dbf/table.h"
+#include "ui/framework/mainbuttons.h"
+#include "ui/framework/mainchoice.h"
+#include "ui/shell/rebuildform.h"
+
+#include <QDialog>
+#include <QPlainTextEdit>
+
+using namespace veld::ui;
+using namespace veld::ui::shell;
+using namespace veld::ui::test;
+using veld::dbf::Table;
+
+namespace {
+
+struct Service {
+    ProgramFolder program;
+    User user;
+    QString data;
+    RebuildForm* form = nullptr;
+
+    Service()
+    {
+        data = program.make("FIRMA");
+        veld::core::schema::VELD2017(data, [](const QString&) {});
+    }
+    ~Service() { close(); }
+    RebuildForm& open()
+    {
+        form = new RebuildForm(data, program.path());
+        EXPECT_TRUE(form->startUp());
+        return *form;
+    }
+    void close()
+    {
+        if (form && !form->isReleased())
+            form->release();
+        form = nullptr;
+        flushReleased();
+    }
+    QStringList noticeTexts() const
+    {
+        QStringList texts;
+        for (const auto& e : user.notices.events())
+            if (e.kind != RecordingNotices::Kind::Clear)
+                texts << e.text;
+        return texts;
+    }
+    // A record marked as deleted in the form table.
+    void deletedRecordIn(const QString& table) const
+    {
+        auto t = Table::open(QDir(data).filePath(table + ".DBF"));
+        t->setDeleted(t->append(), true);
+    }
+};
+
+}  // namespace
+
+TEST(ShellTableService, OkFollowsTheTickedOptionsTheFifthNeverEnables)
+{
+    Service s;
+    RebuildForm& f = s.open();
+    EXPECT_EQ(f.caption(), "Servis tabulek a databáze");
+    EXPECT_FALSE(f.cmdOK->isEnabled());
+    EXPECT_FALSE(f.chkEmptyTable->isEnabled());
+    f.chkPack->setChecked(true);
+    f.chkRestrukt->setChecked(true);
+    f.chkRestrukt->setChecked(false);
+    EXPECT_TRUE(f.cmdOK->isEnabled()) << "one option is still ticked";
+    f.chkPack->setChecked(false);
+    EXPECT_FALSE(f.cmdOK->isEnabled());
+    f.chkValidate->setChecked(true);
+    f.chkRebuild->setChecked(true);
+    EXPECT_FALSE(f.chkEmptyTable->isEnabled());
+    EXPECT_EQ(f.chkValidate->text(), "Ověřit &databázi");
+    EXPECT_EQ(f.chkPack->toolTip(), "Odstraní zrušené záznamy z tabulek");
+}
+
+TEST(ShellTableService, ActionsRunInTheirOrderWhateverTheOrderOfTicking)
+{
+    Service s;
+    s.deletedRecordIn("17DAN");
+    RebuildForm& f = s.open();
+    f.chkValidate->setChecked(true);
+    f.chkPack->setChecked(true);
+    f.chkRebuild->setChecked(true);
+    f.chkRestrukt->setChecked(true);
+    QString report;
+    NextModal viewer([&](QWidget* modal) {
+        report = modal->findChild<QPlainTextEdit*>()->toPlainText();
+        static_cast<QDialog*>(modal)->accept();
+    }, "valdbc");
+    f.cmdOK->click();
+    EXPECT_TRUE(f.isReleased()) << "OK closes the dialog";
+    const QStringList notices = s.noticeTexts();
+    const auto at = [&](const QString& text) { return notices.indexOf(text); };
+    ASSERT_GE(at("Probíhá aktualizace tabulek, čekejte..."), 0);
+    ASSERT_GE(at("Indexy byly sestaveny..."), 0) << "the form tables have no index files";
+    ASSERT_GE(at("Pakování tabulek ukončeno..."), 0);
+    ASSERT_GE(at("Probíhá ověřování ..."), 0);
+    EXPECT_LT(at("Probíhá aktualizace tabulek, čekejte..."), at("Indexy byly sestaveny..."));
+    EXPECT_LT(at("Indexy byly sestaveny..."), at("Pakování: 17DAN.DBF, Esc - přerušení reindexace"));
+    EXPECT_LT(at("Pakování tabulek ukončeno..."), at("Probíhá ověřování ..."));
+    EXPECT_FALSE(notices.join('|').contains("reindexace souboru")) << "no table was reindexed";
+    EXPECT_FALSE(report.isEmpty());
+    EXPECT_FALSE(s.program.exists("valdbc.txt")) << "the report never outlives the action";
+    EXPECT_EQ(Table::open(QDir(s.data).filePath("17DAN.DBF"))->recordCount(), 0u) << "packed";
+}
+
+TEST(ShellTableService, AnOlderReportIsReplacedAndDeleted)
+{
+    Service s;
+    s.program.write("VALDBC.TXT", "old report");
+    RebuildForm& f = s.open();
+    f.chkValidate->setChecked(true);
+    QString report;
+    NextModal viewer([&](QWidget* modal) {
+        report = modal->findChild<QPlainTextEdit*>()->toPlainText();
+        static_cast<QDialog*>(modal)->accept();
+    }, "valdbc");
+    f.cmdOK->click();
+    EXPECT_NE(report, "old report");
+    EXPECT_TRUE(s.program.files("", "*.txt").isEmpty());
+    EXPECT_TRUE(s.program.files("", "*.TXT").isEmpty());
+}
+
+TEST(ShellTableService, ATableInUseByAnotherInstanceIsSkippedAndListed)
+{
+    Service s;
+    s.deletedRecordIn("17DANS");
+    const QString busy = QDir(s.data).filePath("17DAN.DBF");
+    Child other([&] {
+        static std::unique_ptr<Table> held = Table::open(busy);
+        return QByteArray("open");
+    });
+    ASSERT_EQ(other.report(), "open");
+    RebuildForm& f = s.open();
+    f.chkPack->setChecked(true);
+    f.cmdOK->click();
+    ASSERT_FALSE(s.user.notices.events().isEmpty());
+    const auto waited = std::find_if(s.user.notices.events().begin(), s.user.notices.events().end(),
+                                     [](const auto& e) { return e.kind == RecordingNotices::Kind::Wait; });
+    ASSERT_NE(waited, s.user.notices.events().end());
+    EXPECT_EQ(waited->text, "Soubory, které nebylo možné spakovat :\n17DAN\nStiskněte jakoukoli klávesu...");
+    EXPECT_EQ(Table::open(QDir(s.data).filePath("17DANS.DBF"))->recordCount(), 0u) << "the others are packed";
+}
+
+TEST(ShellTableService, ALongListOfSkippedTablesBecomesOneNotice)
+{
+    QStringList names;
+    for (int i = 0; i < 20; ++i)
+        names << QString("TABULKA%1").arg(i, 2, 10, QChar('0'));
+    EXPECT_TRUE(skippedTablesText("Soubory, které nebylo možné spakovat :", names).isEmpty());
+    names = names.mid(0, 3);
+    EXPECT_EQ(skippedTablesText("Soubory, které nebylo možné spakovat :", names),
+              "Soubory, které nebylo možné spakovat :\nTABULKA00\nTABULKA01\nTABULKA02\nStiskněte jakoukoli klávesu...");
+}
+
+TEST(ShellTableService, HiddenReindexOnAFolderWithoutContainerDoesNothing)
+{
+    ProgramFolder program;
+    const QString data = program.make("PRAZDNA");
+    User user;
+    runHiddenReindex(data, program.path());
+    flushReleased();
+    EXPECT_TRUE(user.notices.events().isEmpty());
+    EXPECT_FALSE(program.exists("PRAZDNA/VELD2017.DBC"));
+}
+
+TEST(ShellTableService, EmptyingWithoutTheRightPasswordChangesNothing)
+{
+    Service s;
+    s.deletedRecordIn("17DAN");
+    auto* f = new RebuildForm(s.data, s.program.path());
+    f->runHidden(true, false, false);  // no container named after the program folder: the emptying
+    flushReleased();
+    EXPECT_TRUE(s.user.sawNotice("Špatně zadané heslo..."));
+    EXPECT_EQ(Table::open(QDir(s.data).filePath("17DAN.DBF"))->recordCount(), 1u);
+}
+
+TEST(ShellTableService, MenuEntryOpensTheDialogWhileNoFormIsOpen)
+{
+    ProgramFolder program;
+    program.make("FIRMA");
+    User user;
+    ProgramRun run(program.path());
+    pickFolder("FIRMA");
+    bool shown = false;
+    run.whileRunning = [&](MainApplication& app) {
+        NextModal dialog([&](QWidget* modal) {
+            shown = modal->windowTitle() == QStringLiteral("Servis tabulek a databáze");
+            auto* form = static_cast<RebuildForm*>(modal);
+            EXPECT_FALSE(form->cmdOK->isEnabled());
+            form->cmdCancel->click();
+        });
+        app.systemMenu()->entry("Servis", "Servis tabulek a databáze")->trigger();
+    };
+    run.start();
+    EXPECT_TRUE(shown);
+}
