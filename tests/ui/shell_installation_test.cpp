@@ -12,8 +12,11 @@ using namespace veld::ui::shell;
 TEST(ShellInstallation, TheShippedFileCarriesBothPasswords)
 {
     const QString ini = QStringLiteral(VELD_SOURCE_DIR "/src/app/VELD.INI");
-    EXPECT_EQ(editorPassword(ini), "VELD2017");
-    EXPECT_EQ(emptyingPassword(ini), "VYPRAZDNIT");
+    // Kept as digests, never as the words themselves.
+    EXPECT_FALSE(editorPassword(ini).contains("VELD2017"));
+    EXPECT_TRUE(passwordMatches("VELD2017", editorPassword(ini)));
+    EXPECT_TRUE(passwordMatches("VYPRAZDNIT", emptyingPassword(ini)));
+    EXPECT_FALSE(passwordMatches("VYPRAZDNIT", editorPassword(ini)));
     EXPECT_FALSE(showIntroForm(ini));
 }
 
@@ -49,4 +52,16 @@ TEST(ShellInstallation, TheFileIsFoundInAnyCaseAndAPasswordIsTenCharactersAtMost
     EXPECT_EQ(ini, dir.filePath("veld.ini"));
     EXPECT_EQ(editorPassword(ini), "abcdefghij");
     EXPECT_TRUE(showIntroForm(ini));
+}
+
+TEST(ShellInstallation, HashedPasswordsCompareLikePlainOnes)
+{
+    // Digest of "ab" followed by "tajne", worked out with sha256sum.
+    const QString stored = hashedPassword("tajne", "ab");
+    EXPECT_EQ(stored, "sha256:ab:ef503e1fcd9d7092b22e92b1a1fa6a696cf19c3cd5934985c61398658378b02f");
+    for (const char* typed : {"tajne", "tajne   "})
+        EXPECT_TRUE(passwordMatches(typed, stored)) << typed;
+    for (const char* typed : {"", "Tajne", "tajne1", "ab"})
+        EXPECT_FALSE(passwordMatches(typed, stored)) << typed;
+    EXPECT_FALSE(passwordMatches("tajne", "sha256:broken"));
 }

@@ -3,7 +3,9 @@
 #include "core/profile.h"
 #include "dbf/pathcase.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QStringList>
 
 namespace veld::ui::shell {
 
@@ -18,9 +20,12 @@ QString withoutTrailingBlanks(QString text)
     return text;
 }
 
+const QString HashPrefix = QStringLiteral("sha256:");
+
 QString password(const QString& iniPath, const QString& key)
 {
-    return withoutTrailingBlanks(core::getPrivateProfileString(Section, key, {}, PasswordLength + 1, iniPath));
+    const QString value = withoutTrailingBlanks(core::getPrivateProfileString(Section, key, {}, 256, iniPath));
+    return value.startsWith(HashPrefix) ? value : value.left(PasswordLength);
 }
 
 }  // namespace
@@ -42,9 +47,23 @@ bool showIntroForm(const QString& iniPath)
 QString editorPassword(const QString& iniPath) { return password(iniPath, QStringLiteral("HesloEditace")); }
 QString emptyingPassword(const QString& iniPath) { return password(iniPath, QStringLiteral("HesloVyprazdneni")); }
 
-bool passwordMatches(const QString& typed, const QString& password)
+QString hashedPassword(const QString& password, const QString& salt)
 {
-    return !password.isEmpty() && withoutTrailingBlanks(typed) == password;
+    const QByteArray digest = QCryptographicHash::hash((salt + password).toUtf8(), QCryptographicHash::Sha256);
+    return HashPrefix + salt + QLatin1Char(':') + QString::fromLatin1(digest.toHex());
+}
+
+bool passwordMatches(const QString& typed, const QString& stored)
+{
+    if (stored.isEmpty())
+        return false;
+    const QString answer = withoutTrailingBlanks(typed);
+    if (!stored.startsWith(HashPrefix))
+        return answer == stored;
+    const QStringList parts = stored.mid(HashPrefix.size()).split(QLatin1Char(':'));
+    if (parts.size() != 2)
+        return false;
+    return hashedPassword(answer, parts[0]).compare(stored, Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace veld::ui::shell

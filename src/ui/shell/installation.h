@@ -23,12 +23,18 @@ QString programIniPath(const QString& programFolder, const QString& programName 
 // Only the first character of ShowIntroForm counts.
 bool showIntroForm(const QString& iniPath);
 
-// The passwords as set, at most ten characters; empty when not set.
+// The passwords as the file holds them; empty when not set. A password is
+// kept as "sha256:SALT:DIGEST" (hex; DIGEST the SHA-256 of SALT's text followed
+// by the password), so the file never shows it; a plain value (at most ten
+// characters) is still taken.
 QString editorPassword(const QString& iniPath);
 QString emptyingPassword(const QString& iniPath);
 
+// The stored form of a password with the given salt text.
+QString hashedPassword(const QString& password, const QString& salt);
+
 // The typed answer equals the password, trailing blanks aside; an empty
 // password (not set) matches nothing.
-bool passwordMatches(const QString& typed, const QString& password);
+bool passwordMatches(const QString& typed, const QString& stored);
 
 }  // namespace veld::ui::shell
