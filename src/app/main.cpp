@@ -1,11 +1,13 @@
+#include "ui/shell/entry.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Veld 2017     verze 6.18.1"));
-    window.showMaximized();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("Veld"));
+    // The program folder is the current folder at start.
+    veld::ui::shell::EntryProgram entry(QDir::currentPath());
+    return entry.run(QApplication::arguments().mid(1));
 }

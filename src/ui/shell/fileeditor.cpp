@@ -1,0 +1,4 @@
+#include "fileeditor.h"
+namespace veld::ui::shell {
+void runFileEditor() {}
+}

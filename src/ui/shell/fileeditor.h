@@ -1,0 +1,4 @@
+#pragma once
+namespace veld::ui::shell {
+void runFileEditor();
+}

@@ -1,0 +1,61 @@
+#include "mainwindow.h"
+
+#include "ui/framework/mainform.h"
+#include "ui/utility.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QScreen>
+#include <QSessionManager>
+#include <QStatusBar>
+
+namespace veld::ui::shell {
+
+namespace {
+QPointer<MainWindow> g_main;
+}
+
+MainWindow::MainWindow() : m_area(new QMdiArea)
+{
+    setWindowTitle(InitialCaption);
+    setObjectName(QStringLiteral("screen"));
+    m_area->setObjectName(QStringLiteral("workArea"));
+    setCentralWidget(m_area);
+    statusBar();
+    resize(1024, 768);
+    MainForm::setMdiArea(m_area);
+    g_main = this;
+    // The session's end asks as closing the window does.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (m_target && !OnShutdown(*m_target))
+            manager.cancel();
+    });
+}
+
+MainWindow::~MainWindow()
+{
+    if (MainForm::mdiArea() == m_area)
+        MainForm::setMdiArea(nullptr);
+}
+
+MainWindow* MainWindow::instance() { return g_main; }
+
+void MainWindow::maximise()
+{
+    if (QScreen* screen = this->screen())
+        setGeometry(screen->availableGeometry());
+    showMaximized();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // The window stays; a successful CleanUp ends the program's wait instead.
+    event->ignore();
+    if (m_target)
+        OnShutdown(*m_target);
+}
+
+}  // namespace veld::ui::shell

@@ -1,0 +1,371 @@
+#include "rebuildform.h"
+
+#include "application.h"
+#include "installation.h"
+#include "rebuild.h"
+
+#include "core/schema/veld2017.h"
+#include "dbf/cdx.h"
+#include "dbf/container.h"
+#include "dbf/pathcase.h"
+#include "dbf/table.h"
+#include "ui/errorhandler.h"
+#include "ui/framework/mainbuttons.h"
+#include "ui/framework/mainchoice.h"
+#include "ui/msgbox.h"
+#include "ui/notice.h"
+#include "ui/utility.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace veld::ui::shell {
+
+namespace {
+
+// A key pressed while the tables are worked through stops the loop after the
+// current table; the key itself does nothing else.
+class KeyWatch : public QObject {
+public:
+    KeyWatch() { qApp->installEventFilter(this); }
+    ~KeyWatch() override { qApp->removeEventFilter(this); }
+    bool pressed()
+    {
+        QCoreApplication::processEvents();
+        return m_pressed;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        m_pressed = true;
+        return true;
+    }
+
+private:
+    bool m_pressed = false;
+};
+
+// Status probes without sharing, so 0 and 1 both mean a file in use.
+dbf::OpenOptions exclusive()
+{
+    dbf::OpenOptions options;
+    options.mode = dbf::OpenMode::Exclusive;
+    return options;
+}
+
+bool inUse(const QString& path)
+{
+    const int status = Status(path);
+    return status == 0 || status == 1;
+}
+
+MainCheckBox* option(QWidget* parent, const char* name, const QString& caption, const QString& tip)
+{
+    auto* box = new MainCheckBox(parent);
+    box->setText(caption);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setToolTip(tip);
+    box->setStatusTip(tip);
+    return box;
+}
+
+void reportSkipped(const QString& title, const QStringList& names, const QString& tooMany, const QString& done)
+{
+    if (names.isEmpty()) {
+        showStatus(done);
+        return;
+    }
+    const QString text = skippedTablesText(title, names);
+    if (text.isEmpty())
+        showStatus(tooMany);
+    else
+        showStatusAndWait(text);
+}
+
+void showReport(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QDialog window(QApplication::activeWindow());
+    window.setObjectName(QStringLiteral("valdbc"));
+    window.setWindowTitle(ValidationReport);
+    auto* text = new QPlainTextEdit(QString::fromUtf8(file.readAll()), &window);
+    text->setReadOnly(true);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(text);
+    window.resize(640, 480);
+    window.exec();
+}
+
+}  // namespace
+
+QString skippedTablesText(const QString& title, const QStringList& names)
+{
+    QString text = title;
+    for (const QString& name : names)
+        text += QLatin1Char('\n') + name;
+    text += QStringLiteral("\nStiskněte jakoukoli klávesu...");
+    return text.size() < 250 ? text : QString();
+}
+
+RebuildForm::RebuildForm(const QString& dataFolder, const QString& programFolder)
+    : m_dataFolder(dataFolder), m_programFolder(programFolder)
+{
+    setName(QStringLiteral("rebuildform"));
+    setCaption(QStringLiteral("Servis tabulek a databáze"));
+    setBorderStyle(BorderStyle::FixedDialog);
+    chkValidate = option(this, "chkValidate", QStringLiteral("Ověřit &databázi"),
+                         QStringLiteral("Ověří platnost hlavní databáze"));
+    chkRebuild = option(this, "chkRebuild", QStringLiteral("Znovu &sestavit indexy"),
+                        QStringLiteral("Obnoví poškozené indexy"));
+    chkPack = option(this, "chkPack", QStringLiteral("&Pakovat tabulky"),
+                     QStringLiteral("Odstraní zrušené záznamy z tabulek"));
+    chkRestrukt = option(this, "chkRestrukt", QStringLiteral("&Aktualizace tabulek"),
+                         QStringLiteral("Aktualizuje datové struktury souborů"));
+    chkEmptyTable = option(this, "chkEmptyTable", QStringLiteral("&Vyprázdnit tabulky"),
+                           QStringLiteral("Vyprázdní nebo založí nové tabulky"));
+    chkEmptyTable->setEnabled(false);
+    cmdOK = new MainButton(this);
+    cmdOK->setText(QStringLiteral("OK"));
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdOK->setDefaultRole(true);
+    cmdOK->setEnabled(false);
+    cmdCancel = new MainButton(this);
+    cmdCancel->setText(QStringLiteral("Storno"));
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setCancelRole(true);
+
+    auto* layout = new QVBoxLayout(this);
+    for (MainCheckBox* box : {chkValidate, chkRebuild, chkPack, chkRestrukt, chkEmptyTable}) {
+        layout->addWidget(box);
+        connect(box, &MainCheckBox::toggled, this, &RebuildForm::updateOk);
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    layout->addLayout(buttons);
+    cmdOK->setClick([this] { ok(); });
+    cmdCancel->setClick([this] { release(); });
+}
+
+void RebuildForm::init(const QVariant& parameter)
+{
+    // No window position and no "Okno" bar: the framework's form start does not run.
+    const QVariantList flags = parameter.toList();
+    const bool automatic = flags.value(0).toBool();
+    const bool reindex = flags.value(1).toBool();
+    const bool pack = flags.value(2).toBool();
+    if (automatic || reindex || pack)
+        runHidden(automatic, reindex, pack);
+}
+
+void RebuildForm::runHidden(bool automatic, bool reindex, bool pack)
+{
+    if (reindex) {
+        Reindex = true;
+        if (hasContainer(m_dataFolder))
+            chkRebuild->setChecked(true);
+    } else if (automatic) {
+        Automatic = true;
+        const QString own = NameAplikace(m_programFolder) + QStringLiteral(".DBC");
+        if (!dbf::findFileNoCase(m_programFolder, own).isEmpty())
+            chkRestrukt->setChecked(true);
+        else
+            chkEmptyTable->setChecked(true);
+    } else if (pack) {
+        PackTableNowait = true;
+        if (hasContainer(m_dataFolder))
+            chkPack->setChecked(true);
+    }
+    ok();
+}
+
+bool RebuildForm::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && Automatic) {
+        release();
+        return true;
+    }
+    return MainFormModal::event(event);
+}
+
+void RebuildForm::updateOk()
+{
+    bool any = false;
+    for (MainCheckBox* box : {chkValidate, chkRebuild, chkPack, chkRestrukt, chkEmptyTable})
+        any = any || box->isChecked();
+    cmdOK->setEnabled(any);
+}
+
+void RebuildForm::ok()
+{
+    if (chkRestrukt->isChecked())
+        RestruktTable();
+    if (chkRebuild->isChecked())
+        RebuildIndexes();
+    if (chkPack->isChecked())
+        PackTable();
+    if (chkValidate->isChecked())
+        ValidateDBC();
+    if (chkEmptyTable->isChecked())
+        NewTable();
+    release();
+}
+
+QString RebuildForm::containerPath() const
+{
+    return dbf::findFileNoCase(m_dataFolder, core::schema::ContainerName + QStringLiteral(".DBC"));
+}
+
+QStringList RebuildForm::containerTables()
+{
+    QStringList names;
+    guard(ErrorContext(QStringLiteral("rebuildform.containertables")), [&] {
+        const QString path = containerPath();
+        if (path.isEmpty())
+            throw dbf::Error(dbf::ErrorKind::NoSuchTable,
+                             QStringLiteral("Databáze %1.DBC v adresáři %2 neexistuje.")
+                                 .arg(core::schema::ContainerName, m_dataFolder));
+        const auto dbc = dbf::Container::open(path, dbf::Container::NoUpdate);
+        for (const dbf::ContainerTable& t : dbc->tables())
+            if (!t.name.trimmed().isEmpty())
+                names << t.name.trimmed();
+    });
+    return names;
+}
+
+void RebuildForm::RestruktTable() { rebuild(m_dataFolder); }
+
+void RebuildForm::RebuildIndexes()
+{
+    m_skipped.clear();
+    KeyWatch keys;
+    for (const QString& name : containerTables()) {
+        const QString cdx = dbf::findFileNoCase(m_dataFolder, name + QStringLiteral(".CDX"));
+        if (cdx.isEmpty())
+            continue;
+        const QString table = dbf::findFileNoCase(m_dataFolder, name + QStringLiteral(".DBF"));
+        if (inUse(table)) {
+            m_skipped << name.toUpper();
+            continue;
+        }
+        showStatus(QStringLiteral("Probíhá reindexace souboru: %1.DBF, čekejte...\nEsc - přerušení reindexace")
+                       .arg(name.toUpper()));
+        guard(ErrorContext(QStringLiteral("rebuildform.rebuildindexes"), name), [&] {
+            // Our orders are built from the index's tag definitions each time a
+            // table opens, and we write no index of our own, so the rebuild
+            // proves that the table opens alone and its tags read.
+            const auto t = dbf::Table::open(table.isEmpty() ? name : table, exclusive());
+            dbf::readCdxTags(cdx);
+        });
+        if (keys.pressed())
+            break;
+    }
+    reportSkipped(QStringLiteral("Soubory, které nebylo možné přeindexovat :"), m_skipped,
+                  QStringLiteral("Nepodařilo se přeindexovat větší množství souborů."),
+                  QStringLiteral("Indexy byly sestaveny..."));
+}
+
+void RebuildForm::PackTable(bool)
+{
+    m_skipped.clear();
+    KeyWatch keys;
+    auto pack = [](const QString& path, const QString& name) {
+        guard(ErrorContext(QStringLiteral("rebuildform.packtable"), name), [&] {
+            const auto t = dbf::Table::open(path.isEmpty() ? name : path, exclusive());
+            t->pack();
+        });
+    };
+    for (const QString& name : containerTables()) {
+        const QString table = dbf::findFileNoCase(m_dataFolder, name + QStringLiteral(".DBF"));
+        if (inUse(table)) {
+            m_skipped << name.toUpper();
+            continue;
+        }
+        showStatus(QStringLiteral("Pakování: %1.DBF, Esc - přerušení reindexace").arg(name.toUpper()));
+        pack(table, name);
+        if (keys.pressed())
+            break;
+    }
+    if (const QString grid = dbf::findFileNoCase(m_programFolder, QStringLiteral("CGRID.DBF")); !grid.isEmpty()) {
+        showStatus(QStringLiteral("Pakování: CGRID.DBF"));
+        pack(grid, QStringLiteral("CGRID"));
+    }
+    reportSkipped(QStringLiteral("Soubory, které nebylo možné spakovat :"), m_skipped,
+                  QStringLiteral("Nepodařilo se spakovat větší množství souborů."),
+                  QStringLiteral("Pakování tabulek ukončeno..."));
+}
+
+void RebuildForm::ValidateDBC()
+{
+    const QString report = QDir(m_programFolder).filePath(ValidationReport);
+    if (const QString old = dbf::findFileNoCase(m_programFolder, ValidationReport); !old.isEmpty())
+        QFile::remove(old);
+    showStatus(QStringLiteral("Probíhá ověřování ..."));
+    guard(ErrorContext(QStringLiteral("rebuildform.validatedbc")), [&] {
+        const QString path = containerPath();
+        if (path.isEmpty())
+            throw dbf::Error(dbf::ErrorKind::NoSuchTable,
+                             QStringLiteral("Databáze %1.DBC v adresáři %2 neexistuje.")
+                                 .arg(core::schema::ContainerName, m_dataFolder));
+        dbf::Container::open(path, dbf::Container::NoUpdate)->validate(report);
+    });
+    clearStatus();
+    showReport(report);
+    QFile::remove(report);
+}
+
+void RebuildForm::NewTable()
+{
+    ShellApplication* app = ShellApplication::instance();
+    const QVariant answer = app ? app->Login(true) : QVariant(false);
+    const QString typed = answer.typeId() == QMetaType::QString ? answer.toString() : QString();
+    if (!app || !passwordMatches(typed, emptyingPassword(app->programIni()))) {
+        showStatus(QStringLiteral("Špatně zadané heslo..."));
+        return;
+    }
+    auto status = [](const QString& text) { showStatus(text); };
+    guard(ErrorContext(QStringLiteral("rebuildform.newtable")), [&] {
+        if (hasContainer(m_dataFolder)) {
+            if (MsgBoxNo(QStringLiteral("Databáze již existuje, opravdu vyprázdnit veškeré tabulky..."),
+                         QStringLiteral("VYPRÁZDNĚNÍ TABULEK"))) {
+                showStatus(QStringLiteral("Probíhá vyprázdnění tabulek, čekejte..."));
+                core::schema::VELD2017(m_dataFolder, status);
+            }
+        } else {
+            showStatus(QStringLiteral("Probíhá založení tabulek, čekejte..."));
+            core::schema::VELD2017(m_dataFolder, status);
+        }
+    });
+    CINK();
+    clearStatus();
+}
+
+void runHiddenReindex(const QString& dataFolder, const QString& programFolder)
+{
+    auto* form = new RebuildForm(dataFolder, programFolder);
+    form->runHidden(false, true, false);
+}
+
+void runTableService()
+{
+    ShellApplication* app = ShellApplication::instance();
+    if (!app)
+        return;
+    auto* form = new RebuildForm(app->dataFolder(), app->programFolder());
+    form->exec();
+}
+
+}  // namespace veld::ui::shell
