@@ -112,3 +112,30 @@ void presetD36a(Record& r)
 }
 
 }  // namespace veld::core::dan
+
+namespace veld::core::dan {
+
+void fillPage(int page, Record& r, QDate today)
+{
+    switch (page) {
+    case 1: fillPage1(r); break;
+    case 4: fillPage4(r); break;
+    case 5: fillPage5(r); break;
+    case 6: fillPage6(r); break;
+    case 10: fillPage10(r, today); break;
+    default: break;
+    }
+}
+
+bool runEnterAction(const QString& action, Record& r)
+{
+    if (action == QLatin1String("preset31a"))
+        presetD31a(r);
+    else if (action == QLatin1String("preset36a"))
+        presetD36a(r);
+    else
+        return false;
+    return true;
+}
+
+}  // namespace veld::core::dan

@@ -30,3 +30,11 @@ void presetD36a(Record& r);
 QString fitText(const QString& field, const QString& text);
 
 }  // namespace veld::core::dan
+
+namespace veld::core::dan {
+// The fill of a page of the personal return by its number (1..10); pages
+// without one fill nothing.
+void fillPage(int page, Record& r, QDate today);
+// A box's entry action ("preset31a", "preset36a"); false when unknown.
+bool runEnterAction(const QString& action, Record& r);
+}  // namespace veld::core::dan

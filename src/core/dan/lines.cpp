@@ -323,4 +323,18 @@ Messages checkD38(Record& r)
     return {};
 }
 
+Messages runLeaveAction(const QString& action, Record& r, const QString& binding)
+{
+    if (action == QLatin1String("month")) {
+        monthRule(r, binding.section(QLatin1Char('.'), -1));
+        return {};
+    }
+    if (action == QLatin1String("check44"))
+        return checkD38(r);
+    const int colon = action.indexOf(QLatin1Char(':'));
+    if (colon > 0)
+        return runLine(action.left(colon), r, action.mid(colon + 1));
+    return runLine(action, r);
+}
+
 }  // namespace veld::core::dan

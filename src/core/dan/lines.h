@@ -70,4 +70,9 @@ bool monthRule(Record& r, const QString& monthsField);
 // shows also while the record is locked.
 Messages checkD38(Record& r);
 
+// One action of a box's leave as the field table writes it: a line method
+// ("d36"), one with its argument ("d53:d47_2"), "month" (the month rule on
+// the box's own field) or "check44" (the check of line 44).
+Messages runLeaveAction(const QString& action, Record& r, const QString& binding);
+
 }  // namespace veld::core::dan
