@@ -1,0 +1,141 @@
+#include "fills.h"
+
+#include "lines.h"
+#include "core/schema/layouts.h"
+
+namespace veld::core::dan {
+
+using dbf::Decimal;
+using dbf::Value;
+
+namespace {
+
+// A companion table's text without its padding; numbers as their digits.
+QString text(const Record& r, const QString& field)
+{
+    const Value v = r.get(field);
+    if (v.type() == dbf::ValueType::Text)
+        return v.text();
+    if (v.type() == dbf::ValueType::Number)
+        return QString::fromStdString(v.number().toString(0));
+    return {};
+}
+
+void putText(Record& r, const char* field, const QString& value)
+{
+    const QString name = QString::fromLatin1(field);
+    r.set(name, Value(fitText(name, value)));
+}
+
+}  // namespace
+
+QString fitText(const QString& field, const QString& text)
+{
+    const auto& layout = schema::tableLayout(u"17DAN");
+    const int i = layout.fieldIndex(field);
+    if (i < 0 || layout.fields[i].type != 'C')
+        return text;
+    return text.left(layout.fields[i].width);
+}
+
+void fillPage1(Record& r)
+{
+    if (locked(r)) return;
+    putText(r, "D1", text(r, "SYS.DICO").trimmed());
+    putText(r, "D3a", QStringLiteral("řádné"));
+    putText(r, "D12", text(r, "SYS.MESTO").trimmed());
+    putText(r, "D13", text(r, "SYS.ULICE").trimmed());
+    putText(r, "D15", text(r, "SYS.PSC").trimmed().rightJustified(5, QLatin1Char(' ')));
+    putText(r, "D16a", text(r, "SYS.TELEFON").trimmed());
+    putText(r, "D17b", text(r, "SYS.EMAIL").trimmed());
+    putText(r, "D17a", text(r, "SYS.FAX").trimmed());
+    putText(r, "D18", QStringLiteral("ČR"));
+}
+
+void fillPage4(Record& r)
+{
+    if (locked(r)) return;
+    r.set(QStringLiteral("D31"), Value(amount(r, QStringLiteral("_d_pril2.D204"))));
+    r.set(QStringLiteral("D32"), Value(amount(r, QStringLiteral("_d_pril1.D113"))));
+    r.set(QStringLiteral("D34"), Value(amount(r, QStringLiteral("_d_pril2.D210"))));
+    r.set(QStringLiteral("D35"), Value(amount(r, QStringLiteral("_d_pril2.D213"))));
+}
+
+void fillPage5(Record& r)
+{
+    if (locked(r)) return;
+    r.set(QStringLiteral("D56"), Value(amount(r, QStringLiteral("D55_2"))));
+    const Decimal line41 = amount(r, QStringLiteral("D36"));
+    r.set(QStringLiteral("D59"), Value(line41.sign() < 0 ? line41.abs().ceiled(0) : Decimal()));
+}
+
+void fillPage6(Record& r)
+{
+    if (locked(r)) return;
+    r.set(QStringLiteral("D40_2"), Value(24840));
+    if (!r.get(QStringLiteral("T_1_02")).isEmpty()) {
+        r.set(QStringLiteral("D42a_1"), Value(12));
+        r.set(QStringLiteral("D42a_2"), Value(24840));
+    }
+    d71(r);
+}
+
+void fillPage10(Record& r, QDate today)
+{
+    if (locked(r)) return;
+    r.set(QStringLiteral("DEN_1"), Value(today));
+    const Decimal line91 = amount(r, QStringLiteral("D72"));
+    if (line91.sign() >= 0)
+        return;
+    r.set(QStringLiteral("CASTKA"), Value(line91.abs()));
+    QString bank, account;
+    if (r.goLast(QStringLiteral("BUC"))) {
+        bank = text(r, "BUC.BANKA").trimmed() + QLatin1Char(' ') + text(r, "BUC.MESTO");
+        account = text(r, "BUC.UCET");
+    }
+    putText(r, "BANKA_1", bank);
+    putText(r, "BANKA_3", account);
+    putText(r, "MISTO", text(r, "SYS.MESTO"));
+    r.set(QStringLiteral("DEN_2"), Value(today));
+}
+
+void presetD31a(Record& r)
+{
+    if (locked(r)) return;
+    r.set(QStringLiteral("D31a"), Value(amount(r, QStringLiteral("D31"))));
+}
+
+void presetD36a(Record& r)
+{
+    if (locked(r)) return;
+    r.set(QStringLiteral("D36a"), Value(amount(r, QStringLiteral("D36"))));
+}
+
+}  // namespace veld::core::dan
+
+namespace veld::core::dan {
+
+void fillPage(int page, Record& r, QDate today)
+{
+    switch (page) {
+    case 1: fillPage1(r); break;
+    case 4: fillPage4(r); break;
+    case 5: fillPage5(r); break;
+    case 6: fillPage6(r); break;
+    case 10: fillPage10(r, today); break;
+    default: break;
+    }
+}
+
+bool runEnterAction(const QString& action, Record& r)
+{
+    if (action == QLatin1String("preset31a"))
+        presetD31a(r);
+    else if (action == QLatin1String("preset36a"))
+        presetD36a(r);
+    else
+        return false;
+    return true;
+}
+
+}  // namespace veld::core::dan

@@ -1,0 +1,340 @@
+#include "lines.h"
+
+#include "dbf/error.h"
+
+#include <QHash>
+#include <functional>
+
+namespace veld::core::dan {
+
+using dbf::Decimal;
+
+namespace {
+
+void put(Record& r, const char* field, const Decimal& value)
+{
+    r.set(QString::fromLatin1(field), dbf::Value(value.rounded(0)));
+}
+
+Decimal sum(const Record& r, std::initializer_list<const char*> fields)
+{
+    Decimal total;
+    for (const char* f : fields)
+        total += amount(r, QString::fromLatin1(f));
+    return total;
+}
+
+Decimal a(const Record& r, const char* field)
+{
+    return amount(r, QString::fromLatin1(field));
+}
+
+// Lines 46 to 53, the amounts only (months and text take no part).
+Decimal deductions(const Record& r)
+{
+    return sum(r, {"D47_2", "D48_2", "D49_2", "D50_2", "D50a_2", "D51_2", "D51_3", "D51_4", "D52_2"});
+}
+
+struct Warning {
+    const char* field;
+    int above;  // warns above this amount
+    const char* text;
+    const char* title;
+};
+
+const Warning kWarnings[] = {
+    {"D48_2", 300000, "Odpočet úroků nesmí být větší než 300 000 Kč !", "ÚROKY"},
+    {"D49_2", 24000, "Odpočet na penzijní připojištění nesmí být větší než 24 000 Kč !",
+     "PENZIJNÍ PŘIPOJIŠTĚNÍ"},
+    {"D50_2", 24000, "Odpočet na životní pojištění nesmí být větší než 24 000 Kč !",
+     "ŽIVOTNÍ POJIŠTĚNÍ"},
+    {"D50a_2", 3000, "Odpočet na odborové příspěvky nesmí být větší než 3 000 Kč !",
+     "ODBOROVÉ PŘÍSPĚVKY"},
+    {"D51_2", 10000,
+     "Odpočet úhrady za zkoušky ověřující výsledky dalšího vzdělání nesmí být větší než 10 000 Kč !",
+     "ÚHRADA ZA DALŠÍ VZDĚLÁNÍ"},
+};
+
+Messages deductionWarning(const Record& r, const QString& field)
+{
+    if (field.compare(QLatin1String("D47_2"), Qt::CaseInsensitive) == 0) {
+        const Decimal gifts = a(r, "D47_2");
+        const Decimal limit = a(r, "D39") * Decimal::fromUnits(15, 2);
+        if (gifts.sign() > 0 && (gifts < Decimal(1000) || gifts > limit))
+            return {{QStringLiteral("Hodnota darů nesmí být menší než 1 000 Kč a větší než 2% základu daně !"),
+                     QStringLiteral("HODNOTA DARU")}};
+        return {};
+    }
+    for (const Warning& w : kWarnings)
+        if (field.compare(QLatin1String(w.field), Qt::CaseInsensitive) == 0) {
+            if (a(r, w.field) > Decimal(w.above))
+                return {{QString::fromUtf8(w.text), QString::fromUtf8(w.title)}};
+            return {};
+        }
+    return {};
+}
+
+const char* const kColumnTotals[] = {"T_1_35", "T_1_45", "T_1_55", "T_1_65", "T_1_75", "T_1_85"};
+
+}  // namespace
+
+bool locked(const Record& r)
+{
+    const dbf::Value v = r.get(QStringLiteral("BLOKZ"));
+    return v.type() == dbf::ValueType::Logical && v.logical();
+}
+
+Decimal amount(const Record& r, const QString& field)
+{
+    const dbf::Value v = r.get(field);
+    return v.type() == dbf::ValueType::Number ? v.number() : Decimal();
+}
+
+void d204(Record& r)
+{
+    if (locked(r)) return;
+    put(r, "D204", a(r, "D201") + a(r, "D202") - a(r, "D203"));
+}
+
+void d36(Record& r)
+{
+    if (locked(r)) return;
+    put(r, "D36", sum(r, {"D32", "D33", "D34", "D35"}));
+}
+
+void d37(Record& r)
+{
+    if (locked(r)) return;
+    const Decimal other = a(r, "D36a");
+    put(r, "D37", a(r, "D31a") + (other.sign() > 0 ? other : Decimal()));
+}
+
+void d39(Record& r)
+{
+    if (locked(r)) return;
+    put(r, "D39", a(r, "D37") - a(r, "D38"));
+}
+
+Messages d53(Record& r, const QString& fieldLeft)
+{
+    if (locked(r)) return {};
+    Messages out = fieldLeft.isEmpty() ? Messages{} : deductionWarning(r, fieldLeft);
+    const Decimal total = deductions(r);
+    put(r, "D53_1", total);
+    put(r, "D53_2", a(r, "D39") - total);
+    d54a(r);
+    return out;
+}
+
+void d53a(Record& r)
+{
+    if (locked(r)) return;
+    const Decimal att5 = amount(r, QStringLiteral("_d_pril5.D526"));
+    put(r, "D53_2", att5.sign() > 0 ? att5 : a(r, "D39") - a(r, "D53_1"));
+    d54a(r);
+}
+
+void d54a(Record& r)
+{
+    if (locked(r)) return;
+    const Decimal base = a(r, "D53_2");
+    put(r, "D54_2", base.sign() > 0 ? base.floored(-2) : Decimal());
+    d55a(r);
+}
+
+void d55a(Record& r)
+{
+    if (locked(r)) return;
+    put(r, "D55_2", Decimal::divide(a(r, "D54_2") * Decimal(15), Decimal(100), 0));
+}
+
+void d58(Record& r)
+{
+    if (locked(r)) return;
+    put(r, "D58", (a(r, "D56") + a(r, "D57")).ceiled(0));
+}
+
+void d64(Record& r)
+{
+    if (locked(r)) return;
+    put(r, "D64", a(r, "D59"));
+}
+
+void d71(Record& r)
+{
+    if (locked(r)) return;
+    const Decimal total = sum(r, {"D62_sl", "D63_sl", "D40_2", "D42a_2", "D42b_2", "D43_2", "D44_2",
+                                  "D45_2", "D46_2", "D69_sl", "D69b_sl"});
+    put(r, "D70_sl", total);
+    // The credits reduce the tax at most to nothing: a negative line 71 would
+    // otherwise pass into lines 73 to 75 and raise the bonus.
+    const Decimal tax = a(r, "D58") - total;
+    put(r, "D71_sl", tax.sign() < 0 ? Decimal() : tax);
+}
+
+void t_1(Record& r, int column)
+{
+    if (column < 3 || column > 8)
+        throw dbf::Error(dbf::ErrorKind::UnknownName,
+                         QStringLiteral("Sloupec měsíců %1 neexistuje.").arg(column));
+    if (locked(r)) return;
+    Decimal total;
+    for (int row = 1; row <= 4; ++row)
+        total += amount(r, QStringLiteral("T_1_%1%2").arg(column).arg(row));
+    put(r, kColumnTotals[column - 3], total);
+    dt74(r);
+}
+
+void dt74(Record& r)
+{
+    if (locked(r)) return;
+    const Decimal first = a(r, "T_1_35") + Decimal(2) * a(r, "T_1_45");
+    const Decimal second = a(r, "T_1_55") + Decimal(2) * a(r, "T_1_65");
+    const Decimal further = a(r, "T_1_75") + Decimal(2) * a(r, "T_1_85");
+    put(r, "DT74", first * Decimal(1117) + second * Decimal(1617) + further * Decimal(2017));
+    dt75(r);
+}
+
+void dt75(Record& r)
+{
+    if (locked(r)) return;
+    const Decimal benefit = a(r, "DT74");
+    const Decimal tax = a(r, "D71_sl");
+    put(r, "DT75", benefit > tax ? tax : benefit);
+    dt76(r);
+}
+
+void dt76(Record& r)
+{
+    if (locked(r)) return;
+    put(r, "DT76", a(r, "D71_sl") - a(r, "DT75"));
+}
+
+void dt77(Record& r)
+{
+    if (locked(r)) return;
+    Decimal bonus = a(r, "DT74") - a(r, "DT75");
+    if (bonus < Decimal(100)) bonus = Decimal();
+    if (bonus > Decimal(60300)) bonus = Decimal(60300);
+    put(r, "DT77", bonus);
+}
+
+void dt79(Record& r)
+{
+    if (locked(r)) return;
+    put(r, "DT79", a(r, "DT77") - a(r, "DT78"));
+}
+
+void d62(Record& r)
+{
+    if (locked(r)) return;
+    put(r, "D62", a(r, "D61") - a(r, "D60"));
+}
+
+void d65(Record& r)
+{
+    if (locked(r)) return;
+    put(r, "D65", a(r, "D64") - a(r, "D63"));
+}
+
+void d72(Record& r)
+{
+    if (locked(r)) return;
+    put(r, "D72", a(r, "DT76") - sum(r, {"DT79", "D66", "D67", "D68", "D87_STDL", "D87A", "D87B",
+                                         "D70", "D70_1", "D71"}));
+}
+
+void d_2m(Record& r)
+{
+    if (locked(r)) return;
+    put(r, "D_2m", sum(r, {"D_2a", "D_2b", "D_2c", "D_2d", "D_2e", "D_2f", "D_2g", "D_2h", "D_2i",
+                           "D_2j", "D_2k", "D_2k0", "D_2k1", "D_2k2", "D_2k3", "D_2k4", "D_2l", "D_2n"}));
+}
+
+namespace {
+
+using Plain = void (*)(Record&);
+
+const QHash<QString, Plain>& plainMethods()
+{
+    static const QHash<QString, Plain> methods = {
+        {"d204", d204}, {"d36", d36}, {"d37", d37}, {"d39", d39}, {"d53a", d53a},
+        {"d54a", d54a}, {"d55a", d55a}, {"d58", d58}, {"d64", d64}, {"d71", d71},
+        {"dt74", dt74}, {"dt75", dt75}, {"dt76", dt76}, {"dt77", dt77}, {"dt79", dt79},
+        {"d62", d62}, {"d65", d65}, {"d72", d72}, {"d_2m", d_2m},
+        {"t_1_3", [](Record& r) { t_1(r, 3); }}, {"t_1_4", [](Record& r) { t_1(r, 4); }},
+        {"t_1_5", [](Record& r) { t_1(r, 5); }}, {"t_1_6", [](Record& r) { t_1(r, 6); }},
+        {"t_1_7", [](Record& r) { t_1(r, 7); }}, {"t_1_8", [](Record& r) { t_1(r, 8); }},
+    };
+    return methods;
+}
+
+}  // namespace
+
+bool isLineMethod(const QString& method)
+{
+    const QString m = method.toLower();
+    return m == QLatin1String("d53") || plainMethods().contains(m);
+}
+
+Messages runLine(const QString& method, Record& r, const QString& argument)
+{
+    const QString m = method.toLower();
+    if (m == QLatin1String("d53"))
+        return d53(r, argument);
+    const auto it = plainMethods().constFind(m);
+    if (it == plainMethods().cend())
+        throw dbf::Error(dbf::ErrorKind::UnknownName,
+                         QStringLiteral("Výpočet řádku %1 neexistuje.").arg(method));
+    (*it)(r);
+    return {};
+}
+
+const std::vector<Credit>& credits()
+{
+    static const std::vector<Credit> table = {
+        {"64", "", "D40_2", 24840},       {"65a", "D42a_1", "D42a_2", 24840},
+        {"65b", "D42b_1", "D42b_2", 49680}, {"66", "D43_1", "D43_2", 2520},
+        {"67", "D44_1", "D44_2", 5040},   {"68", "D45_1", "D45_2", 16140},
+        {"69", "D46_1", "D46_2", 4020},
+    };
+    return table;
+}
+
+bool monthRule(Record& r, const QString& monthsField)
+{
+    for (const Credit& c : credits()) {
+        if (!*c.monthsField || monthsField.compare(QLatin1String(c.monthsField), Qt::CaseInsensitive) != 0)
+            continue;
+        if (!locked(r))
+            put(r, c.amountField,
+                Decimal::divide(amount(r, monthsField) * Decimal(c.annual), Decimal(12), 0));
+        return true;
+    }
+    return false;
+}
+
+Messages checkD38(Record& r)
+{
+    if (a(r, "D38") > a(r, "D36a"))
+        return {{QStringLiteral("Zadatá hodnota nesmí být větší než hodnota na řádku 41a."),
+                 QStringLiteral("VYSOKÁ HODNOTA")}};
+    d39(r);
+    return {};
+}
+
+Messages runLeaveAction(const QString& action, Record& r, const QString& binding)
+{
+    if (action == QLatin1String("month")) {
+        monthRule(r, binding.section(QLatin1Char('.'), -1));
+        return {};
+    }
+    if (action == QLatin1String("check44"))
+        return checkD38(r);
+    const int colon = action.indexOf(QLatin1Char(':'));
+    if (colon > 0)
+        return runLine(action.left(colon), r, action.mid(colon + 1));
+    return runLine(action, r);
+}
+
+}  // namespace veld::core::dan

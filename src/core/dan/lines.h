@@ -1,0 +1,78 @@
+#pragma once
+// The line methods of the personal return: each recomputes its lines in the
+// page table's current record, in order, and runs the methods that follow it;
+// none runs while the record is locked. Field names keep an older edition of
+// the printed form (D39 holds line 45), so each rule names both.
+
+#include "record.h"
+
+#include <QString>
+#include <vector>
+
+namespace veld::core::dan {
+
+// An advisory message box (OK only): the value stays, the computation goes on.
+struct Message {
+    QString text;
+    QString title;
+    friend bool operator==(const Message&, const Message&) = default;
+};
+using Messages = std::vector<Message>;
+
+// BLOKZ of the page table's record.
+bool locked(const Record& r);
+
+// A number field as a decimal; empty, null or non-numeric counts as 0.
+dbf::Decimal amount(const Record& r, const QString& field);
+
+void d204(Record& r);   // 34 (on attachment no. 2's record)
+void d36(Record& r);    // 41
+void d37(Record& r);    // 42
+void d39(Record& r);    // 45
+Messages d53(Record& r, const QString& fieldLeft = {});  // 54..57, warns for fieldLeft
+void d53a(Record& r);   // 55, then d54a
+void d54a(Record& r);   // 56, then d55a
+void d55a(Record& r);   // 57
+void d58(Record& r);    // 60
+void d64(Record& r);    // 82
+void d71(Record& r);    // 70, 71
+void t_1(Record& r, int column);  // column 3..8: the column's month total, then dt74
+void dt74(Record& r);   // 72, then dt75
+void dt75(Record& r);   // 73, then dt76
+void dt76(Record& r);   // 74
+void dt77(Record& r);   // 75
+void dt79(Record& r);   // 77
+void d62(Record& r);    // 80
+void d65(Record& r);    // 83
+void d72(Record& r);    // 91
+void d_2m(Record& r);   // total of attachment sheets
+
+// Runs a method by its name ("d53", "t_1_5", ...), passing `argument` to d53.
+// Throws Error(UnknownName) for a name that is no line method.
+Messages runLine(const QString& method, Record& r, const QString& argument = {});
+bool isLineMethod(const QString& method);
+
+// The month-based credits of page 3a.
+struct Credit {
+    const char* line;
+    const char* monthsField;  // empty for line 64
+    const char* amountField;
+    int annual;
+};
+const std::vector<Credit>& credits();
+
+// Leaving a months box of lines 65a to 69: that line's amount = months x annual / 12.
+// Returns false when the field is not a months box of the credits table.
+bool monthRule(Record& r, const QString& monthsField);
+
+// Leaving line 44: a value above line 41a is kept with a message and line 45
+// is not recomputed; otherwise d39 runs. The message is the box's own and
+// shows also while the record is locked.
+Messages checkD38(Record& r);
+
+// One action of a box's leave as the field table writes it: a line method
+// ("d36"), one with its argument ("d53:d47_2"), "month" (the month rule on
+// the box's own field) or "check44" (the check of line 44).
+Messages runLeaveAction(const QString& action, Record& r, const QString& binding);
+
+}  // namespace veld::core::dan

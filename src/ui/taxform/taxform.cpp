@@ -1,0 +1,599 @@
+#include "taxform.h"
+
+#include "cursorrecord.h"
+
+#include "core/profile.h"
+#include "core/report/instructions.h"
+#include "core/schema/yearrecord.h"
+#include "dbf/error.h"
+#include "dbf/tableset.h"
+#include "ui/framework/appcontext.h"
+#include "ui/framework/mainbuttons.h"
+#include "ui/framework/mainchoice.h"
+#include "ui/framework/maineditbox.h"
+#include "ui/framework/mainlabels.h"
+#include "ui/framework/mainpageframe.h"
+#include "ui/framework/mainspinner.h"
+#include "ui/framework/maintextbox.h"
+#include "ui/msgbox.h"
+#include "ui/notice.h"
+#include "ui/pouceni/pouceni.h"
+#include "ui/printform/printform.h"
+#include "ui/shell/application.h"
+#include "ui/utility.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QScrollArea>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace veld::ui {
+
+namespace dan = core::dan;
+using dbf::Value;
+
+namespace {
+
+constexpr int TaxYear = 2017;
+
+const char DefaultEpo[] = "https://adisepo.mfcr.cz/adistc/adis/idpr_epo/epo2/uvod/vstup_expert.faces";
+
+QString fieldPart(const QString& binding)
+{
+    return binding.section(QLatin1Char('.'), -1);
+}
+
+// Control names as the forms write them: txtd47_2, chkD5, optZast_typ.
+QString controlName(const dan::FormBox& b)
+{
+    QString field = fieldPart(b.binding);
+    switch (b.kind) {
+    case dan::BoxKind::Check: field[0] = field[0].toUpper(); return QStringLiteral("chk") + field;
+    case dan::BoxKind::Option: field[0] = field[0].toUpper(); return QStringLiteral("opt") + field;
+    case dan::BoxKind::Combo: field[0] = field[0].toUpper(); return QStringLiteral("cmb") + field;
+    default: return QStringLiteral("txt") + field;
+    }
+}
+
+}  // namespace
+
+QString formTableAlias(const QString& table)
+{
+    QString t = table;
+    if (t.startsWith(QLatin1String("17")))
+        t = t.mid(2);
+    return QLatin1Char('_') + t.toLower();
+}
+
+QString epoAddress()
+{
+    const Application* app = Application::instance();
+    const QString folder = app ? app->settingsFolder() : QString();
+    if (folder.isEmpty())
+        return QString::fromLatin1(DefaultEpo);
+    return core::getPrivateProfileString(QStringLiteral("Portaly"), QStringLiteral("EPO"),
+                                         QString::fromLatin1(DefaultEpo), 256,
+                                         core::orvestaIniPath(folder));
+}
+
+TaxForm::TaxForm(TaxFormSettings settings, QWidget* parent)
+    : MainFormModal(parent), m_settings(std::move(settings))
+{
+    setName(m_settings.name);
+    setCaption(m_settings.caption);
+    makeTaxForm();
+    m_pageAlias = mainAlias();
+}
+
+TaxForm::~TaxForm()
+{
+    QObject::disconnect(m_focusWatch);
+}
+
+QString TaxForm::mainAlias() const
+{
+    return m_settings.formTables.isEmpty() ? QString() : formTableAlias(m_settings.formTables.last());
+}
+
+QWidget* TaxForm::control(const QString& binding) const
+{
+    return m_controls.value(binding.toLower());
+}
+
+// ---- opening
+
+void TaxForm::dataPath()
+{
+    // The form tables are members of the data folder's container; a missing
+    // one keeps the form from opening.
+    const Application* app = Application::instance();
+    const QString folder = app ? app->dataPath() : QDir::currentPath();
+    for (const QString& table : m_settings.formTables)
+        tables().use(folder + QLatin1Char('/') + table + QStringLiteral(".DBF"), formTableAlias(table));
+    tables().select(mainAlias());
+    buildPages();
+}
+
+void TaxForm::init(const QVariant& parameter)
+{
+    MainFormModal::init(parameter);
+    openSideTables();
+    const Application* app = Application::instance();
+    const QString instructions = (app ? app->programFolder() : QDir::currentPath()) +
+                                 QStringLiteral("/reportd17/") + m_settings.instructionTable + QStringLiteral(".DBF");
+    guard(*this, ErrorContext(name() + QStringLiteral(".Init"), QStringLiteral("USE ") + instructions),
+          [&] { core::report::openInstructions(tables(), instructions); });
+    tables().setVariable(QStringLiteral("Z_DROK"), Value(TaxYear));
+    prepareYearRecords();
+    guard(*this, ErrorContext(name() + QStringLiteral(".Init")), [&] {
+        const Value lock = tables().cursor(mainAlias()).value(u"BLOKZ");
+        const bool locked = lock.type() == dbf::ValueType::Logical && lock.logical();
+        m_chkBlokz->setChecked(locked);
+        setFormReadOnly(locked);
+    });
+    setAllProp();
+    redraw();
+    focusPageField(0);
+    // The print dialog and the instruction viewer select their own tables in
+    // the form's set; the page table is in force again whenever a control of
+    // this form has the focus.
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && isAncestorOf(now) && tables().isUsed(m_pageAlias))
+            tables().select(m_pageAlias);
+    });
+}
+
+void TaxForm::openSideTables()
+{
+    const Application* app = Application::instance();
+    const QString folder = app ? app->dataPath() : QDir::currentPath();
+    const auto* shellApp = shell::ShellApplication::instance();
+    const bool rovak = shellApp && shellApp->Z_ROVAK();
+    for (const SideTable& t : m_settings.sideTables) {
+        if (t.journal && rovak)
+            continue;
+        guard(*this, ErrorContext(name() + QStringLiteral(".Init"), QStringLiteral("USE ") + t.name), [&] {
+            tables().use(folder + QLatin1Char('/') + t.name + QStringLiteral(".DBF"), t.name);
+            if (t.order.isEmpty())
+                return;
+            bool known = false;
+            for (const auto& o : tables().orders(t.name))
+                known = known || o.name.compare(t.order, Qt::CaseInsensitive) == 0;
+            if (!known) {
+                dbf::OrderDefinition def;
+                def.name = t.order;
+                def.keyExpression = t.order;
+                tables().defineOrder(t.name, def);
+            }
+            tables().setOrder(t.name, t.order);
+        });
+    }
+}
+
+void TaxForm::prepareYearRecords()
+{
+    for (const QString& table : m_settings.formTables) {
+        const QString alias = formTableAlias(table);
+        guard(*this, ErrorContext(name() + QStringLiteral(".Init"), QStringLiteral("SELECT ") + alias), [&] {
+            tables().select(alias);
+            tables().setFilter(alias, QStringLiteral("ROK = Z_DROK"));
+            dbf::Cursor& c = tables().cursor(alias);
+            c.top();
+            if (c.eof())
+                core::schema::prepareYearRecord(c, TaxYear);
+        });
+    }
+    if (tables().isUsed(mainAlias()))
+        tables().select(mainAlias());
+}
+
+// ---- pages and boxes
+
+void TaxForm::buildPages()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+    auto* bar = new QWidget(this);
+    buildToolbar(bar);
+    outer->addWidget(bar);
+    m_pageFrame = new MainPageFrame(this, 0);
+    m_pageFrame->setObjectName(QStringLiteral("Mainpageframe1"));
+    outer->addWidget(m_pageFrame, 1);
+
+    const int pageCount = int(m_settings.pages.size());
+    std::vector<QGridLayout*> grids;
+    for (int p = 0; p < pageCount; ++p) {
+        MainPage* page = m_pageFrame->addPage(m_settings.pages[size_t(p)].caption);
+        page->setObjectName(QStringLiteral("Page%1").arg(p + 1));
+        auto* pageLayout = new QVBoxLayout(page);
+        auto* scroll = new QScrollArea(page);
+        scroll->setWidgetResizable(true);
+        auto* body = new QWidget;
+        grids.push_back(new QGridLayout(body));
+        scroll->setWidget(body);
+        pageLayout->addWidget(scroll, 1);
+        auto* nav = new QHBoxLayout;
+        nav->addStretch(1);
+        auto* prev = new MainButton(page);
+        prev->setObjectName(QStringLiteral("btnPredchozi"));
+        prev->look(QString(), QStringLiteral("predchozi.bmp"), QString());
+        prev->setClick([this] { previousPage(); });
+        prev->setEnabled(p > 0);
+        auto* next = new MainButton(page);
+        next->setObjectName(QStringLiteral("btnDalsi"));
+        next->look(QString(), QStringLiteral("dalsi.bmp"), QString());
+        next->setClick([this] { nextPage(); });
+        next->setEnabled(p + 1 < pageCount);
+        nav->addWidget(prev);
+        nav->addWidget(next);
+        pageLayout->addLayout(nav);
+    }
+
+    std::vector<int> row(size_t(pageCount), -1);
+    std::vector<int> column(size_t(pageCount), 1);
+    for (size_t i = 0; i < m_settings.boxes.size(); ++i) {
+        const dan::FormBox& b = m_settings.boxes[i];
+        const size_t p = size_t(b.page - 1);
+        QGridLayout* grid = grids.at(p);
+        QWidget* body = grid->parentWidget();
+        if (!b.besidePrevious) {
+            ++row[p];
+            column[p] = 1;
+            if (!b.caption.isEmpty()) {
+                auto* label = b.kind == dan::BoxKind::Heading ? new MainLabelNadpis(b.caption, body)
+                                                               : new MainLabel(b.caption, body);
+                label->setWordWrap(true);
+                if (b.kind == dan::BoxKind::Heading) {
+                    grid->addWidget(label, row[p], 0, 1, 12);
+                    continue;
+                }
+                grid->addWidget(label, row[p], 0);
+            }
+        } else if (!b.caption.isEmpty()) {
+            grid->addWidget(new MainLabel(b.caption, body), row[p], column[p]++);
+        }
+        QWidget* w = nullptr;
+        FieldControl* field = nullptr;
+        switch (b.kind) {
+        case dan::BoxKind::Heading:
+            continue;
+        case dan::BoxKind::Text: {
+            auto* t = new MainTextBox(body);
+            if (!b.mask.isEmpty())
+                t->setEditMask(b.mask);
+            if (b.maxLength > 0)
+                t->setMaxLengthLimit(b.maxLength);
+            t->setPocetZnaku(b.countdown);
+            t->bind(b.binding);
+            w = t;
+            field = t;
+            break;
+        }
+        case dan::BoxKind::Check: {
+            auto* c = new MainCheckBox(body);
+            c->setText(b.choices.value(0));
+            c->bind(b.binding);
+            w = c;
+            field = c;
+            break;
+        }
+        case dan::BoxKind::Option: {
+            auto* o = new MainOptionGroup(body, int(b.choices.size()));
+            for (int k = 0; k < b.choices.size(); ++k)
+                o->button(k)->setText(b.choices[k]);
+            o->bind(b.binding);
+            w = o;
+            field = o;
+            break;
+        }
+        case dan::BoxKind::Combo: {
+            auto* c = new MainComboBox(body);
+            for (const QString& choice : b.choices)
+                c->addChoice(choice, Value(choice.section(QLatin1Char(' '), 0, 0)));
+            c->bind(b.binding);
+            w = c;
+            field = c;
+            break;
+        }
+        }
+        w->setObjectName(controlName(b));
+        grid->addWidget(w, row[p], column[p]++);
+        m_controls.insert(b.binding.toLower(), w);
+        field->setLeaveHandler([this, i] { boxLeft(m_settings.boxes[i]); });
+        if (!b.enter.isEmpty()) {
+            m_enterBoxes.insert(w, int(i));
+            w->installEventFilter(this);
+        }
+        // the annual amount of a credit stands beside its boxes
+        if (b.kind == dan::BoxKind::Text && b.choices.size() == 1)
+            grid->addWidget(new MainLabel(b.choices[0], body), row[p], column[p]++);
+    }
+    for (QGridLayout* grid : grids)
+        grid->setRowStretch(grid->rowCount(), 1);
+    connect(m_pageFrame, &MainPageFrame::pageEntered, this, [this](int index) { pageEntered(index); });
+}
+
+void TaxForm::buildToolbar(QWidget* bar)
+{
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* shape = new MainShape(bar);
+    shape->setObjectName(QStringLiteral("Mainshape1"));
+    shape->lower();
+    auto* close = new MainBtnCloseModal(bar);
+    close->setObjectName(QStringLiteral("Mainbtnclose_modal1"));
+    auto* print = new MainButton(bar);
+    print->setObjectName(QStringLiteral("btnPrint"));
+    print->look(QString(), QStringLiteral("print_modal.bmp"), QStringLiteral("Tisk daňových formulářů"));
+    print->setClick([this] { this->print(); });
+    auto* calc = new MainButton(bar);
+    calc->setObjectName(QStringLiteral("btnKalkulacka"));
+    calc->look(QString(), QStringLiteral("kalkulacka1.bmp"), QString());
+    calc->setClick([this] { calculator(); });
+    m_chkBlokz = new MainCheckBox(bar);
+    m_chkBlokz->setObjectName(QStringLiteral("chkBlokz"));
+    m_chkBlokz->setText(QStringLiteral("Blokace změn"));
+    connect(m_chkBlokz, &QCheckBox::clicked, this, [this](bool on) { setLock(on); });
+    auto* help = new MainButton(bar);
+    help->setObjectName(QStringLiteral("btnPouceni"));
+    help->look(QString(), QStringLiteral("pouceni.bmp"), QString());
+    help->setClick([this] { instructions(); });
+    for (QWidget* w : std::initializer_list<QWidget*>{close, print, calc, m_chkBlokz, help})
+        row->addWidget(w);
+    if (m_settings.filing) {
+        auto* epoButton = new MainButton(bar);
+        epoButton->setObjectName(QStringLiteral("Mainbutton1"));
+        epoButton->look(QStringLiteral("EPO"), QString(), QStringLiteral("Spuštění stránek daňového portálu..."));
+        epoButton->setClick([this] { epo(); });
+        auto* xml = new MainButton(bar);
+        xml->setObjectName(QStringLiteral("btnXML"));
+        xml->look(QStringLiteral("      XML"), QString(),
+                  QStringLiteral("Vytvoření souboru XML pro e-podání MFČR, respl. pro odeslání přes datovou schránku..."));
+        xml->setClick([this] { filing(); });
+        auto* img = new MainLabel(QString(), bar);
+        img->setObjectName(QStringLiteral("imgXML"));
+        img->setPixmap(QPixmap());
+        img->installEventFilter(this);
+        row->addWidget(epoButton);
+        row->addWidget(img);
+        row->addWidget(xml);
+    }
+    row->addStretch(1);
+}
+
+bool TaxForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        const auto it = m_enterBoxes.constFind(watched);
+        if (it != m_enterBoxes.cend())
+            boxEntered(m_settings.boxes[size_t(*it)], dynamic_cast<FieldControl*>(static_cast<QWidget*>(watched)));
+    } else if (event->type() == QEvent::MouseButtonRelease && watched->objectName() == QLatin1String("imgXML")) {
+        filing();
+        return true;
+    }
+    return MainFormModal::eventFilter(watched, event);
+}
+
+// ---- the lock and the tool tips
+
+void TaxForm::setAllProp(QWidget* container)
+{
+    const bool locked = formReadOnly();
+    QWidget* root = container ? container : this;
+    QList<QWidget*> all = root->findChildren<QWidget*>();
+    all.prepend(root);
+    for (QWidget* w : all) {
+        if (w == m_chkBlokz)
+            continue;
+        const ControlKind kind = controlKindOf(w);
+        const bool keep = noReadOnlyOf(w);
+        auto* field = dynamic_cast<FieldControl*>(w);
+        bool tip = false;
+        switch (kind) {
+        case ControlKind::TextBox:
+            if (!keep)
+                if (auto* e = qobject_cast<QLineEdit*>(w))
+                    e->setReadOnly(locked);
+            tip = true;
+            break;
+        case ControlKind::EditBox:
+            if (!keep)
+                if (auto* e = qobject_cast<QPlainTextEdit*>(w))
+                    e->setReadOnly(locked);
+            tip = true;
+            break;
+        case ControlKind::CheckBox:
+            if (!keep) {
+                w->setEnabled(!locked);
+                tip = true;
+            }
+            break;
+        case ControlKind::Spinner:
+            if (!keep)
+                if (auto* s = qobject_cast<QAbstractSpinBox*>(w))
+                    s->setReadOnly(locked);
+            break;
+        case ControlKind::ComboBox:
+        case ControlKind::ListBox:
+        case ControlKind::BoundOle:
+            // Qt's combo and list boxes have no read-only state: disabled is theirs.
+            if (!keep)
+                w->setEnabled(!locked);
+            break;
+        case ControlKind::OptionButton:
+            if (!keep)
+                w->setEnabled(!locked);
+            break;
+        case ControlKind::CommandGroup:
+            for (auto* b : w->findChildren<QAbstractButton*>())
+                b->setEnabled(!locked);
+            break;
+        default:
+            break;
+        }
+        if (tip && field && field->isBound()) {
+            guard(*this, ErrorContext(name() + QStringLiteral(".setallprop")), [&] {
+                const QString text = core::report::instructionToolTip(tables(), field->controlSource());
+                if (!text.isEmpty())
+                    w->setToolTip(text);
+            });
+        }
+    }
+}
+
+void TaxForm::setLock(bool locked)
+{
+    guard(*this, ErrorContext(QStringLiteral("chkBlokz.InteractiveChange")),
+          [&] { tables().cursor(mainAlias()).setValue(u"BLOKZ", Value(locked)); });
+    setFormReadOnly(locked);
+    setAllProp();
+}
+
+// ---- page entry and field leave
+
+void TaxForm::enterPage(int index)
+{
+    m_pageFrame->setActivePage(index);
+}
+
+void TaxForm::nextPage()
+{
+    if (m_pageFrame->activePage() + 1 < m_pageFrame->pageCount())
+        enterPage(m_pageFrame->activePage() + 1);
+}
+
+void TaxForm::previousPage()
+{
+    if (m_pageFrame->activePage() > 0)
+        enterPage(m_pageFrame->activePage() - 1);
+}
+
+void TaxForm::pageEntered(int index)
+{
+    const dan::FormPage& page = m_settings.pages.at(size_t(index));
+    m_pageAlias = page.table;
+    tables().select(m_pageAlias);
+    if (m_settings.fill) {
+        setUpdatesEnabled(false);
+        guard(*this, ErrorContext(QStringLiteral("Page%1.Activate").arg(index + 1)), [&] {
+            CursorRecord r(tables(), m_pageAlias);
+            m_settings.fill(index + 1, r, QDate::currentDate());
+        });
+        setUpdatesEnabled(true);
+    }
+    redraw();
+    // After the page frame has put the focus on the page's first control.
+    QTimer::singleShot(0, this, [this, index] { focusPageField(index); });
+}
+
+void TaxForm::focusPageField(int index)
+{
+    const dan::FormPage& page = m_settings.pages.at(size_t(index));
+    QWidget* target = nullptr;
+    if (!page.firstField.isEmpty())
+        target = control(page.firstField);
+    else if (!page.focusControl.isEmpty())
+        if (auto* group = findChild<MainOptionGroup*>(page.focusControl))
+            target = group->button(0);
+    if (target && target->isEnabled())
+        target->setFocus(Qt::OtherFocusReason);
+}
+
+void TaxForm::boxLeft(const dan::FormBox& box)
+{
+    if (box.leave.isEmpty())
+        return;
+    const QString alias = m_settings.pages.at(size_t(box.page - 1)).table;
+    for (const QString& action : box.leave) {
+        dan::Messages messages;
+        guard(*this, ErrorContext(action), [&] {
+            CursorRecord r(tables(), alias);
+            messages = m_settings.leave(action, r, box.binding);
+        });
+        showMessages(messages);
+    }
+    redraw();
+}
+
+void TaxForm::boxEntered(const dan::FormBox& box, FieldControl* control)
+{
+    if (!m_settings.enter)
+        return;
+    const QString alias = m_settings.pages.at(size_t(box.page - 1)).table;
+    guard(*this, ErrorContext(box.enter), [&] {
+        CursorRecord r(tables(), alias);
+        m_settings.enter(box.enter, r);
+    });
+    if (control)
+        control->refresh();
+}
+
+void TaxForm::showMessages(const dan::Messages& messages)
+{
+    for (const dan::Message& m : messages)
+        MsgBoxOK(m.text, m.title);
+}
+
+void TaxForm::redraw()
+{
+    if (!m_pageFrame || m_pageFrame->pageCount() == 0)
+        return;
+    QWidget* page = m_pageFrame->page(m_pageFrame->activePage());
+    for (auto* w : page->findChildren<QWidget*>())
+        if (auto* field = dynamic_cast<FieldControl*>(w))
+            field->refresh();
+}
+
+// ---- toolbar
+
+void TaxForm::print()
+{
+    PRINT_FORM(tables(), m_settings.printCode, this);
+    if (tables().isUsed(m_pageAlias))
+        tables().select(m_pageAlias);
+}
+
+void TaxForm::calculator()
+{
+    for (const char* program : {"gnome-calculator", "kcalc", "mate-calc", "galculator", "qalculate-gtk", "xcalc"}) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program));
+        if (!path.isEmpty() && QProcess::startDetached(path, {}))
+            return;
+    }
+    CINK();
+}
+
+void TaxForm::instructions()
+{
+    guard(*this, ErrorContext(QStringLiteral("btnPouceni.Click")), [&] {
+        core::report::findInstruction(tables(), lastField());
+        pouceni(tables(), parentWidget());
+    });
+}
+
+void TaxForm::epo()
+{
+    const QString address = epoAddress();
+    const QString scheme = QUrl(address).scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        MsgBoxOK(refusedAddressText(address), QStringLiteral("EPO"));
+        return;
+    }
+    StartWWW(address);
+}
+
+void TaxForm::filing()
+{
+    if (m_settings.writeFiling)
+        m_settings.writeFiling(*this);
+}
+
+}  // namespace veld::ui

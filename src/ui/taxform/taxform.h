@@ -1,0 +1,114 @@
+#pragma once
+// The frame of every tax form: a modeless window over a private set of open
+// tables with one record per tax year in each form table, a page frame whose
+// pages, boxes, bindings, masks and leave actions come from the form's field
+// table, page fills on entry, line rules on leave, the change lock, tool tips
+// from the instruction table and the tax-form toolbar. A form is this frame
+// and its settings.
+//
+// Opening a form does not count as entering its first page: the form shows
+// page 1 with the main table selected and runs no fill until a page is
+// entered by its tab or a navigation button (the page table is the main
+// table before any page is entered).
+
+#include "ui/framework/mainformmodal.h"
+
+#ifndef Q_MOC_RUN
+#include "core/dan/fieldtable.h"
+#include "core/dan/lines.h"
+#endif
+
+#include <QDate>
+#include <functional>
+
+namespace veld::ui {
+
+class MainCheckBox;
+class MainPageFrame;
+class FieldControl;
+
+struct SideTable {
+    QString name;           // file name, also the alias
+    QString order;          // empty: none; else an order of that name, keyed by the field
+    bool journal = false;   // left unopened when ROVAK started the program
+};
+
+struct TaxFormSettings {
+    QString name;             // window name: "DAN"
+    QString caption;
+    QStringList formTables;   // in the order their year's records are prepared, main last
+    std::vector<SideTable> sideTables;
+    QString instructionTable; // file in reportd17, opened as POUCENI
+    QString printCode;
+    bool filing = false;      // the "XML" and "EPO" buttons
+    std::vector<core::dan::FormPage> pages;
+    std::vector<core::dan::FormBox> boxes;
+    std::function<void(int page, core::dan::Record&, QDate today)> fill;
+    std::function<core::dan::Messages(const QString& action, core::dan::Record&, const QString& binding)> leave;
+    std::function<bool(const QString& action, core::dan::Record&)> enter;
+    std::function<void(class TaxForm&)> writeFiling;  // the "XML" button; none yet: nothing
+};
+
+// "_" and the table name without "17", in small letters: 17D_PRIL2 -> _d_pril2.
+QString formTableAlias(const QString& table);
+
+// The address of the e-filing portal: [Portaly] EPO of ORVESTA.INI, or the
+// tax administration's expert entry page.
+QString epoAddress();
+
+class TaxForm : public MainFormModal {
+    Q_OBJECT
+public:
+    explicit TaxForm(TaxFormSettings settings, QWidget* parent = nullptr);
+    ~TaxForm() override;
+
+    const TaxFormSettings& settings() const { return m_settings; }
+    QString mainAlias() const;
+    // The table the current page's line methods act on.
+    QString pageTable() const { return m_pageAlias; }
+    MainPageFrame* pageFrame() const { return m_pageFrame; }
+    // The control bound to the field, as written in the field table.
+    QWidget* control(const QString& binding) const;
+    MainCheckBox* lockBox() const { return m_chkBlokz; }
+
+    void init(const QVariant& parameter) override;
+    void dataPath() override;
+    // The tax forms' own setallprop: the lock and the tool tips.
+    void setAllProp(QWidget* container = nullptr) override;
+
+    // Toolbar and navigation.
+    void enterPage(int index);  // as a click on the tab
+    void nextPage();
+    void previousPage();
+    void setLock(bool locked);  // chkBlokz changed by the user
+    void print();
+    void calculator();
+    void instructions();
+    void epo();
+    void filing();
+
+    // Redraws the boxes of the current page from their fields.
+    void redraw();
+
+private:
+    void buildPages();
+    void buildToolbar(QWidget* bar);
+    void pageEntered(int index);
+    void focusPageField(int index);
+    void boxLeft(const core::dan::FormBox& box);
+    void boxEntered(const core::dan::FormBox& box, FieldControl* control);
+    void showMessages(const core::dan::Messages& messages);
+    void openSideTables();
+    void prepareYearRecords();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    TaxFormSettings m_settings;
+    QString m_pageAlias;
+    MainPageFrame* m_pageFrame = nullptr;
+    MainCheckBox* m_chkBlokz = nullptr;
+    QHash<QString, QWidget*> m_controls;       // by binding in small letters
+    QHash<QObject*, int> m_enterBoxes;         // box -> index into settings().boxes
+    QMetaObject::Connection m_focusWatch;
+};
+
+}  // namespace veld::ui

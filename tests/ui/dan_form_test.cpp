@@ -1,0 +1,241 @@
+// The personal return through its widgets: opening, the lock, tool tips,
+// page entry and field leave.
+#include "framework_support.h"
+
+#include "core/report/instructions.h"
+#include "core/schema/veld2017.h"
+#include "dbf/table.h"
+#include "dbf/tableset.h"
+#include "ui/forms/dan/dan.h"
+#include "ui/framework/mainchoice.h"
+#include "ui/framework/mainpageframe.h"
+#include "ui/framework/maintextbox.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+namespace veld::ui::test {
+namespace {
+
+using dbf::Decimal;
+using dbf::FieldDef;
+using dbf::Table;
+using dbf::Value;
+
+struct DanForm : ::testing::Test {
+    TestApp app;
+    MainWindow main;
+    QuietErrors quiet;
+    QString data;
+    QPointer<TaxForm> form;
+
+    void SetUp() override
+    {
+        app.app->setDataDir(QStringLiteral("DATA"));
+        data = app.app->dataPath();
+        QDir().mkpath(data);
+        core::schema::VELD2017(data, {});
+        auto sys = Table::create(data + "/SYS.DBF",
+                                 {FieldDef::character("DICO", 14), FieldDef::numeric("ICO", 8),
+                                  FieldDef::character("MESTO", 40), FieldDef::character("ULICE", 40),
+                                  FieldDef::numeric("PSC", 5), FieldDef::character("TELEFON", 20),
+                                  FieldDef::character("FAX", 20), FieldDef::character("EMAIL", 40)});
+        sys->append({{0, Value("CZ7001011234")}, {1, Value(12345678)}, {2, Value("Jihlava")},
+                     {3, Value("Dlouhá 12")}, {4, Value(5801)}, {5, Value("567 123 456")},
+                     {6, Value("")}, {7, Value("truhlar@example.cz")}});
+        auto buc = Table::create(data + "/BUC.DBF",
+                                 {FieldDef::numeric("PORADI", 2), FieldDef::character("UCET", 23),
+                                  FieldDef::character("BANKA", 30), FieldDef::character("MESTO", 30)});
+        buc->append({{0, Value(1)}, {1, Value("9999-1234567890/0800")}, {2, Value("ČS")}, {3, Value("Jihlava")}});
+        buc->append({{0, Value(2)}, {1, Value("1000-1234567890/0100")}, {2, Value("KB")}, {3, Value("Brno")}});
+        QDir(app.dir.path()).mkpath("reportd17");
+        auto pouc = Table::create(app.dir.path() + "/reportd17/POUCENI.DBF", core::report::instructionFields());
+        pouc->append({{0, Value("d47_2")}, {1, Value("Řádek 46")}, {2, Value("Dary.")}});
+        pouc->append({{0, Value("d5")}, {1, Value("Řádek 05")}, {2, Value("Daňový poradce.")}});
+    }
+    void TearDown() override
+    {
+        if (form)
+            form->release();
+        flushDeletes();
+    }
+    TaxForm* open()
+    {
+        form = forms::newDanForm();
+        EXPECT_TRUE(form->startUp());
+        return form;
+    }
+    int records(const char* table)
+    {
+        auto t = Table::open(data + "/" + table + ".DBF");
+        return int(t->recordCount());
+    }
+    Value stored(const char* table, const char* field)
+    {
+        auto t = Table::open(data + "/" + table + ".DBF");
+        return t->value(1, QString::fromLatin1(field));
+    }
+    MainTextBox* box(const char* binding) { return qobject_cast<MainTextBox*>(form->control(binding)); }
+    void type(const char* binding, const QString& text)
+    {
+        MainTextBox* b = box(binding);
+        ASSERT_NE(b, nullptr) << binding;
+        b->setText(text);
+        b->commit();
+    }
+};
+
+TEST_F(DanForm, OpeningPreparesOneYearRecordInEachTable)
+{
+    open();
+    for (const char* t : {"17D_PRIL1", "17D_PRIL2", "17D_PRIL5", "17DAN"}) {
+        EXPECT_EQ(records(t), 1) << t;
+        EXPECT_EQ(stored(t, "ROK"), Value(2017)) << t;
+    }
+    EXPECT_EQ(form->tables().selectedAlias().toLower(), "_dan");
+    form->release();
+    flushDeletes();
+    open();
+    for (const char* t : {"17D_PRIL1", "17D_PRIL2", "17D_PRIL5", "17DAN"})
+        EXPECT_EQ(records(t), 1) << t;
+}
+
+TEST_F(DanForm, OpeningDoesNotEnterTheFirstPage)
+{
+    open();
+    EXPECT_EQ(stored("17DAN", "D1").text().trimmed(), "");
+    form->enterPage(1);
+    form->enterPage(0);
+    EXPECT_EQ(stored("17DAN", "D1").text().trimmed(), "CZ7001011234");
+    EXPECT_EQ(stored("17DAN", "D15").text(), " 5801");
+    EXPECT_EQ(stored("17DAN", "D3a").text().trimmed(), QString::fromUtf8("řádné"));
+}
+
+TEST_F(DanForm, LeavingBoxesRunsTheirLines)
+{
+    open();
+    form->enterPage(2);  // Strana 2a, attachment no. 2's record
+    EXPECT_EQ(form->pageTable(), "_d_pril2");
+    type("_d_pril2.d201", "300000");
+    type("_d_pril2.d202", "102000");
+    EXPECT_EQ(stored("17D_PRIL2", "D204").number(), Decimal(402000));
+    EXPECT_EQ(box("_d_pril2.d204")->text().trimmed(), "402000");
+    form->enterPage(3);  // Strana 2b copies line 34
+    EXPECT_EQ(stored("17DAN", "D31").number(), Decimal(402000));
+    EXPECT_TRUE(stored("17DAN", "D37").number().isZero());  // no sums on entry
+    form->enterPage(4);
+    quiet.boxes.clear();  // the side tables this fixture lacks were reported on opening
+    type("d39", "100000");
+    type("d47_2", "999");
+    ASSERT_EQ(quiet.boxes.calls().size(), 1);
+    EXPECT_EQ(quiet.boxes.calls()[0].title, "HODNOTA DARU");
+    EXPECT_EQ(stored("17DAN", "D53_2").number(), Decimal(99001));
+    EXPECT_EQ(stored("17DAN", "D54_2").number(), Decimal(99000));
+    EXPECT_EQ(stored("17DAN", "D55_2").number(), Decimal(14850));
+}
+
+TEST_F(DanForm, MonthRuleAndCredits)
+{
+    open();
+    form->enterPage(5);  // Strana 3a
+    EXPECT_EQ(stored("17DAN", "D40_2").number(), Decimal(24840));
+    type("d46_1", "6");
+    EXPECT_EQ(stored("17DAN", "D46_2").number(), Decimal(2010));
+    EXPECT_EQ(stored("17DAN", "D70_sl").number(), Decimal(24840));  // line 70 waits for an amount box
+    type("d46_2", "2010");
+    EXPECT_EQ(stored("17DAN", "D70_sl").number(), Decimal(26850));
+}
+
+TEST_F(DanForm, TheLockSwitchesEveryKindAndIsKept)
+{
+    open();
+    QCheckBox* lock = form->lockBox();
+    lock->click();
+    EXPECT_EQ(stored("17DAN", "BLOKZ"), Value(true));
+    auto* text = box("d6");
+    EXPECT_TRUE(text->isReadOnly());
+    EXPECT_FALSE(form->control("d5")->isEnabled());
+    EXPECT_FALSE(form->control("d1a")->isEnabled());
+    auto* option = qobject_cast<MainOptionGroup*>(form->control("d3a"));
+    EXPECT_FALSE(option->button(0)->isEnabled());
+    EXPECT_TRUE(form->findChild<QPushButton*>("btnPrint")->isEnabled());
+    EXPECT_TRUE(lock->isEnabled());
+    form->enterPage(5);
+    EXPECT_TRUE(stored("17DAN", "D40_2").number().isZero());  // no fill while locked
+    form->release();
+    flushDeletes();
+
+    open();
+    EXPECT_TRUE(form->lockBox()->isChecked());
+    EXPECT_TRUE(box("d6")->isReadOnly());
+    form->lockBox()->click();
+    EXPECT_FALSE(box("d6")->isReadOnly());
+    EXPECT_TRUE(form->control("d5")->isEnabled());
+    EXPECT_TRUE(stored("17DAN", "D40_2").number().isZero());  // unlocking recomputes nothing
+}
+
+TEST_F(DanForm, PageTwoAFollowsTheAttachmentsLock)
+{
+    {
+        open();
+        form->release();
+        flushDeletes();
+        auto t = Table::open(data + "/17D_PRIL2.DBF");
+        t->setValue(1, u"BLOKZ", Value(true));
+    }
+    open();
+    form->enterPage(2);
+    type("_d_pril2.d201", "1000");
+    EXPECT_EQ(stored("17D_PRIL2", "D201").number(), Decimal(1000));  // the return is unlocked: stored
+    EXPECT_TRUE(stored("17D_PRIL2", "D204").number().isZero());      // the attachment is: not computed
+}
+
+TEST_F(DanForm, MissingSideTablesAreReportedOnceEachAndTheFormOpens)
+{
+    open();
+    int reported = 0;
+    for (const auto& call : quiet.boxes.calls())
+        reported += call.title == "CHYBA" ? 1 : 0;
+    EXPECT_EQ(reported, 11);  // JVYKAZ, JKODY, DENIK, HIMT, HIMD, ZAVAZT, ZAVAZD, ZAVAZU, POHLEDT, POHLEDD, POHLEDU
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(DanForm, ToolTipsFromTheInstructionTable)
+{
+    open();
+    EXPECT_EQ(form->control("d47_2")->toolTip(), "Dary.");
+    EXPECT_EQ(form->control("d5")->toolTip(), QString::fromUtf8("Daňový poradce."));
+    EXPECT_TRUE(form->lockBox()->toolTip().isEmpty());
+    EXPECT_TRUE(form->control("d6")->toolTip().isEmpty());
+}
+
+TEST_F(DanForm, RefundFromTheLastAccount)
+{
+    open();
+    form->enterPage(7);  // Strana 3c
+    type("d66", "1500");
+    EXPECT_EQ(stored("17DAN", "D72").number(), Decimal(-1500));
+    form->enterPage(9);
+    EXPECT_EQ(stored("17DAN", "CASTKA").number(), Decimal(1500));
+    EXPECT_EQ(stored("17DAN", "BANKA_3").text().trimmed(), "9999-1234567890/0800");
+    EXPECT_EQ(stored("17DAN", "BANKA_1").text().trimmed(), QString::fromUtf8("ČS Jihla"));
+    EXPECT_EQ(stored("17DAN", "DEN_1").date(), QDate::currentDate());
+}
+
+TEST_F(DanForm, NavigationButtonsAtTheEnds)
+{
+    open();
+    MainPageFrame* frame = form->pageFrame();
+    ASSERT_EQ(frame->pageCount(), 10);
+    EXPECT_EQ(frame->page(0)->caption(), "Strana 1a");
+    EXPECT_EQ(frame->page(9)->caption(), "Strana 4b");
+    EXPECT_FALSE(frame->page(0)->findChild<QPushButton*>("btnPredchozi")->isEnabled());
+    EXPECT_FALSE(frame->page(9)->findChild<QPushButton*>("btnDalsi")->isEnabled());
+    frame->page(0)->findChild<QPushButton*>("btnDalsi")->click();
+    EXPECT_EQ(frame->activePage(), 1);
+}
+
+}  // namespace
+}  // namespace veld::ui::test
