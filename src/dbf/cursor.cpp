@@ -95,7 +95,7 @@ void Cursor::skip(qint64 n)
 bool Cursor::seek(const Value& key, SeekMode mode)
 {
     if (!m_order)
-        throw Error(ErrorKind::UnknownName,
+        throw Error(ErrorKind::NoSuchOrder,
                     QStringLiteral("Tabulka %1 nemá nastavené pořadí, nelze hledat.").arg(m_table->name()));
     const Order::Run run = m_order->find(key, mode);
     m_bof = false;

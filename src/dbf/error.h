@@ -16,6 +16,8 @@ enum class ErrorKind {
     NoSuchField,
     NoSuchTable,       // a missing table file or container member
     NoSuchAlias,
+    AliasInUse,        // an alias already open in the set
+    NoSuchOrder,       // an order the table does not have, or a seek without one
     RecordInUse,       // another user holds the record or header lock
     ExclusiveRefused,  // the file is open elsewhere, exclusive use refused
     ReadOnly,          // writing a table opened read only

@@ -118,6 +118,9 @@ std::shared_ptr<SharedFile> SharedFile::open(const QString& path, Access access,
     f->d->writable = access == Access::ReadWrite;
     f->d->exclusive = exclusive;
     if (!ofdLock(f->d->fd, exclusive ? F_WRLCK : F_RDLCK, OpenMarkSlot)) {
+        // Closed here: the destructor would wait for the registry lock we hold.
+        ::close(f->d->fd);
+        f->d->fd = -1;
         throw Error(ErrorKind::ExclusiveRefused,
                     exclusive ? QStringLiteral("Soubor %1 je otevřen jiným uživatelem, nelze jej otevřít výlučně.").arg(path)
                               : QStringLiteral("Soubor %1 má výlučně otevřen jiný uživatel.").arg(path));

@@ -7,6 +7,9 @@
 #include "sharedfile.h"
 
 #include <QDir>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -868,11 +871,25 @@ void Table::Impl::checkWritable() const
 
 // Takes the lock for one write unless this process already holds it; true
 // when the caller must release it afterwards.
+namespace {
+std::atomic<int> automaticLockWaitMs{1500};
+}  // namespace
+
+void Table::setLockWait(int milliseconds) { automaticLockWaitMs = std::max(0, milliseconds); }
+int Table::lockWait() { return automaticLockWaitMs; }
+
 bool Table::Impl::takeLock(qint64 slot, bool recordLock, quint32 recno)
 {
     if (mode == OpenMode::Exclusive || file->holdsLock(slot))
         return false;
-    if (!file->tryLock(slot)) {
+    // Another instance holds such a lock only for its own write; wait it out.
+    bool taken = file->tryLock(slot);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(automaticLockWaitMs.load());
+    for (int pause = 1; !taken && std::chrono::steady_clock::now() < deadline; pause = std::min(pause * 2, 25)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+        taken = file->tryLock(slot);
+    }
+    if (!taken) {
         if (recordLock)
             throw Error(ErrorKind::RecordInUse,
                         QStringLiteral("Záznam %2 tabulky %1 právě upravuje jiný uživatel.").arg(name()).arg(recno));

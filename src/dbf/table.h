@@ -102,6 +102,12 @@ public:
     // Reads one field from raw record bytes without making a Value for text.
     std::optional<Decimal> numberFrom(const char* record, int field) const;
 
+    // A write takes its record or header lock itself when this process does
+    // not hold it, waiting this long for another instance's write to end
+    // before it reports the record in use. Process-wide.
+    static void setLockWait(int milliseconds);
+    static int lockWait();
+
     // Locks: process-wide, honoured by every running Veld, never blocking readers.
     bool lockRecord(quint32 recno);       // false when another process holds it
     void unlockRecord(quint32 recno);

@@ -149,7 +149,7 @@ Cursor& TableSet::use(const QString& path, const QString& alias, const OpenOptio
 {
     const QString name = alias.isEmpty() ? QFileInfo(path).completeBaseName() : alias;
     if (d->find(name))
-        throw Error(ErrorKind::Validation, QStringLiteral("Alias %1 je již použit.").arg(name));
+        throw Error(ErrorKind::AliasInUse, QStringLiteral("Alias %1 je již použit.").arg(name));
     auto area = std::make_unique<Area>();
     area->alias = name;
     area->cursor = std::make_unique<Cursor>(sharedTable(path, options));
@@ -319,7 +319,7 @@ void TableSet::setOrder(QStringView alias, QStringView name)
     }
     const std::optional<OrderDefinition> def = definitionOf(a, name.trimmed());
     if (!def)
-        throw Error(ErrorKind::UnknownName,
+        throw Error(ErrorKind::NoSuchOrder,
                     QStringLiteral("Tabulka %1 nemá pořadí %2.").arg(a.alias, name.toString()));
     a.cursor->setOrder(makeOrder(*this, a, *def));
     a.orderName = def->name;

@@ -71,7 +71,7 @@ public:
     void defineOrder(QStringView alias, const OrderDefinition& definition);
     // Sets the alias's order by name: a defined order, a tag of the table's
     // structural .CDX, or else a field of that name as the key. An empty name
-    // returns to record order. Error(UnknownName) when there is no such order.
+    // returns to record order. Error(NoSuchOrder) when there is no such order.
     void setOrder(QStringView alias, QStringView name);
     QString orderName(QStringView alias) const;  // empty for record order
     // The orders the alias can take: its defined ones and its .CDX tags.

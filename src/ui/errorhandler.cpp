@@ -26,6 +26,8 @@ int errorNumber(dbf::ErrorKind kind)
     case K::NoSuchField: return 12;      // variable not found
     case K::UnknownName: return 12;
     case K::NoSuchAlias: return 13;
+    case K::AliasInUse: return 24;
+    case K::NoSuchOrder: return 1683;    // index tag not found
     case K::Damaged: return 15;          // not a table
     case K::ValueTooLarge: return 39;    // numeric overflow
     case K::ReadOnly: return 111;

@@ -155,3 +155,18 @@ TEST(YearRecord, TwoProcessesRacingInsertOneRecord)
         EXPECT_EQ(t->recordCount(), 2u);
     }
 }
+
+TEST(YearRecord, CursorShowsOnlyTheYear)
+{
+    QTemporaryDir dir;
+    std::shared_ptr<Table> t = smallTable(dir.filePath("T.DBF"));
+    t->append({{1, Value(2016)}});
+    t->append({{1, Value(2018)}});
+    veld::dbf::Cursor cursor(t);
+    schema::prepareYearRecord(cursor, 2017);
+    EXPECT_EQ(cursor.recno(), 3u);
+    cursor.top();
+    EXPECT_EQ(cursor.recno(), 3u);
+    cursor.skip();
+    EXPECT_TRUE(cursor.eof());
+}

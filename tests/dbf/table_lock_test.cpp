@@ -94,6 +94,8 @@ TEST_F(TableLocks, AnotherProcessesLockRefusesOurWrites)
     ASSERT_EQ(c, 'y');
     {
         auto t = Table::open(path);
+        const int wait = Table::lockWait();
+        Table::setLockWait(50);
         try {
             t->setValue(1, 0, 9);
             ADD_FAILURE() << "wrote a record another process holds";
@@ -112,6 +114,7 @@ TEST_F(TableLocks, AnotherProcessesLockRefusesOurWrites)
         }
         EXPECT_FALSE(t->lockHeader());
         EXPECT_EQ(t->value(1, 0), Value(Decimal(1)));
+        Table::setLockWait(wait);
         c = 'q';
         ASSERT_EQ(write(done[1], &c, 1), 1);
         int status = -1;
@@ -125,3 +128,36 @@ TEST_F(TableLocks, AnotherProcessesLockRefusesOurWrites)
 }
 
 }  // namespace
+
+TEST_F(TableLocks, WriteWaitsOutAnotherInstancesShortLock)
+{
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int status = 1;
+        try {
+            auto t = Table::open(path);
+            if (t->lockRecord(1) && t->lockHeader()) {
+                char c = 'y';
+                [[maybe_unused]] auto w = write(ready[1], &c, 1);
+                usleep(200 * 1000);
+                t->unlockAll();
+                status = 0;
+            }
+        } catch (...) {
+        }
+        _exit(status);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    auto t = Table::open(path);
+    EXPECT_NO_THROW(t->setValue(1, 0, 7));
+    EXPECT_NO_THROW(t->append());
+    int status = -1;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    t->refresh();
+    EXPECT_EQ(t->value(1, 0), Value(Decimal(7)));
+}

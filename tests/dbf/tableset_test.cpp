@@ -102,7 +102,7 @@ TEST_F(TableSetTest, AliasesSelectionAndClosing)
         set.use(path("OSOBY.DBF"), QStringLiteral("_DRUHA"));
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ(e.kind(), ErrorKind::Validation);
+        EXPECT_EQ(e.kind(), ErrorKind::AliasInUse);
     }
     try {
         set.use(path("CHYBI.DBF"));
@@ -301,7 +301,7 @@ TEST_F(TableSetTest, CzechDescendingAndForOrders)
         set.setOrder({}, u"ZADNE");
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ(e.kind(), ErrorKind::UnknownName);
+        EXPECT_EQ(e.kind(), ErrorKind::NoSuchOrder);
         EXPECT_TRUE(e.message().contains(QStringLiteral("ZADNE")));
     }
 }

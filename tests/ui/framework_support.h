@@ -5,7 +5,9 @@
 #include "ui/framework/appcontext.h"
 #include "ui/framework/mainform.h"
 #include "ui/framework/mainformmodal.h"
+#include "ui/errorhandler.h"
 #include "ui/framework/windowmenu.h"
+#include "ui/msgbox.h"
 #include "ui_test_main.h"
 
 #include <QCoreApplication>
@@ -52,6 +54,15 @@ struct MainWindow {
         (void)QTest::qWaitForWindowExposed(&window);
     }
     ~MainWindow() { MainForm::setMdiArea(nullptr); }
+};
+
+// Errors reported meanwhile are answered at once and logged in a folder of their own.
+struct QuietErrors {
+    QTemporaryDir logDir;
+    ScriptedMessageBoxes boxes;
+    ServiceOverride<MessageBoxes> answered{boxes};
+    QuietErrors() { setErrorLogPath(logDir.filePath(QStringLiteral("error.txt"))); }
+    ~QuietErrors() { setErrorLogPath(QString()); }
 };
 
 // Deletes the windows that release() left for the event loop.

@@ -6,6 +6,7 @@
 #include "ui/msgbox.h"
 #include "ui/notice.h"
 
+#include <QMdiSubWindow>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -18,9 +19,8 @@ namespace {
 
 // A window with three boxes in a column and a toolbar button.
 struct BoxForm {
-    // Boxes bound to names no table holds: their writes are reported, and answered here.
-    ScriptedMessageBoxes boxes;
-    ServiceOverride<MessageBoxes> answered{boxes};
+    // Boxes bound to names no table holds: their writes are reported, answered here.
+    QuietErrors errors;
     MainFormModal* form = new MainFormModal;
     MainTextBox* first = new MainTextBox;
     MainTextBox* second = new MainTextBox;
@@ -246,5 +246,31 @@ TEST(FrameworkTextBox, PageChangeLeavesTheBoxBeforeThePageIsEntered)
     EXPECT_EQ(order, QStringList({"leave", "entered"}));
     EXPECT_TRUE(other->hasFocus());
     form->release();
+    flushDeletes();
+}
+
+TEST(FrameworkTextBox, SwitchingToAnotherFormOfTheWorkAreaLeavesTheBox)
+{
+    QuietErrors errors;
+    MainWindow main;
+    QApplication::setActiveWindow(&main.window);
+    auto* a = new MainFormModal;
+    a->makeTaxForm();
+    auto* boxA = new MainTextBox(a);
+    auto* b = new MainFormModal;
+    b->makeTaxForm();
+    auto* boxB = new MainTextBox(b);
+    int leftA = 0;
+    boxA->setLeaveHandler([&] { ++leftA; });
+    a->startUp();
+    b->startUp();
+    boxA->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(boxA->hasFocus());
+    leftA = 0;
+    main.area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(b->parentWidget()));
+    boxB->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(leftA, 1);
+    a->release();
+    b->release();
     flushDeletes();
 }

@@ -91,7 +91,18 @@ quint32 prepareYearRecord(dbf::Table& table, int year, const FieldValues& onInse
 
 void prepareYearRecord(dbf::Cursor& cursor, int year, const FieldValues& onInsert)
 {
-    cursor.goTo(prepareYearRecord(cursor.table(), year, onInsert));
+    const quint32 recno = prepareYearRecord(cursor.table(), year, onInsert);
+    // The form sees only its year: ROK = Z_DROK.
+    dbf::Table* table = &cursor.table();
+    const int rok = table->fieldIndex(u"rok");
+    if (rok >= 0) {
+        const dbf::Decimal wanted(year);
+        cursor.setFilter([table, rok, wanted](quint32 r) {
+            const dbf::Value v = table->value(r, rok);
+            return v.type() == dbf::ValueType::Number && v.number() == wanted;
+        });
+    }
+    cursor.goTo(recno);
 }
 
 }  // namespace veld::core::schema

@@ -29,7 +29,7 @@ quint32 findYearRecord(dbf::Table& table, int year);
 // keeps the header locked for longer than a few seconds.
 quint32 prepareYearRecord(dbf::Table& table, int year, const FieldValues& onInsert = {});
 
-// The same, leaving the cursor on the year's record.
+// The same, leaving the cursor filtered to the year and on its record.
 void prepareYearRecord(dbf::Cursor& cursor, int year, const FieldValues& onInsert = {});
 
 }  // namespace veld::core::schema

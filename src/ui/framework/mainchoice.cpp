@@ -324,4 +324,43 @@ void MainListBox::focusOutEvent(QFocusEvent* event)
         commit();
 }
 
+// ---- the lists no screen uses
+
+MainListBoxMulti::MainListBoxMulti(QWidget* parent) : MainListBox(parent)
+{
+    setSelectionMode(QAbstractItemView::MultiSelection);
+    hide();
+    raise();
+}
+
+void MainListBoxMulti::showEvent(QShowEvent* event)
+{
+    MainListBox::showEvent(event);
+    if (count() > 0 && selectedItems().isEmpty())
+        item(0)->setSelected(true);
+}
+
+void MainListBoxMulti::commit()
+{
+    MainListBox::commit();
+    hide();
+}
+
+void MainListBoxMulti::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        commit();
+        return;
+    }
+    MainListBox::keyPressEvent(event);
+}
+
+MainOptionGroupCont::MainOptionGroupCont(QWidget* parent) : QWidget(parent), m_group(new MainOptionGroup(this))
+{
+    m_group->setObjectName(QStringLiteral("Mainoptiongroup1"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_group);
+}
+
 }  // namespace veld::ui

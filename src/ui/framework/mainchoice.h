@@ -132,4 +132,35 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 };
 
+// Several items may be chosen; made hidden and in front with its first item
+// chosen; Enter leaves it, and leaving hides it.
+class MainListBoxMulti : public MainListBox {
+    Q_OBJECT
+public:
+    explicit MainListBoxMulti(QWidget* parent = nullptr);
+    void commit() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+class MainListBoxEdit : public MainListBox {
+    Q_OBJECT
+public:
+    explicit MainListBoxEdit(QWidget* parent = nullptr) : MainListBox(parent) {}
+};
+
+// A borderless container holding one option group, Mainoptiongroup1.
+class MainOptionGroupCont : public QWidget, public Control {
+    Q_OBJECT
+public:
+    explicit MainOptionGroupCont(QWidget* parent = nullptr);
+    ControlKind controlKind() const override { return ControlKind::Container; }
+    MainOptionGroup* group() const { return m_group; }
+
+private:
+    MainOptionGroup* m_group;
+};
+
 }  // namespace veld::ui

@@ -4,21 +4,19 @@
 #include "control.h"
 #include "core/profile.h"
 #include "fieldcontrol.h"
+#include "gridlayouts.h"
 #include "mainbuttons.h"
-#include "mainpageframe.h"
 #include "windowmenu.h"
 
 #include <QAbstractButton>
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPlainTextEdit>
 #include <QScreen>
-#include <QTextEdit>
+#include <QTableView>
 
 namespace veld::ui {
 
@@ -105,6 +103,12 @@ MainForm::MainForm(QWidget* parent, dbf::TableSet* callerSet) : QWidget(parent)
     applyLoadSettings();
 }
 
+MainForm::~MainForm()
+{
+    auto& forms = registry();
+    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+}
+
 bool MainForm::startUp(const QVariant& parameter)
 {
     // Load, step 3: any error met while loading, even an ignored one, refuses the window.
@@ -126,6 +130,14 @@ void MainForm::init(const QVariant& parameter)
             app->showNavToolBar(m_ctoolbar);
         addToMenu();
     }
+    if (m_gridProperty.isEmpty())
+        return;
+    const QString folder = Application::instance() ? Application::instance()->settingsFolder() : QDir::currentPath();
+    if (auto* grid = qobject_cast<QTableView*>(controlAt(m_gridProperty)))
+        applyGridLayout(*grid, folder, name(), m_gridProperty);
+    if (!m_gridPropertyChild.isEmpty())
+        if (auto* child = qobject_cast<QTableView*>(controlAt(m_gridPropertyChild)))
+            applyGridLayout(*child, folder, name(), m_gridPropertyChild);
 }
 
 void MainForm::destroyForm()
@@ -264,8 +276,19 @@ QMdiArea* MainForm::mdiArea() { return workArea(); }
 
 void MainForm::prepareHost()
 {
-    if (isModalWindow() || parentWidget() || !workArea())
+    if (parentWidget())
         return;
+    // Centred when first shown; a remembered place overrides it.
+    if (isModalWindow() || !workArea()) {
+        QRect over;
+        if (workArea())
+            over = QRect(workArea()->window()->mapToGlobal(QPoint(0, 0)), workArea()->window()->size());
+        else if (QScreen* screen = QGuiApplication::primaryScreen())
+            over = screen->availableGeometry();
+        if (over.isValid())
+            move(over.center() - QPoint(width() / 2, height() / 2));
+        return;
+    }
     QMdiSubWindow* sw = workArea()->addSubWindow(this);
     sw->setAttribute(Qt::WA_DeleteOnClose, false);
     sw->setWindowTitle(windowTitle());
@@ -275,7 +298,6 @@ void MainForm::prepareHost()
         flags |= Qt::WindowMinMaxButtonsHint;
     sw->setWindowFlags(flags);
     sw->adjustSize();
-    // Centred when first shown; a remembered place overrides it.
     const QSize area = workArea()->viewport()->size();
     sw->move(std::max(0, (area.width() - sw->width()) / 2),
              std::max(0, (area.height() - sw->height()) / 2));
@@ -406,96 +428,6 @@ void MainForm::refreshControls()
     for (auto* w : findChildren<QWidget*>())
         if (auto* field = dynamic_cast<FieldControl*>(w))
             field->refresh();
-}
-
-// ---- SetAllProp
-
-namespace {
-
-void switchMembers(QWidget* container, bool readOnly);
-
-void switchGroupButtons(QWidget* group, bool readOnly)
-{
-    for (auto* b : group->findChildren<QAbstractButton*>())
-        b->setEnabled(!readOnly);
-}
-
-void switchEditBox(QWidget* w, bool readOnly)
-{
-    if (auto* p = qobject_cast<QPlainTextEdit*>(w))
-        p->setReadOnly(readOnly);
-    else if (auto* t = qobject_cast<QTextEdit*>(w))
-        t->setReadOnly(readOnly);
-}
-
-void switchPages(QWidget* frame, bool readOnly)
-{
-    if (auto* pf = qobject_cast<MainPageFrame*>(frame)) {
-        for (int i = 0; i < pf->pageCount(); ++i)
-            switchMembers(pf->page(i), readOnly);
-    } else if (auto* tabs = qobject_cast<QTabWidget*>(frame)) {
-        for (int i = 0; i < tabs->count(); ++i)
-            switchMembers(tabs->widget(i), readOnly);
-    }
-}
-
-void switchOne(QWidget* w, bool readOnly)
-{
-    switch (controlKindOf(w)) {
-    case ControlKind::PageFrame:
-        switchPages(w, readOnly);
-        break;
-    case ControlKind::OptionGroup:
-    case ControlKind::CommandGroup:
-        switchGroupButtons(w, readOnly);
-        break;
-    case ControlKind::Container:
-    case ControlKind::Page:
-        switchMembers(w, readOnly);
-        break;
-    case ControlKind::CommandButton:
-    case ControlKind::ListBox:
-    case ControlKind::ComboBox:
-    case ControlKind::Spinner:
-    case ControlKind::BoundOle:
-    case ControlKind::CheckBox:
-    case ControlKind::TextBox:
-        if (!noReadOnlyOf(w))
-            w->setEnabled(!readOnly);
-        break;
-    case ControlKind::EditBox:
-        if (!noReadOnlyOf(w))
-            switchEditBox(w, readOnly);
-        break;
-    case ControlKind::OptionButton:
-    case ControlKind::Other:
-        break;
-    }
-}
-
-void switchMembers(QWidget* container, bool readOnly)
-{
-    for (auto* child : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        switchOne(child, readOnly);
-}
-
-}  // namespace
-
-void MainForm::setAllProp(QWidget* container)
-{
-    QWidget* c = container ? container : this;
-    switch (controlKindOf(c)) {
-    case ControlKind::PageFrame:
-        switchPages(c, m_formReadOnly);
-        break;
-    case ControlKind::OptionGroup:
-    case ControlKind::CommandGroup:
-        switchGroupButtons(c, m_formReadOnly);
-        break;
-    default:
-        switchMembers(c, m_formReadOnly);
-        break;
-    }
 }
 
 }  // namespace veld::ui

@@ -1,5 +1,7 @@
 #include "mainformmodal.h"
 
+#include "maingrid.h"
+
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -71,6 +73,70 @@ bool MainFormModal::keyPreview(QKeyEvent* event)
         return true;
     }
     return false;
+}
+
+}  // namespace veld::ui
+
+namespace veld::ui {
+
+void MainFormModal::resizeEvent(QResizeEvent* event)
+{
+    MainForm::resizeEvent(event);
+    resizeGrids();
+}
+
+bool MainFormModal::event(QEvent* event)
+{
+    const bool done = MainForm::event(event);
+    if (event->type() == QEvent::WindowActivate)
+        resizeGrids();  // Activate runs Resize
+    return done;
+}
+
+void MainFormModal::resizeGrids()
+{
+    if (gridProperty().isEmpty())
+        return;
+    QWidget* grid = controlAt(gridProperty());
+    if (!grid)
+        return;
+    QWidget* child = gridPropertyChild().isEmpty() ? nullptr : controlAt(gridPropertyChild());
+    const bool childKeepsWidth = [&] {
+        auto* list = qobject_cast<MainGridList*>(child);
+        return list && list->noWidth();
+    }();
+    constexpr int margin = 5;
+    setUpdatesEnabled(false);
+    if (QWidget* frame = pageFrameProperty().isEmpty() ? nullptr : controlAt(pageFrameProperty())) {
+        if (width() > frame->x())
+            frame->resize(width() - frame->x() - margin, frame->height());
+        if (height() > frame->y())
+            frame->resize(frame->width(), height() - frame->y() - margin);
+        if (frame->width() > grid->x())
+            grid->resize(frame->width() - grid->x() - margin, grid->height());
+        if (child) {
+            if (frame->width() > child->x() && !childKeepsWidth)
+                child->resize(frame->width() - child->x() - margin, child->height());
+            if (frame->height() > grid->y())
+                grid->resize(grid->width(), frame->height() - grid->y() - frame->height() / 2 - 15);
+            child->setGeometry(child->x(), grid->y() + grid->height() + margin, child->width(), grid->height());
+        } else if (frame->height() > grid->y()) {
+            grid->resize(grid->width(), frame->height() - grid->y() - 30);
+        }
+    } else {
+        if (width() > grid->x() + margin)
+            grid->resize(width() - grid->x() - margin, grid->height());
+        if (height() > grid->y() + margin)
+            grid->resize(grid->width(), height() - grid->y() - margin);
+        if (child) {
+            if (height() > grid->y())
+                grid->resize(grid->width(), (height() - grid->y()) / 2 - margin);
+            child->setGeometry(child->x(), grid->y() + grid->height() + margin, child->width(), grid->height());
+            if (!childKeepsWidth)
+                child->resize(width() - grid->x() - margin, child->height());
+        }
+    }
+    setUpdatesEnabled(true);
 }
 
 }  // namespace veld::ui

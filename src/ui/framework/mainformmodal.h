@@ -35,11 +35,15 @@ public:
     QVariant exec(const QVariant& parameter = {});
 
     bool keyPreview(QKeyEvent* event) override;
+    // Resize: the grids named by the grid properties follow the window's size.
+    void resizeGrids();
 
 protected:
     bool isModalWindow() const override { return m_modal; }
     bool hasMinMaxButtons() const override { return m_minMax; }
     void showForm() override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     bool m_modal = true;

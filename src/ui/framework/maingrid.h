@@ -1,16 +1,117 @@
 #pragma once
+// The grids: maingrid (read-only, rows 16 high, the application's grid font),
+// maingridlist (the current row highlighted, memo preview, column removal,
+// re-sorting by a column) and maingridedit (the detail rows of an edit form:
+// no header, its rows edited in the form's detail fields, a pop-up menu).
+// All show a table model over a cursor of the form's set of open tables.
+
 #include "control.h"
 
+#include <QAbstractTableModel>
 #include <QTableView>
+#include <vector>
+
+namespace veld::dbf {
+class TableSet;
+class Cursor;
+}
 
 namespace veld::ui {
+
+// The records a cursor shows, in its order and filter, one row each.
+class CursorTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    struct Column {
+        QString field;   // a field of the table
+        QString header;  // empty: the field's name
+    };
+
+    CursorTableModel(dbf::TableSet& set, const QString& alias, QObject* parent = nullptr);
+    // Empty: every field of the table.
+    void setColumns(const std::vector<Column>& columns);
+
+    const QString& alias() const { return m_alias; }
+    dbf::Cursor& cursor() const;
+    quint32 recnoAt(int row) const;
+    int rowOf(quint32 recno) const;
+    QString fieldAt(int column) const;
+    // The row the form highlights (its rcGrid), 0 for none.
+    void setHighlight(quint32 recno);
+
+    // Reads the rows again: the cursor's pointer stays where it is.
+    void reload();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    dbf::TableSet& m_set;
+    QString m_alias;
+    std::vector<Column> m_columns;
+    std::vector<int> m_fieldIndex;
+    std::vector<quint32> m_rows;
+    quint32 m_highlight = 0;
+};
 
 class MainGrid : public QTableView, public Control {
     Q_OBJECT
 public:
     explicit MainGrid(QWidget* parent = nullptr);
     ControlKind controlKind() const override { return ControlKind::Other; }
+
+    // Shows the alias of the set; the grid's current row is the cursor's record.
+    void setSource(dbf::TableSet& set, const QString& alias,
+                   const std::vector<CursorTableModel::Column>& columns = {});
+    CursorTableModel* source() const { return m_model; }
+    QString alias() const;
     void refreshRows();
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    // Called after the cursor moved to the row's record.
+    virtual void afterRowColChange(const QModelIndex& current);
+
+private:
+    CursorTableModel* m_model = nullptr;
 };
+
+class MainGridList : public MainGrid {
+    Q_OBJECT
+public:
+    explicit MainGridList(QWidget* parent = nullptr);
+    bool noWidth() const { return m_noWidth; }
+    void setNoWidth(bool on) { m_noWidth = on; }
+    // Re-sorts by the column's field through an order whose key is that field
+    // (or begins with it); "Data nelze přetřídit..." when there is none.
+    void reorder(int column, bool ascending);
+
+protected:
+    void afterRowColChange(const QModelIndex& current) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    bool m_noWidth = false;
+};
+
+class MainGridEdit : public MainGrid {
+    Q_OBJECT
+public:
+    explicit MainGridEdit(QWidget* parent = nullptr);
+
+protected:
+    void afterRowColChange(const QModelIndex& current) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+};
+
+// The memo preview's text: the trimmed memo, cut to 250 characters and "..."
+// when it is longer than 252.
+QString memoPreview(const QString& memo);
 
 }  // namespace veld::ui

@@ -1,0 +1,55 @@
+#pragma once
+// Table maintenance: rebuilding what orders a table keeps, removing deleted
+// records, and the write probe that keeps tables another running instance
+// has open out of both. Both need the table exclusively.
+//
+// What a reindex rebuilds: our orders live in memory and rebuild themselves
+// at their next use, and we never write a .CDX (the companion applications
+// own theirs), so no table of ours keeps anything on disk to rebuild. A
+// reindex therefore opens the table exclusively and reads it whole, proving
+// its header, every record and every memo link sound, and reads the tag list
+// of its structural .CDX where it has one; a fault is an Error naming the
+// file and what is wrong, and nothing is changed.
+
+#include "error.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace veld::dbf {
+
+class Container;
+
+// True when this process could open the table exclusively now: the file
+// exists, may be written, and neither another process nor a shared opening
+// of this process holds it. Probes and lets go at once.
+bool canOpenExclusively(const QString& path);
+
+// Opens the table exclusively and checks it as described above.
+void reindexTable(const QString& path);
+// Opens the table exclusively and removes its deleted records for good,
+// compacting the memo file.
+void packTable(const QString& path);
+
+// What the container-wide runs tell their caller and ask of it; every hook
+// may be left empty.
+struct MaintenanceHooks {
+    // Before a table is worked on (the caller shows its notice).
+    std::function<void(const QString& table)> starting;
+    // Asked after each table; true ends the run there (what was done stays done).
+    std::function<bool()> stopRequested;
+    // A table that failed for another reason than being in use (a missing
+    // file, a refused opening, a damaged table); the run goes on. Without this
+    // hook the error propagates and ends the run.
+    std::function<void(const QString& table, const Error& error)> failed;
+};
+
+// The container's tables with a non-empty name, in the container's order.
+// A reindex takes only tables with a structural .CDX beside them; the rest
+// are not touched. Tables the write probe finds in use are left alone and
+// their names (as the container lists them) appended to `skipped`.
+void reindexContainer(const Container& container, QStringList& skipped, const MaintenanceHooks& hooks = {});
+void packContainer(const Container& container, QStringList& skipped, const MaintenanceHooks& hooks = {});
+
+}  // namespace veld::dbf
