@@ -30,7 +30,7 @@ struct JournalTotals {
 
 // Opens DENIK (record order), JKODY (order KOD) and JVYKAZ (order VYKAZ) of
 // the data folder read only under their own names. Error(NoSuchTable) names
-// a missing file; Error(UnknownName) a missing order key.
+// a missing file; Error(NoSuchOrder) a missing order key.
 void openJournalTables(dbf::TableSet& set, const QString& dataFolder);
 
 // Scans the journal in physical order. Nothing when no entry is dated in the
