@@ -1,0 +1,42 @@
+#pragma once
+// The value forms of the tax administration's filing files and the bytes they
+// become: windows-1250 with character references for what the page lacks,
+// the three XML specials escaped, control characters dropped. The file is
+// written under a temporary name and renamed once complete.
+
+#include "dbf/value.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace veld::core::filing {
+
+// Whole number, minus sign when negative, "0" for zero; empty or null is 0.
+QString integerValue(const dbf::Value& v);
+// Two places after a decimal comma: 25 -> "25,00".
+QString decimalValue(const dbf::Value& v);
+// The stored text without leading and trailing blanks.
+QString textValue(const dbf::Value& v);
+// "A" for true, "N" otherwise.
+QString flagValue(const dbf::Value& v);
+// dd.mm.yyyy; an empty date gives "".
+QString dateValue(const dbf::Value& v);
+// As integerValue, but "" for zero.
+QString countValue(const dbf::Value& v);
+
+// One attribute value as it goes between the quotes: control characters
+// dropped, & < " as entity references, then windows-1250 with &#NNNN; for
+// any character the page cannot hold.
+QByteArray attributeBytes(QStringView value);
+// A line of markup (names and constants only) in windows-1250.
+QByteArray markupBytes(QStringView text);
+
+inline constexpr char LineEnd[] = "\r\n";
+
+// Writes the bytes under a temporary name beside the file and renames it to
+// the file when complete, replacing a file of that name; a failure leaves the
+// old file (or none) in place. Error(Io) names the file; an existing file we
+// may not write is refused as well.
+void writeFileWhole(const QString& path, const QByteArray& bytes);
+
+}  // namespace veld::core::filing
