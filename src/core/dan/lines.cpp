@@ -78,17 +78,9 @@ const char* const kColumnTotals[] = {"T_1_35", "T_1_45", "T_1_55", "T_1_65", "T_
 
 }  // namespace
 
-bool locked(const RecordAccess& r)
-{
-    const dbf::Value v = r.get(QStringLiteral("BLOKZ"));
-    return v.type() == dbf::ValueType::Logical && v.logical();
-}
+bool locked(const RecordAccess& r) { return r.flag(u"BLOKZ"); }
 
-Decimal amount(const RecordAccess& r, const QString& field)
-{
-    const dbf::Value v = r.get(field);
-    return v.type() == dbf::ValueType::Number ? v.number() : Decimal();
-}
+Decimal amount(const RecordAccess& r, const QString& field) { return r.number(field); }
 
 void d204(RecordAccess& r)
 {
