@@ -1,3 +1,4 @@
+#include "ui/forms/dan/dan.h"
 #include "ui/shell/entry.h"
 
 #include <QApplication>
@@ -7,6 +8,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Veld"));
+    // The tax forms built so far; the others keep their menu entries disabled.
+    veld::ui::forms::registerDanForm();
     // The program folder is the current folder at start.
     veld::ui::shell::EntryProgram entry(QDir::currentPath());
     return entry.run(QApplication::arguments().mid(1));
