@@ -25,8 +25,8 @@ def source_table(path):
     """(fields [(name, type, width, decimals)], rows) as the description holds them."""
     lines = tsv_lines(path)
     fields = []
-    for spec in lines[0]:
-        p = spec.split()
+    for column in lines[0]:
+        p = column.split()
         width = {'D': 8, 'L': 1, 'M': 4}.get(p[1], int(p[2]) if len(p) > 2 else 0)
         fields.append((p[0], p[1], width, int(p[3]) if len(p) > 3 else 0))
     return fields, lines[1:]

@@ -101,9 +101,9 @@ def test_our_tables(dbfdump, folder):
 
 def test_python_dbf_table(dbfdump, folder):
     path = os.path.join(folder, "from_python.dbf")
-    spec = ("nazev C(40); castka N(12,2); pocet I; datum D; platny L; poznamka M; "
+    layout = ("nazev C(40); castka N(12,2); pocet I; datum D; platny L; poznamka M; "
             "okamzik T; mena Y; podil B; nul N(6,1) null")
-    table = dbf.Table(path, spec, dbf_type="vfp", codepage="cp1250")
+    table = dbf.Table(path, layout, dbf_type="vfp", codepage="cp1250")
     table.open(dbf.READ_WRITE)
     table.append((CZECH, Decimal("-98765.43"), 2017, datetime.date(2017, 12, 31), True, LONG_MEMO,
                   datetime.datetime(2017, 6, 30, 8, 15, 30), Decimal("12.3456"), 0.25, None))

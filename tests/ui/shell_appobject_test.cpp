@@ -3,7 +3,7 @@
 #include "shell_support.h"
 
 #include "ui/shell/formregistry.h"
-#include "ui/shell/outsidepieces.h"
+#include "ui/shell/notinstalled.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "formregistry.h"
 #include "mainwindow.h"
 #include "fileeditor.h"
-#include "outsidepieces.h"
+#include "notinstalled.h"
 #include "rebuild.h"
 #include "rebuildform.h"
 #include "users.h"

@@ -1,4 +1,4 @@
-#include "outsidepieces.h"
+#include "notinstalled.h"
 
 #include "filecommand.h"
 #include "formregistry.h"
