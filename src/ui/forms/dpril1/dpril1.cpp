@@ -1,9 +1,8 @@
 #include "dpril1.h"
 
-#include "recordview.h"
-
 #include "core/dpril1/balances.h"
 #include "core/dpril1/lines.h"
+#include "dbf/error.h"
 #include "ui/forms/dan/dan.h"
 #include "ui/framework/maintextbox.h"
 #include "ui/notice.h"
@@ -14,6 +13,12 @@ namespace veld::ui::forms {
 
 namespace {
 
+// A leave action no line method answers to.
+[[noreturn]] void unknownLine(const QString& action)
+{
+    throw dbf::Error(dbf::ErrorKind::UnknownName, QStringLiteral("Neznámá metoda řádku „%1“.").arg(action));
+}
+
 constexpr int TaxYear = shell::ShellApplication::Z_DROK;
 
 bool startedByRovak()
@@ -22,7 +27,7 @@ bool startedByRovak()
     return app && app->Z_ROVAK();
 }
 
-core::dan::Messages runAttachmentLine(const QString& action, core::dan::Record& record)
+core::dan::Messages runAttachmentLine(const QString& action, core::RecordAccess& pril1)
 {
     using Line = bool (*)(core::RecordAccess&);
     static const QHash<QString, Line> lines = {
@@ -34,7 +39,6 @@ core::dan::Messages runAttachmentLine(const QString& action, core::dan::Record& 
     const Line line = lines.value(action);
     if (!line)
         unknownLine(action);
-    RecordView pril1(record);
     line(pril1);
     return {};
 }
@@ -54,7 +58,7 @@ TaxFormSettings dpril1Settings()
     s.printCode = QStringLiteral("DPRIL1");
     s.pages = core::dpril1::pages();
     s.boxes = core::dpril1::boxes();
-    s.leave = [](const QString& action, core::dan::Record& r, const QString&) { return runAttachmentLine(action, r); };
+    s.leave = [](const QString& action, core::RecordAccess& r, const QString&) { return runAttachmentLine(action, r); };
     return s;
 }
 
@@ -62,17 +66,16 @@ TaxFormSettings Dpril1Form::settingsFor(Dpril1Form* form)
 {
     TaxFormSettings s = dpril1Settings();
     // The fills read the companion tables of the form's own set.
-    s.fill = [form](int page, core::dan::Record& r, QDate) { form->fill(page, r); };
+    s.fill = [form](int page, core::RecordAccess& r, QDate) { form->fill(page, r); };
     return s;
 }
 
 Dpril1Form::Dpril1Form(QWidget* parent) : TaxForm(settingsFor(this), parent) {}
 
-void Dpril1Form::fill(int page, core::dan::Record& record)
+void Dpril1Form::fill(int page, core::RecordAccess& pril1)
 {
     if (page != 1 && page != 4)
         return;
-    RecordView pril1(record);
     if (startedByRovak() || pril1.flag(u"BLOKZ"))
         return;
     struct Notice {

@@ -16,7 +16,7 @@ public:
 
 private:
     static TaxFormSettings settingsFor(Dpril1Form* form);
-    void fill(int page, core::dan::Record& record);
+    void fill(int page, core::RecordAccess& pril1);
 };
 
 TaxFormSettings dpril1Settings();

@@ -1,17 +1,22 @@
 #include "dpril2.h"
 
 #include "core/dpril2/lines.h"
-#include "ui/forms/dpril1/recordview.h"
+#include "dbf/error.h"
 #include "ui/shell/formregistry.h"
 
 namespace veld::ui::forms {
 
 namespace {
 
-// "d207", "d210", "d213", or "d_3_4:<row>" for a section 10 row.
-core::dan::Messages runAttachmentLine(const QString& action, core::dan::Record& record)
+// A leave action no line method answers to.
+[[noreturn]] void unknownLine(const QString& action)
 {
-    RecordView pril2(record);
+    throw dbf::Error(dbf::ErrorKind::UnknownName, QStringLiteral("Neznámá metoda řádku „%1“.").arg(action));
+}
+
+// "d207", "d210", "d213", or "d_3_4:<row>" for a section 10 row.
+core::dan::Messages runAttachmentLine(const QString& action, core::RecordAccess& pril2)
+{
     if (action == QLatin1String("d207"))
         core::dpril2::d207(pril2);
     else if (action == QLatin1String("d210"))
@@ -43,7 +48,7 @@ TaxFormSettings dpril2Settings()
     s.printCode = QStringLiteral("DPRIL2");
     s.pages = core::dpril2::pages();
     s.boxes = core::dpril2::boxes();
-    s.leave = [](const QString& action, core::dan::Record& r, const QString&) { return runAttachmentLine(action, r); };
+    s.leave = [](const QString& action, core::RecordAccess& r, const QString&) { return runAttachmentLine(action, r); };
     return s;
 }
 
