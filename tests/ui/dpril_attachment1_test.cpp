@@ -13,6 +13,8 @@
 #include "ui/framework/mainpageframe.h"
 #include "ui/framework/maintextbox.h"
 #include "ui/notice.h"
+#include "ui/shell/application.h"
+#include "ui/shell/mainwindow.h"
 
 #include <QDir>
 #include <QPointer>
@@ -246,6 +248,56 @@ TEST_F(Dpril1Form, SixPagesWithTheirFirstFields)
     frame->page(2)->findChild<QPushButton*>("btnDalsi")->click();  // Strana 1c -> 2a fills
     EXPECT_EQ(frame->activePage(), 3);
     EXPECT_EQ(amount("D_42"), Decimal(179));
+}
+
+}  // namespace
+}  // namespace veld::ui::test
+
+namespace veld::ui::test {
+namespace {
+
+// Started by the accounting application: the program's own object says so.
+class RovakApplication : public shell::ShellApplication {
+public:
+    RovakApplication(shell::MainWindow& screen, const shell::StartInfo& start) : ShellApplication(screen, start)
+    {
+        setRovak(true);
+    }
+};
+
+struct Dpril1FormUnderRovak : Dpril1Form {
+    shell::MainWindow screen;
+    std::unique_ptr<RovakApplication> rovak;
+    void SetUp() override
+    {
+        Dpril1Form::SetUp();
+        shell::StartInfo start;
+        start.programFolder = app.dir.path();
+        app.app.reset();
+        rovak = std::make_unique<RovakApplication>(screen, start);
+        rovak->setDataDir(QStringLiteral("DATA"));
+        ASSERT_EQ(rovak->dataPath(), data);
+    }
+    void TearDown() override
+    {
+        Dpril1Form::TearDown();
+        rovak.reset();
+    }
+};
+
+TEST_F(Dpril1FormUnderRovak, NoJournalTableOpensAndNoPageFills)
+{
+    open();
+    EXPECT_FALSE(form->tables().isUsed(QStringLiteral("DENIK")));
+    EXPECT_FALSE(form->tables().isUsed(QStringLiteral("JKODY")));
+    EXPECT_FALSE(form->tables().isUsed(QStringLiteral("JVYKAZ")));
+    EXPECT_TRUE(form->tables().isUsed(QStringLiteral("BUC")));
+    form->enterPage(3);
+    form->enterPage(0);
+    EXPECT_TRUE(amount("D101").isZero());
+    EXPECT_TRUE(amount("D_32").isZero());
+    type("d101", "500");
+    EXPECT_EQ(amount("D104"), Decimal(500));  // the line rules still work
 }
 
 }  // namespace
