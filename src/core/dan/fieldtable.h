@@ -42,3 +42,16 @@ const std::vector<FormBox>& danBoxes();
 const std::vector<FormPage>& danPages();
 
 }  // namespace veld::core::dan
+
+// The attachments keep their tables in the same format.
+namespace veld::core::dpril1 {
+const char* fieldsTsv();
+const std::vector<dan::FormBox>& boxes();
+const std::vector<dan::FormPage>& pages();
+}  // namespace veld::core::dpril1
+
+namespace veld::core::dpril2 {
+const char* fieldsTsv();
+const std::vector<dan::FormBox>& boxes();
+const std::vector<dan::FormPage>& pages();
+}  // namespace veld::core::dpril2

@@ -1,0 +1,304 @@
+// Attachment no. 1 through its widgets: the year records, the journal totals
+// of page 1a and the balances of page 2a over a small bookkeeping worked out
+// by hand, the line rules on leaving, the months check and the lock.
+#include "framework_support.h"
+
+#include "../core/journal_fixture.h"
+#include "core/report/instructions.h"
+#include "core/schema/veld2017.h"
+#include "dbf/table.h"
+#include "dbf/tableset.h"
+#include "ui/forms/dpril1/dpril1.h"
+#include "ui/framework/mainchoice.h"
+#include "ui/framework/mainpageframe.h"
+#include "ui/framework/maintextbox.h"
+#include "ui/notice.h"
+#include "ui/shell/application.h"
+#include "ui/shell/mainwindow.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+namespace veld::ui::test {
+namespace {
+
+using dbf::Decimal;
+using dbf::FieldDef;
+using dbf::Table;
+using dbf::Value;
+using fixture::day;
+using fixture::num;
+
+// Income 500.40 (code 10) + 100 - 100 (code 77 is rent) = 500.40 -> 500;
+// expenses 120.60 -> 121. Cash 1000 on 1 January, 1600.40 at the end; the
+// bank 300 and 179.40; receivables 0 and 1500; liabilities 1000 and 400.
+void writeBookkeeping(const QString& folder)
+{
+    fixture::writeTable(folder, "JVYKAZ", {FieldDef::numeric("VYKAZ", 3)}, {{1}, {91}});
+    fixture::writeTable(folder, "JKODY", {FieldDef::numeric("KOD", 3), FieldDef::numeric("VYKAZ", 3)},
+                        {{10, 1}, {60, 91}, {77, 1}});
+    const dbf::FieldList journal{FieldDef::date("DATUM"),         FieldDef::character("TYP", 3),
+                                 FieldDef::numeric("KOD", 3),       FieldDef::numeric("ZAPP", 12, 2),
+                                 FieldDef::numeric("ODPV", 12, 2),  FieldDef::numeric("PRIJEM", 12, 2),
+                                 FieldDef::numeric("VYDEJ", 12, 2), FieldDef::numeric("UCET_P", 2)};
+    fixture::writeTable(folder, "DENIK", journal, {
+        {day(2017, 1, 1), "PP ", 84, 0, 0, 1000, 0, 0},                      // opening cash
+        {day(2017, 3, 5), "H  ", 10, num("500.40"), 0, num("500.40"), 0, 0},  // cash sale
+        {day(2017, 4, 1), "B01", 60, 0, num("120.60"), 0, num("120.60"), 0},  // bank payment
+        {day(2017, 5, 1), "H  ", 77, 100, 0, 100, 0, 0},                      // rent received
+        {day(2016, 12, 31), "H  ", 10, 9000, 0, 9000, 0, 0},                  // previous year
+    });
+    fixture::writeTable(folder, "BUC", {FieldDef::numeric("PORADI", 2), FieldDef::character("UCET", 23),
+                                        FieldDef::numeric("ZALOZENI", 12, 2)},
+                        {{1, "1000/0100", 300}});
+    const dbf::FieldList docs{FieldDef::numeric("DOKLAD", 6), FieldDef::date("DEN_ODES"),
+                              FieldDef::numeric("CASTKA", 12, 2)};
+    const dbf::FieldList pays{FieldDef::numeric("DOKLAD", 6), FieldDef::date("DATUM"), FieldDef::character("TYP", 3),
+                              FieldDef::numeric("CASTKA", 12, 2)};
+    fixture::writeTable(folder, "ZAVAZT", docs, {{5, day(2016, 11, 11), 1000}});
+    fixture::writeTable(folder, "ZAVAZU", pays, {{5, day(2017, 1, 3), "BAN", 600}});
+    fixture::writeTable(folder, "POHLEDT", docs, {{1, day(2017, 6, 1), 2000}});
+    fixture::writeTable(folder, "POHLEDU", pays, {{1, day(2017, 7, 1), "BAN", 500}});
+    for (const char* name : {"HIMT", "HIMD", "ZAVAZD", "POHLEDD", "SYS"})
+        fixture::writeTable(folder, name, {FieldDef::numeric("DOKLAD", 6)}, {});
+}
+
+struct Dpril1Form : ::testing::Test {
+    TestApp app;
+    MainWindow main;
+    QuietErrors quiet;
+    RecordingNotices notices;
+    ServiceOverride<Notices> useNotices{notices};
+    QString data;
+    QPointer<TaxForm> form;
+
+    void SetUp() override
+    {
+        app.app->setDataDir(QStringLiteral("DATA"));
+        data = app.app->dataPath();
+        QDir().mkpath(data);
+        core::schema::VELD2017(data, {});
+        writeBookkeeping(data);
+        QDir(app.dir.path()).mkpath("reportd17");
+        auto pouc = Table::create(app.dir.path() + "/reportd17/POUC_D1.DBF", core::report::instructionFields());
+        pouc->append({{0, Value("d101")}, {1, Value("Řádek 101")}, {2, Value("Příjmy podle § 7.")}});
+    }
+    void TearDown() override
+    {
+        if (form)
+            form->release();
+        flushDeletes();
+    }
+    TaxForm* open()
+    {
+        form = forms::newDpril1Form();
+        EXPECT_TRUE(form->startUp());
+        return form;
+    }
+    int records(const char* table) { return int(Table::open(data + "/" + table + ".DBF")->recordCount()); }
+    Value stored(const char* table, const char* field)
+    {
+        return Table::open(data + "/" + table + ".DBF")->value(1, QString::fromLatin1(field));
+    }
+    Decimal amount(const char* field) { return stored("17D_PRIL1", field).number(); }
+    void store(const char* field, const Value& value)
+    {
+        Table::open(data + "/17D_PRIL1.DBF")->setValue(1, QString::fromLatin1(field), value);
+    }
+    MainTextBox* box(const char* binding) { return qobject_cast<MainTextBox*>(form->control(binding)); }
+    void type(const char* binding, const QString& text)
+    {
+        MainTextBox* b = box(binding);
+        ASSERT_NE(b, nullptr) << binding;
+        b->setText(text);
+        b->commit();
+    }
+};
+
+TEST_F(Dpril1Form, OpeningPreparesOneYearRecordInEachTable)
+{
+    open();
+    EXPECT_EQ(form->caption(), QString::fromUtf8("Daň z příjmu fyzických osob - příloha č.1"));
+    for (const char* t : {"17D_PRIL2", "17D_PRIL5", "17DAN", "17D_PRIL1"}) {
+        EXPECT_EQ(records(t), 1) << t;
+        EXPECT_EQ(stored(t, "ROK"), Value(2017)) << t;
+    }
+    EXPECT_EQ(form->tables().selectedAlias().toLower(), "_d_pril1");
+    EXPECT_TRUE(quiet.boxes.calls().isEmpty());  // every companion table is there
+    EXPECT_EQ(form->findChild<QPushButton*>("btnXML"), nullptr);
+    EXPECT_EQ(form->control("d101")->toolTip(), QString::fromUtf8("Příjmy podle § 7."));
+    form->release();
+    flushDeletes();
+    open();
+    for (const char* t : {"17D_PRIL2", "17D_PRIL5", "17DAN", "17D_PRIL1"})
+        EXPECT_EQ(records(t), 1) << t;
+}
+
+TEST_F(Dpril1Form, PageOneAFillsLinesOneHundredOneAndTwoFromTheJournal)
+{
+    open();
+    type("d101", "7");
+    form->enterPage(1);
+    form->enterPage(0);
+    EXPECT_EQ(amount("D101"), Decimal(500));
+    EXPECT_EQ(amount("D102"), Decimal(121));
+    EXPECT_EQ(box("d101")->text().trimmed(), "500");
+    EXPECT_EQ(amount("D104"), Decimal(7));  // from the typed 7: follows only on leaving
+    type("d102", "121");
+    EXPECT_EQ(amount("D104"), Decimal(379));
+    ASSERT_GE(notices.events().size(), 2);
+    EXPECT_EQ(notices.events()[0].text, QString::fromUtf8("Probíhá výpočet, čekejte..."));
+    EXPECT_EQ(notices.events().back().kind, RecordingNotices::Kind::Clear);
+}
+
+TEST_F(Dpril1Form, PageTwoAFillsTheBalancesAtBothDates)
+{
+    open();
+    type("D_31", "5000");
+    form->enterPage(3);
+    EXPECT_EQ(form->pageTable(), "_d_pril1");
+    const std::pair<const char*, int> expected[] = {
+        {"D_31", 1000}, {"D_41", 300}, {"D_71", 0},    {"D_81", 1000},
+        {"D_32", 1600}, {"D_42", 179}, {"D_72", 1500}, {"D_82", 400}};
+    for (const auto& [field, value] : expected)
+        EXPECT_EQ(amount(field), Decimal(value)) << field;
+    EXPECT_EQ(box("D_32")->text().trimmed(), "1600");
+}
+
+TEST_F(Dpril1Form, LeavingBoxesRunsTheirLines)
+{
+    open();
+    type("d101", "500");
+    type("d102", "300");
+    EXPECT_EQ(amount("D104"), Decimal(200));
+    form->enterPage(1);
+    type("d105", "10");
+    EXPECT_TRUE(amount("D113").isZero());  // line 105 runs nothing
+    type("d114", "99");
+    type("d107", "0");
+    EXPECT_EQ(amount("D113"), Decimal(210));
+    EXPECT_EQ(amount("D114"), Decimal(210));
+    form->enterPage(2);
+    type("B1_2", "100");
+    type("B2_2", "50");
+    type("B3_2", "20");
+    EXPECT_EQ(amount("B5_2"), Decimal(70));
+    type("B4_3", "15");
+    EXPECT_EQ(amount("B5_3"), Decimal(15));
+}
+
+TEST_F(Dpril1Form, ALockedRecordChangesNothing)
+{
+    open();
+    form->release();
+    flushDeletes();
+    store("D101", Value(500));
+    store("D102", Value(300));
+    store("D_31", Value(5000));
+    store("BLOKZ", Value(true));
+    open();
+    EXPECT_TRUE(form->lockBox()->isChecked());
+    EXPECT_TRUE(box("d101")->isReadOnly());
+    EXPECT_FALSE(form->control("ju")->isEnabled());
+    form->enterPage(3);
+    form->enterPage(0);
+    EXPECT_EQ(amount("D101"), Decimal(500));  // the journal would give 500 and 121
+    EXPECT_EQ(amount("D102"), Decimal(300));
+    EXPECT_EQ(amount("D_31"), Decimal(5000));
+    EXPECT_TRUE(amount("D_32").isZero());
+    box("d102")->commit();
+    EXPECT_TRUE(amount("D104").isZero());
+    EXPECT_TRUE(notices.events().isEmpty());
+}
+
+TEST_F(Dpril1Form, MoreThanTwelveMonthsKeepTheFocus)
+{
+    open();
+    form->enterPage(3);
+    QApplication::processEvents();
+    MainTextBox* months = box("C5");
+    MainTextBox* other = box("C4");
+    ASSERT_NE(months, nullptr);
+    form->activateWindow();
+    for (const auto& [text, refused] : {std::pair{"13", true}, std::pair{"12", false}, std::pair{"-3", false}}) {
+        months->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(months->hasFocus());
+        months->selectAll();
+        QTest::keyClicks(months, QString::fromLatin1(text));
+        other->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(months->hasFocus(), refused) << text;
+    }
+    EXPECT_EQ(amount("C5"), Decimal(-3));
+}
+
+TEST_F(Dpril1Form, SixPagesWithTheirFirstFields)
+{
+    open();
+    MainPageFrame* frame = form->pageFrame();
+    ASSERT_EQ(frame->pageCount(), 6);
+    EXPECT_EQ(frame->page(0)->caption(), "Strana 1a");
+    EXPECT_EQ(frame->page(5)->caption(), "Strana 2c");
+    EXPECT_FALSE(frame->page(0)->findChild<QPushButton*>("btnPredchozi")->isEnabled());
+    EXPECT_FALSE(frame->page(5)->findChild<QPushButton*>("btnDalsi")->isEnabled());
+    form->enterPage(2);
+    frame->page(2)->findChild<QPushButton*>("btnDalsi")->click();  // Strana 1c -> 2a fills
+    EXPECT_EQ(frame->activePage(), 3);
+    EXPECT_EQ(amount("D_42"), Decimal(179));
+}
+
+}  // namespace
+}  // namespace veld::ui::test
+
+namespace veld::ui::test {
+namespace {
+
+// Started by the accounting application: the program's own object says so.
+class RovakApplication : public shell::ShellApplication {
+public:
+    RovakApplication(shell::MainWindow& screen, const shell::StartInfo& start) : ShellApplication(screen, start)
+    {
+        setRovak(true);
+    }
+};
+
+struct Dpril1FormUnderRovak : Dpril1Form {
+    shell::MainWindow screen;
+    std::unique_ptr<RovakApplication> rovak;
+    void SetUp() override
+    {
+        Dpril1Form::SetUp();
+        shell::StartInfo start;
+        start.programFolder = app.dir.path();
+        app.app.reset();
+        rovak = std::make_unique<RovakApplication>(screen, start);
+        rovak->setDataDir(QStringLiteral("DATA"));
+        ASSERT_EQ(rovak->dataPath(), data);
+    }
+    void TearDown() override
+    {
+        Dpril1Form::TearDown();
+        rovak.reset();
+    }
+};
+
+TEST_F(Dpril1FormUnderRovak, NoJournalTableOpensAndNoPageFills)
+{
+    open();
+    EXPECT_FALSE(form->tables().isUsed(QStringLiteral("DENIK")));
+    EXPECT_FALSE(form->tables().isUsed(QStringLiteral("JKODY")));
+    EXPECT_FALSE(form->tables().isUsed(QStringLiteral("JVYKAZ")));
+    EXPECT_TRUE(form->tables().isUsed(QStringLiteral("BUC")));
+    form->enterPage(3);
+    form->enterPage(0);
+    EXPECT_TRUE(amount("D101").isZero());
+    EXPECT_TRUE(amount("D_32").isZero());
+    type("d101", "500");
+    EXPECT_EQ(amount("D104"), Decimal(500));  // the line rules still work
+}
+
+}  // namespace
+}  // namespace veld::ui::test

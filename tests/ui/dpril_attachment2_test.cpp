@@ -1,0 +1,163 @@
+// Attachment no. 2 through its widgets: the year records, the rental lines and
+// the section 10 rows on leaving, and the lock.
+#include "framework_support.h"
+
+#include "core/report/instructions.h"
+#include "core/schema/veld2017.h"
+#include "dbf/table.h"
+#include "dbf/tableset.h"
+#include "ui/forms/dpril2/dpril2.h"
+#include "ui/framework/mainchoice.h"
+#include "ui/framework/mainpageframe.h"
+#include "ui/framework/maintextbox.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+namespace veld::ui::test {
+namespace {
+
+using dbf::Decimal;
+using dbf::Table;
+using dbf::Value;
+
+struct Dpril2Form : ::testing::Test {
+    TestApp app;
+    MainWindow main;
+    QuietErrors quiet;
+    QString data;
+    QPointer<TaxForm> form;
+
+    void SetUp() override
+    {
+        app.app->setDataDir(QStringLiteral("DATA"));
+        data = app.app->dataPath();
+        QDir().mkpath(data);
+        core::schema::VELD2017(data, {});
+        QDir(app.dir.path()).mkpath("reportd17");
+        auto pouc = Table::create(app.dir.path() + "/reportd17/POUC_D2.DBF", core::report::instructionFields());
+        pouc->append({{0, Value("D205")}, {1, Value("Řádek 201")}, {2, Value("Příjmy z nájmu.")}});
+    }
+    void TearDown() override
+    {
+        if (form)
+            form->release();
+        flushDeletes();
+    }
+    TaxForm* open()
+    {
+        form = forms::newDpril2Form();
+        EXPECT_TRUE(form->startUp());
+        return form;
+    }
+    int records(const char* table) { return int(Table::open(data + "/" + table + ".DBF")->recordCount()); }
+    Value stored(const char* table, const char* field)
+    {
+        return Table::open(data + "/" + table + ".DBF")->value(1, QString::fromLatin1(field));
+    }
+    Decimal amount(const char* field) { return stored("17D_PRIL2", field).number(); }
+    MainTextBox* box(const char* binding) { return qobject_cast<MainTextBox*>(form->control(binding)); }
+    void type(const char* binding, const QString& text)
+    {
+        MainTextBox* b = box(binding);
+        ASSERT_NE(b, nullptr) << binding;
+        b->setText(text);
+        b->commit();
+    }
+};
+
+TEST_F(Dpril2Form, OpeningPreparesTheYearRecordsOfTheReturnAndItsAttachments)
+{
+    open();
+    EXPECT_EQ(form->caption(), QString::fromUtf8("Daň z příjmu fyzických osob - příloha č.2"));
+    for (const char* t : {"17D_PRIL5", "17DAN", "17D_PRIL1", "17D_PRIL2"}) {
+        EXPECT_EQ(records(t), 1) << t;
+        EXPECT_EQ(stored(t, "ROK"), Value(2017)) << t;
+    }
+    EXPECT_EQ(form->tables().selectedAlias().toLower(), "_d_pril2");
+    EXPECT_TRUE(quiet.boxes.calls().isEmpty());  // no companion tables to miss
+    EXPECT_EQ(form->findChild<QPushButton*>("btnXML"), nullptr);
+    EXPECT_EQ(form->findChild<QPushButton*>("Mainbutton1"), nullptr);
+    EXPECT_EQ(form->control("D205")->toolTip(), QString::fromUtf8("Příjmy z nájmu."));
+    form->release();
+    flushDeletes();
+    open();
+    for (const char* t : {"17D_PRIL5", "17DAN", "17D_PRIL1", "17D_PRIL2"})
+        EXPECT_EQ(records(t), 1) << t;
+}
+
+TEST_F(Dpril2Form, RentalLinesFollowOnlyTheBoxesThatFeedThem)
+{
+    open();
+    form->enterPage(0);
+    type("D205", "100000");
+    type("D206", "30000");
+    EXPECT_EQ(amount("D207"), Decimal(70000));
+    EXPECT_TRUE(amount("D210").isZero());  // line 206 waits for 203 to 205
+    type("D208", "5000");
+    EXPECT_EQ(amount("D210"), Decimal(75000));
+    type("D209", "1000");
+    EXPECT_EQ(amount("D210"), Decimal(74000));
+    EXPECT_EQ(box("D210")->text().trimmed(), "74000");
+}
+
+TEST_F(Dpril2Form, SectionTenRowsAndTotals)
+{
+    open();
+    form->enterPage(1);
+    EXPECT_EQ(form->pageTable(), "_d_pril2");
+    type("D_3_21", "1000");
+    type("D_3_31", "400");
+    type("D_3_22", "200");
+    type("D_3_32", "500");
+    EXPECT_EQ(amount("D_3_41"), Decimal(600));
+    EXPECT_EQ(amount("D_3_42"), Decimal(-300));
+    EXPECT_EQ(amount("D_3_45"), Decimal(600));
+    EXPECT_EQ(amount("D211"), Decimal(1200));
+    EXPECT_EQ(amount("D212"), Decimal(600));
+    EXPECT_EQ(amount("D213"), Decimal(600));
+    type("D212", "700");
+    EXPECT_EQ(amount("D213"), Decimal(500));
+    MainTextBox* code = box("D_3_51");
+    code->selectAll();
+    QTest::keyClicks(code, "p");  // typed: the mask turns it into a capital
+    code->commit();
+    EXPECT_EQ(stored("17D_PRIL2", "D_3_51").text(), "P");
+}
+
+TEST_F(Dpril2Form, ALockedRecordChangesNothing)
+{
+    open();
+    form->lockBox()->click();
+    EXPECT_EQ(stored("17D_PRIL2", "BLOKZ"), Value(true));
+    EXPECT_EQ(stored("17DAN", "BLOKZ"), Value(false));  // the return keeps its own lock
+    EXPECT_TRUE(box("D205")->isReadOnly());
+    EXPECT_FALSE(form->control("D_2_P")->isEnabled());
+    form->release();
+    flushDeletes();
+    Table::open(data + "/17D_PRIL2.DBF")->setValue(1, u"D_3_21", Value(1000));
+    open();
+    EXPECT_TRUE(form->lockBox()->isChecked());
+    form->enterPage(1);
+    box("D_3_21")->commit();
+    EXPECT_TRUE(amount("D_3_41").isZero());
+    EXPECT_TRUE(amount("D211").isZero());
+}
+
+TEST_F(Dpril2Form, TwoPages)
+{
+    open();
+    MainPageFrame* frame = form->pageFrame();
+    ASSERT_EQ(frame->pageCount(), 2);
+    EXPECT_EQ(frame->page(0)->caption(), "Strana 1a");
+    EXPECT_EQ(frame->page(1)->caption(), "Strana 1b");
+    EXPECT_FALSE(frame->page(0)->findChild<QPushButton*>("btnPredchozi")->isEnabled());
+    EXPECT_FALSE(frame->page(1)->findChild<QPushButton*>("btnDalsi")->isEnabled());
+    frame->page(0)->findChild<QPushButton*>("btnDalsi")->click();
+    EXPECT_EQ(frame->activePage(), 1);
+}
+
+}  // namespace
+}  // namespace veld::ui::test
