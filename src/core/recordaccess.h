@@ -1,6 +1,8 @@
 #pragma once
-// A record seen by field name: what the line rules and the filing-file writers
-// read and write, whether it lives in a table or in memory.
+// A record seen by field name: what the line rules, the page fills and the
+// filing-file writers read and write, whether it lives in tables or in memory.
+// Names ignore case. Where several tables are open a name may carry an alias
+// ("_d_pril2.D204", "SYS.MESTO") to reach a table other than the record's own.
 
 #include "dbf/cursor.h"
 #include "dbf/error.h"
@@ -8,15 +10,23 @@
 
 #include <QHash>
 #include <QString>
+#include <initializer_list>
+#include <utility>
+
+namespace veld::dbf {
+class TableSet;
+}
 
 namespace veld::core {
 
 class RecordAccess {
 public:
     virtual ~RecordAccess() = default;
-    // Field names without regard to case; Error(NoSuchField) for a name the record lacks.
     virtual dbf::Value get(QStringView field) const = 0;
     virtual void set(QStringView field, const dbf::Value& value) = 0;
+    // Moves the table of the alias to its last record in its order; false when
+    // the table shows no record or the record reaches no other table.
+    virtual bool goLast(QStringView alias) { Q_UNUSED(alias); return false; }
 
     // The number a numeric field holds (0 when empty).
     dbf::Decimal number(QStringView field) const
@@ -36,7 +46,8 @@ public:
     }
 };
 
-// The current record of a cursor; each set goes to the table at once.
+// The current record of one cursor; each set goes to the table at once.
+// Error(NoSuchField) for a name the table lacks.
 class CursorRecord : public RecordAccess {
 public:
     explicit CursorRecord(dbf::Cursor& cursor) : m_cursor(cursor) {}
@@ -47,48 +58,44 @@ private:
     dbf::Cursor& m_cursor;
 };
 
+// The records of a set of open tables as a form sees them: a bare name is a
+// field of the page table, "alias.field" one of another table of the set. A
+// table past its end reads as null.
+class TableSetRecord : public RecordAccess {
+public:
+    TableSetRecord(dbf::TableSet& tables, QString pageAlias);
+    dbf::Value get(QStringView field) const override;
+    void set(QStringView field, const dbf::Value& value) override;
+    bool goLast(QStringView alias) override;
+
+private:
+    std::pair<QStringView, QStringView> split(QStringView field) const;
+    dbf::TableSet& m_tables;
+    QString m_pageAlias;
+};
+
 // A record in memory. With a field list (a layout) unknown names are refused
-// and unset fields read as their empty values; without one any name is taken
-// and an unset one reads as null.
+// with Error(NoSuchField) and unset fields read as their empty values; without
+// one any name is taken and an unset one reads as null, and an alias ("BUC" of
+// "BUC.BANKA") counts as a table with one record once any of its fields is set.
 class MemoryRecord : public RecordAccess {
 public:
     MemoryRecord() = default;
-    explicit MemoryRecord(const dbf::FieldList& fields)
-    {
-        for (const dbf::FieldDef& f : fields)
-            m_values.insert(f.name.toUpper(), emptyOf(f));
-        m_closed = true;
-    }
-    dbf::Value get(QStringView field) const override
-    {
-        const auto it = m_values.constFind(field.toString().toUpper());
-        if (it != m_values.constEnd())
-            return *it;
-        if (m_closed)
-            throw dbf::Error(dbf::ErrorKind::NoSuchField, QStringLiteral("Záznam nemá pole %1.").arg(field));
-        return {};
-    }
-    void set(QStringView field, const dbf::Value& value) override
-    {
-        const QString key = field.toString().toUpper();
-        if (m_closed && !m_values.contains(key))
-            throw dbf::Error(dbf::ErrorKind::NoSuchField, QStringLiteral("Záznam nemá pole %1.").arg(field));
-        m_values.insert(key, value);
-    }
+    explicit MemoryRecord(const dbf::FieldList& fields);
+    MemoryRecord(std::initializer_list<std::pair<QString, dbf::Value>> values);
+
+    dbf::Value get(QStringView field) const override;
+    void set(QStringView field, const dbf::Value& value) override;
+    bool goLast(QStringView alias) override;
+
+    bool has(QStringView field) const { return m_values.contains(field.toString().toUpper()); }
+    // How many sets the record has taken.
+    int writes() const { return m_writes; }
 
 private:
-    static dbf::Value emptyOf(const dbf::FieldDef& f)
-    {
-        switch (f.type) {
-        case 'N': case 'F': case 'I': case 'B': case 'Y': return dbf::Value(dbf::Decimal());
-        case 'D': return dbf::Value(QDate());
-        case 'L': return dbf::Value(false);
-        case 'C': return dbf::Value(QString(f.width, QLatin1Char(' ')));
-        default: return dbf::Value(QString());
-        }
-    }
     QHash<QString, dbf::Value> m_values;
     bool m_closed = false;
+    int m_writes = 0;
 };
 
 }  // namespace veld::core

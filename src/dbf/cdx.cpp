@@ -1,6 +1,7 @@
 #include "cdx.h"
 
 #include "codepage.h"
+#include "dbfformat.h"
 #include "error.h"
 #include "pathcase.h"
 
@@ -29,22 +30,9 @@ constexpr unsigned char OptionCompound = 0x40;
 constexpr unsigned NodeRoot = 0x01;
 constexpr unsigned NodeLeaf = 0x02;
 
-quint16 le16(const char* p)
-{
-    return quint16(quint8(p[0]) | (quint8(p[1]) << 8));
-}
-
-quint32 le32(const char* p)
-{
-    return quint32(quint8(p[0])) | (quint32(quint8(p[1])) << 8) | (quint32(quint8(p[2])) << 16)
-           | (quint32(quint8(p[3])) << 24);
-}
-
-quint32 be32(const char* p)
-{
-    return (quint32(quint8(p[0])) << 24) | (quint32(quint8(p[1])) << 16) | (quint32(quint8(p[2])) << 8)
-           | quint32(quint8(p[3]));
-}
+using format::be32;
+using format::le16;
+using format::le32;
 
 quint64 shiftedDown(quint64 v, int bits) { return bits >= 64 ? 0 : v >> bits; }
 

@@ -34,21 +34,13 @@ void Cursor::atEnd()
     m_eof = true;
 }
 
-void Cursor::top()
-{
-    const quint32 r = nextVisible(1, +1);
-    m_bof = m_eof = false;
-    if (r == 0) {
-        atEnd();
-        m_bof = true;
-    } else {
-        m_recno = r;
-    }
-}
+void Cursor::top() { goFirstFrom(1, +1); }
 
-void Cursor::bottom()
+void Cursor::bottom() { goFirstFrom(places(), -1); }
+
+void Cursor::goFirstFrom(qint64 from, int step)
 {
-    const quint32 r = nextVisible(places(), -1);
+    const quint32 r = nextVisible(from, step);
     m_bof = m_eof = false;
     if (r == 0) {
         atEnd();

@@ -74,6 +74,8 @@ private:
     // The first visible record from place `from` on in the direction of step (+1 or -1); 0 when none.
     quint32 nextVisible(qint64 from, int step) const;
     void atEnd();
+    // top and bottom: the first visible record from there on, or the end with bof set.
+    void goFirstFrom(qint64 from, int step);
     int indexOf(QStringView field) const;
 
     std::shared_ptr<Table> m_table;

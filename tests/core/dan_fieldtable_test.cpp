@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace veld::core::dan;
+using veld::core::MemoryRecord;
 namespace schema = veld::core::schema;
 
 namespace {
@@ -35,7 +36,7 @@ TEST(DanFieldTable, ActionsAreKnown)
             EXPECT_TRUE(method == "month" || method == "check44" || isLineMethod(method)) << a.toStdString();
         }
         if (!b.enter.isEmpty()) {
-            MapRecord r;
+            MemoryRecord r;
             EXPECT_TRUE(runEnterAction(b.enter, r)) << b.enter.toStdString();
         }
     }
@@ -68,7 +69,7 @@ TEST(DanFieldTable, PagesAndFirstFields)
 
 TEST(DanFieldTable, LeaveActionsRunThroughOneEntry)
 {
-    MapRecord r{{"D39", veld::dbf::Value(10000)}, {"D47_2", veld::dbf::Value(999)}, {"D46_1", veld::dbf::Value(6)}};
+    MemoryRecord r{{"D39", veld::dbf::Value(10000)}, {"D47_2", veld::dbf::Value(999)}, {"D46_1", veld::dbf::Value(6)}};
     EXPECT_EQ(runLeaveAction("d53:d47_2", r, "d47_2").size(), 1u);
     EXPECT_TRUE(runLeaveAction("month", r, "d46_1").empty());
     EXPECT_EQ(amount(r, "D46_2").toInt64(), 2010);

@@ -5,18 +5,19 @@
 #include <gtest/gtest.h>
 
 using namespace veld::core::dan;
+using veld::core::MemoryRecord;
 using veld::dbf::Decimal;
 using veld::dbf::Value;
 
 namespace {
 
 Value n(long long v) { return Value(Decimal(v)); }
-QString t(const MapRecord& r, const char* f) { return r.get(QString::fromLatin1(f)).text(); }
-long long num(const MapRecord& r, const char* f) { return amount(r, QString::fromLatin1(f)).toInt64(); }
+QString t(const MemoryRecord& r, const char* f) { return r.get(QString::fromLatin1(f)).text(); }
+long long num(const MemoryRecord& r, const char* f) { return amount(r, QString::fromLatin1(f)).toInt64(); }
 
-MapRecord firm()
+MemoryRecord firm()
 {
-    return MapRecord{{"SYS.DICO", Value("CZ7001011234  ")},
+    return MemoryRecord{{"SYS.DICO", Value("CZ7001011234  ")},
                      {"SYS.MESTO", Value("Nové Město na Moravě, místní část Zadní Luhy")},
                      {"SYS.ULICE", Value("Dlouhá 12")},
                      {"SYS.PSC", n(1234)},
@@ -28,7 +29,7 @@ MapRecord firm()
 
 TEST(DanFillPage1, CopiesTheFirmAndResetsTheReturnType)
 {
-    MapRecord r = firm();
+    MemoryRecord r = firm();
     fillPage1(r);
     EXPECT_EQ(t(r, "D1"), "CZ7001011234");
     EXPECT_EQ(t(r, "D3a"), QString::fromUtf8("řádné"));
@@ -43,40 +44,40 @@ TEST(DanFillPage1, CopiesTheFirmAndResetsTheReturnType)
 
 TEST(DanFillPage4, CopiesFourLinesAndNoSums)
 {
-    MapRecord r{{"_d_pril2.D204", n(397000)}, {"_d_pril1.D113", n(-2500)}, {"_d_pril2.D210", n(30000)},
+    MemoryRecord r{{"_d_pril2.D204", n(397000)}, {"_d_pril1.D113", n(-2500)}, {"_d_pril2.D210", n(30000)},
                 {"_d_pril2.D213", n(4000)}, {"D31", n(5)}};
     fillPage4(r);
     EXPECT_EQ(num(r, "D31"), 397000);
     EXPECT_EQ(num(r, "D32"), -2500);
     EXPECT_EQ(num(r, "D34"), 30000);
     EXPECT_EQ(num(r, "D35"), 4000);
-    EXPECT_FALSE(r.has("D36"));
-    EXPECT_FALSE(r.has("D37"));
-    EXPECT_FALSE(r.has("D39"));
+    EXPECT_FALSE(r.has(u"D36"));
+    EXPECT_FALSE(r.has(u"D37"));
+    EXPECT_FALSE(r.has(u"D39"));
 }
 
 TEST(DanFillPage5, Lines58And61)
 {
-    MapRecord r{{"D55_2", n(4335)}, {"D36", n(-345)}};
+    MemoryRecord r{{"D55_2", n(4335)}, {"D36", n(-345)}};
     fillPage5(r);
     EXPECT_EQ(num(r, "D56"), 4335);
     EXPECT_EQ(num(r, "D59"), 345);
-    EXPECT_FALSE(r.has("D58"));
-    EXPECT_FALSE(r.has("D64"));
-    r.set("D36", n(100));
+    EXPECT_FALSE(r.has(u"D58"));
+    EXPECT_FALSE(r.has(u"D64"));
+    r.set(u"D36", n(100));
     fillPage5(r);
     EXPECT_EQ(num(r, "D59"), 0);
 }
 
 TEST(DanFillPage6, BasicCreditSpouseAndLine70)
 {
-    MapRecord r{{"D40_2", n(1)}, {"D42a_1", n(6)}, {"D42a_2", n(12420)}, {"D62_sl", n(1000)}, {"D58", n(60000)}};
+    MemoryRecord r{{"D40_2", n(1)}, {"D42a_1", n(6)}, {"D42a_2", n(12420)}, {"D62_sl", n(1000)}, {"D58", n(60000)}};
     fillPage6(r);
     EXPECT_EQ(num(r, "D40_2"), 24840);
     EXPECT_EQ(num(r, "D42a_1"), 6);  // no spouse named: what was typed stays
     EXPECT_EQ(num(r, "D70_sl"), 1000 + 24840 + 12420);
     EXPECT_EQ(num(r, "D71_sl"), 60000 - 38260);
-    r.set("T_1_02", Value("Nováková"));
+    r.set(u"T_1_02", Value("Nováková"));
     fillPage6(r);
     EXPECT_EQ(num(r, "D42a_1"), 12);
     EXPECT_EQ(num(r, "D42a_2"), 24840);
@@ -86,34 +87,34 @@ TEST(DanFillPage6, BasicCreditSpouseAndLine70)
 TEST(DanFillPage10, RefundFromTheAccountThatSortsLast)
 {
     const QDate today(2018, 3, 15);
-    MapRecord r{{"D72", n(-1500)}, {"BUC.BANKA", Value("KB ")}, {"BUC.MESTO", Value("Praha")},
+    MemoryRecord r{{"D72", n(-1500)}, {"BUC.BANKA", Value("KB ")}, {"BUC.MESTO", Value("Praha")},
                 {"BUC.UCET", Value("000019-1234567890/0100")}, {"SYS.MESTO", Value("Brno")}};
     fillPage10(r, today);
-    EXPECT_EQ(r.get("DEN_1").date(), today);
+    EXPECT_EQ(r.get(u"DEN_1").date(), today);
     EXPECT_EQ(num(r, "CASTKA"), 1500);
     EXPECT_EQ(t(r, "BANKA_1"), "KB Praha");
     EXPECT_EQ(t(r, "BANKA_3"), "000019-1234567890/01");
     EXPECT_EQ(t(r, "MISTO"), "Brno");
-    EXPECT_EQ(r.get("DEN_2").date(), today);
+    EXPECT_EQ(r.get(u"DEN_2").date(), today);
 
-    r.set("BUC.BANKA", Value("Komerční banka"));
+    r.set(u"BUC.BANKA", Value("Komerční banka"));
     fillPage10(r, today);
     EXPECT_EQ(t(r, "BANKA_1"), QString::fromUtf8("Komerční"));
 }
 
 TEST(DanFillPage10, NoOverpaymentTouchesOnlyTheDate)
 {
-    MapRecord r{{"D72", n(0)}, {"CASTKA", n(700)}, {"BANKA_1", Value("ČSOB")}};
+    MemoryRecord r{{"D72", n(0)}, {"CASTKA", n(700)}, {"BANKA_1", Value("ČSOB")}};
     fillPage10(r, QDate(2018, 1, 2));
     EXPECT_EQ(num(r, "CASTKA"), 700);
     EXPECT_EQ(t(r, "BANKA_1"), QString::fromUtf8("ČSOB"));
-    EXPECT_FALSE(r.has("DEN_2"));
+    EXPECT_FALSE(r.has(u"DEN_2"));
     EXPECT_EQ(r.writes(), 1);
 }
 
 TEST(DanFillPage10, WithoutBankAccountsTheBankFieldsEmpty)
 {
-    MapRecord r{{"D72", n(-10)}, {"BANKA_1", Value("old")}, {"BANKA_3", Value("old")}};
+    MemoryRecord r{{"D72", n(-10)}, {"BANKA_1", Value("old")}, {"BANKA_3", Value("old")}};
     fillPage10(r, QDate(2018, 1, 2));
     EXPECT_EQ(num(r, "CASTKA"), 10);
     EXPECT_EQ(t(r, "BANKA_1"), "");
@@ -122,7 +123,7 @@ TEST(DanFillPage10, WithoutBankAccountsTheBankFieldsEmpty)
 
 TEST(DanPresets, Lines36aAnd41a)
 {
-    MapRecord r{{"D31", n(1000)}, {"D31a", n(7)}, {"D36", n(-50)}};
+    MemoryRecord r{{"D31", n(1000)}, {"D31a", n(7)}, {"D36", n(-50)}};
     presetD31a(r);
     presetD36a(r);
     EXPECT_EQ(num(r, "D31a"), 1000);
@@ -131,10 +132,10 @@ TEST(DanPresets, Lines36aAnd41a)
 
 TEST(DanFills, LockedRecordChangesNothing)
 {
-    MapRecord r = firm();
-    r.set("BLOKZ", Value(true));
-    r.set("D72", n(-100));
-    r.set("D36", n(-5));
+    MemoryRecord r = firm();
+    r.set(u"BLOKZ", Value(true));
+    r.set(u"D72", n(-100));
+    r.set(u"D36", n(-5));
     const int before = r.writes();
     fillPage1(r);
     fillPage4(r);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 using namespace veld::core::dan;
+using veld::core::MemoryRecord;
 using veld::dbf::Decimal;
 using veld::dbf::Value;
 
@@ -13,7 +14,7 @@ namespace {
 
 Value n(long long v) { return Value(Decimal(v)); }
 
-long long num(const MapRecord& r, const char* field)
+long long num(const MemoryRecord& r, const char* field)
 {
     return amount(r, QString::fromLatin1(field)).toInt64();
 }
@@ -31,7 +32,7 @@ class LineMethods : public ::testing::TestWithParam<LineCase> {};
 TEST_P(LineMethods, ComputeTheirLines)
 {
     const LineCase& c = GetParam();
-    MapRecord r;
+    MemoryRecord r;
     for (const auto& [f, v] : c.inputs)
         r.set(QString::fromLatin1(f), n(v));
     runLine(QString::fromLatin1(c.method), r);
@@ -104,9 +105,9 @@ INSTANTIATE_TEST_SUITE_P(Dan, LineMethods, ::testing::ValuesIn(kLineCases));
 // Lines 72, 73 and 74 follow a month count at once; 75 when 72 or 73 is left.
 TEST(DanChains, BonusFollowsOnlyWhenItsBoxIsLeft)
 {
-    MapRecord r{{"T_1_31", n(1)}, {"D71_sl", n(500)}};
+    MemoryRecord r{{"T_1_31", n(1)}, {"D71_sl", n(500)}};
     runLine("t_1_3", r);
-    EXPECT_FALSE(r.has("DT77"));
+    EXPECT_FALSE(r.has(u"DT77"));
     runLine("dt75", r);  // leaving line 72 ...
     runLine("dt77", r);  // ... then line 75
     EXPECT_EQ(num(r, "DT75"), 500);
@@ -127,7 +128,7 @@ class DeductionWarnings : public ::testing::TestWithParam<WarningCase> {};
 TEST_P(DeductionWarnings, InformAndTheComputationGoesOn)
 {
     const WarningCase& c = GetParam();
-    MapRecord r{{"D39", n(c.line45)}, {c.field, n(c.value)}};
+    MemoryRecord r{{"D39", n(c.line45)}, {c.field, n(c.value)}};
     const Messages m = d53(r, QString::fromLatin1(c.field).toLower());
     ASSERT_EQ(m.size(), c.warns ? 1u : 0u) << c.field << " " << c.value;
     if (c.warns) {
@@ -158,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Dan, DeductionWarnings, ::testing::ValuesIn(kWarningCas
 
 TEST(DanWarnings, GiftTextAndNoWarningWithoutAName)
 {
-    MapRecord r{{"D39", n(10000)}, {"D47_2", n(999)}};
+    MemoryRecord r{{"D39", n(10000)}, {"D47_2", n(999)}};
     const Messages m = d53(r, "d47_2");
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(m[0].text, QString::fromUtf8("Hodnota darů nesmí být menší než 1 000 Kč a větší než 2% základu daně !"));
@@ -178,7 +179,7 @@ class MonthRule : public ::testing::TestWithParam<MonthCase> {};
 TEST_P(MonthRule, GivesTheShareOfTheAnnualCredit)
 {
     const MonthCase& c = GetParam();
-    MapRecord r{{c.months, n(c.count)}, {c.amountField, n(99999)}, {"D70_sl", n(7)}};
+    MemoryRecord r{{c.months, n(c.count)}, {c.amountField, n(99999)}, {"D70_sl", n(7)}};
     EXPECT_TRUE(monthRule(r, QString::fromLatin1(c.months).toLower()));
     EXPECT_EQ(num(r, c.amountField), c.expected);
     EXPECT_EQ(num(r, "D70_sl"), 7);  // line 70 follows only when an amount box is left
@@ -194,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Dan, MonthRule, ::testing::ValuesIn(kMonthCases));
 
 TEST(DanMonthRule, OtherMonthBoxesChangeNothing)
 {
-    MapRecord r{{"D48_1", n(12)}, {"D52_1", n(3)}};
+    MemoryRecord r{{"D48_1", n(12)}, {"D52_1", n(3)}};
     EXPECT_FALSE(monthRule(r, "d48_1"));
     EXPECT_FALSE(monthRule(r, "d52_1"));
     EXPECT_EQ(r.writes(), 0);
@@ -202,20 +203,20 @@ TEST(DanMonthRule, OtherMonthBoxesChangeNothing)
 
 TEST(DanLine44, HigherThan41aKeepsTheValueAndLine45)
 {
-    MapRecord r{{"D37", n(50000)}, {"D36a", n(4000)}, {"D38", n(5000)}, {"D39", n(111)}};
+    MemoryRecord r{{"D37", n(50000)}, {"D36a", n(4000)}, {"D38", n(5000)}, {"D39", n(111)}};
     const Messages m = checkD38(r);
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(m[0], (Message{QString::fromUtf8("Zadatá hodnota nesmí být větší než hodnota na řádku 41a."),
                              QString::fromUtf8("VYSOKÁ HODNOTA")}));
     EXPECT_EQ(num(r, "D39"), 111);
-    r.set("D38", n(4000));
+    r.set(u"D38", n(4000));
     EXPECT_TRUE(checkD38(r).empty());
     EXPECT_EQ(num(r, "D39"), 46000);
 }
 
 TEST(DanLine44, TheBoxCheckShowsWhileLocked)
 {
-    MapRecord r{{"BLOKZ", Value(true)}, {"D36a", n(0)}, {"D38", n(1)}};
+    MemoryRecord r{{"BLOKZ", Value(true)}, {"D36a", n(0)}, {"D38", n(1)}};
     EXPECT_EQ(checkD38(r).size(), 1u);
     EXPECT_EQ(r.writes(), 0);
 }
@@ -227,18 +228,18 @@ TEST(DanLock, NoMethodWritesOrWarnsWhileLocked)
                              "dt74", "dt75", "dt76", "dt77", "dt79", "d62", "d65", "d72", "d_2m"};
     for (const char* m : methods) {
         ASSERT_TRUE(isLineMethod(m)) << m;
-        MapRecord r{{"BLOKZ", Value(true)}, {"D39", n(10000)}, {"D47_2", n(999)}, {"T_1_31", n(3)}};
+        MemoryRecord r{{"BLOKZ", Value(true)}, {"D39", n(10000)}, {"D47_2", n(999)}, {"T_1_31", n(3)}};
         EXPECT_TRUE(runLine(m, r, "d47_2").empty()) << m;
         EXPECT_EQ(r.writes(), 0) << m;
     }
-    MapRecord r{{"BLOKZ", Value(true)}, {"D46_1", n(6)}};
+    MemoryRecord r{{"BLOKZ", Value(true)}, {"D46_1", n(6)}};
     EXPECT_TRUE(monthRule(r, "d46_1"));
     EXPECT_EQ(r.writes(), 0);
 }
 
 TEST(DanLines, UnknownMethodIsAnError)
 {
-    MapRecord r;
+    MemoryRecord r;
     EXPECT_FALSE(isLineMethod("d99"));
     EXPECT_THROW(runLine("d99", r), veld::dbf::Error);
     EXPECT_TRUE(isLineMethod("D53"));

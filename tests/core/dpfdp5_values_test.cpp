@@ -1,7 +1,7 @@
 // The value forms of the filing file, the computed attributes, and writing
 // the file from the return's set of open tables.
 
-#include "core/dpfdp5/filingvalues.h"
+#include "core/filing/filingvalues.h"
 #include "dpfdp5_fixture.h"
 
 #include "core/schema/yearrecord.h"

@@ -14,11 +14,10 @@ using dbf::Decimal;
 using dbf::FieldDef;
 using dbf::Value;
 using fixture::day;
+using fixture::dec;
 using fixture::num;
 
 namespace {
-
-Decimal dec(const char* t) { return *Decimal::parse(t); }
 
 void writeBookkeeping(const QString& folder)
 {

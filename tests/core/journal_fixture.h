@@ -29,6 +29,7 @@ inline void writeTable(const QString& folder, const QString& name, const dbf::Fi
         table->setDeleted(r, true);
 }
 
+inline dbf::Decimal dec(const char* text) { return *dbf::Decimal::parse(text); }
 inline dbf::Value num(const char* text) { return dbf::Value(*dbf::Decimal::parse(text)); }
 inline dbf::Value day(int y, int m, int d) { return dbf::Value(QDate(y, m, d)); }
 

@@ -15,11 +15,10 @@ using dbf::Decimal;
 using dbf::FieldDef;
 using dbf::Value;
 using fixture::day;
+using fixture::dec;
 using fixture::num;
 
 namespace {
-
-Decimal dec(const char* text) { return *Decimal::parse(text); }
 
 // Categories 1..4, 91, 93, 96 and 99 exist; 5 and 95 do not.
 // Codes: 10..40 -> 1..4, 77 -> 3, 78 -> 91, 50 -> 5, 60 -> 91, 61 -> 93,

@@ -5,14 +5,13 @@
 #include "dbf/error.h"
 #include "dbf/maintenance.h"
 #include "dbf/table.h"
+#include "../support/child_process.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace veld::dbf;
 
@@ -49,47 +48,24 @@ ErrorKind errorKindOf(const std::function<void()>& action, const QString& mustNa
 // Another process holding a table open (in the given mode) until destroyed.
 class OtherProcess {
 public:
-    OtherProcess(const QString& path, OpenMode mode)
-    {
-        if (pipe(m_ready) != 0 || pipe(m_leave) != 0)
-            return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            char c = 'n';
-            try {
-                OpenOptions o;
-                o.mode = mode;
-                auto t = Table::open(path, o);
-                c = 'y';
-                [[maybe_unused]] auto w = write(m_ready[1], &c, 1);
-                [[maybe_unused]] auto r = read(m_leave[0], &c, 1);
-                _exit(0);
-            } catch (...) {
-            }
-            [[maybe_unused]] auto w = write(m_ready[1], &c, 1);
-            _exit(1);
-        }
-        char c = 0;
-        m_holding = read(m_ready[0], &c, 1) == 1 && c == 'y';
-    }
-    ~OtherProcess()
-    {
-        if (m_pid > 0) {
-            const char c = 'q';
-            [[maybe_unused]] auto w = write(m_leave[1], &c, 1);
-            waitpid(m_pid, nullptr, 0);
-        }
-        for (int f : {m_ready[0], m_ready[1], m_leave[0], m_leave[1]})
-            if (f >= 0)
-                close(f);
-    }
-    bool holding() const { return m_holding; }
+    OtherProcess(const QString& path, OpenMode mode) : m_child([&] { return holdOpen(path, mode); }) {}
+    bool holding() const { return m_child.report() == "y"; }
 
 private:
-    int m_ready[2] = {-1, -1};
-    int m_leave[2] = {-1, -1};
-    pid_t m_pid = -1;
-    bool m_holding = false;
+    // In the child, which lives on until it is killed: the table stays open.
+    static QByteArray holdOpen(const QString& path, OpenMode mode)
+    {
+        try {
+            OpenOptions o;
+            o.mode = mode;
+            static std::unique_ptr<Table> held;
+            held = Table::open(path, o);
+            return "y";
+        } catch (...) {
+            return "n";
+        }
+    }
+    veld::test::Child m_child;
 };
 
 class Maintenance : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include "dbf/error.h"
 #include "dbf/sharedfile.h"
 #include "dbf/table.h"
+#include "../support/child_process.h"
 
 #include <QTemporaryDir>
 #include <chrono>
@@ -23,6 +24,8 @@
 
 using namespace veld::dbf;
 using namespace std::chrono_literals;
+using veld::test::finish;
+using veld::test::spawn;
 
 namespace {
 
@@ -66,32 +69,6 @@ struct Signal {
         wait();
     }
 };
-
-// Runs `work` in a child process; its result is the child's exit code.
-pid_t spawn(const std::function<int()>& work)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        int code = 99;
-        try {
-            code = work();
-        } catch (...) {
-        }
-        _exit(code);
-    }
-    return pid;
-}
-
-// The child's exit code; -signal when a signal ended it.
-int finish(pid_t pid)
-{
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
-        return -1000;
-    if (WIFSIGNALED(status))
-        return -WTERMSIG(status);
-    return WEXITSTATUS(status);
-}
 
 // Repeats an action that another process's lock refuses until it goes through.
 template <typename F>

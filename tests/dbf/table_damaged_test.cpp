@@ -3,11 +3,11 @@
 
 #include "dbf/error.h"
 #include "dbf/table.h"
+#include "table_support.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
-#include <cctype>
 #include <gtest/gtest.h>
 
 using namespace veld::dbf;
@@ -68,17 +68,6 @@ struct DamageCase {
 };
 
 void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.label; }
-
-// Readable names for the cases of a parameterized test.
-template <typename Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& param)
-{
-    std::string n = param.param.label;
-    for (char& ch : n)
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return n;
-}
 
 class Damaged : public ::testing::TestWithParam<DamageCase> {};
 

@@ -3,18 +3,14 @@
 
 #include "dbf/error.h"
 #include "dbf/table.h"
+#include "table_support.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>
-#include <cctype>
 #include <gtest/gtest.h>
 
 using namespace veld::dbf;
-
-namespace veld::dbf {
-inline void PrintTo(const Value& v, std::ostream* os) { *os << int(v.type()) << ":" << v.toDisplayString().toStdString(); }
-}  // namespace veld::dbf
 
 namespace {
 
@@ -76,16 +72,8 @@ struct SummaryCase {
 
 void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.table; }
 
-// Readable names for the cases of a parameterized test.
-template <typename Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& param)
-{
-    std::string n = param.param.table;
-    for (char& ch : n)
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return n;
-}
+// Cases named by their tables.
+std::string tableName(const ::testing::TestParamInfo<SummaryCase>& param) { return testName(param.param.table); }
 
 class FixtureSummary : public ::testing::TestWithParam<SummaryCase> {};
 
@@ -117,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureSummary,
                                            SummaryCase{"dbase_03.dbf", "dbase_03_summary.txt", 1252, 1252},
                                            SummaryCase{"dbase_30.dbf", "dbase_30_summary.txt", std::nullopt, 1252},
                                            SummaryCase{"dbase_83.dbf", "dbase_83_summary.txt", 1252, 1252}),
-                         caseName<SummaryCase>);
+                         tableName);
 
 Decimal dec(const char* text) { return *Decimal::parse(text); }
 

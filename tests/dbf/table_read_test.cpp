@@ -5,17 +5,13 @@
 #include "dbf/error.h"
 #include "dbf/memo.h"
 #include "dbf/table.h"
+#include "table_support.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <cctype>
 #include <gtest/gtest.h>
 
 using namespace veld::dbf;
-
-namespace veld::dbf {
-inline void PrintTo(const Value& v, std::ostream* os) { *os << int(v.type()) << ":" << v.toDisplayString().toStdString(); }
-}  // namespace veld::dbf
 
 namespace {
 
@@ -39,17 +35,6 @@ FieldDef def(char type, int width, int decimals = 0)
 Decimal dec(const char* text) { return *Decimal::parse(text); }
 
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.label; }
-
-// Readable names for the cases of a parameterized test.
-template <typename Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& param)
-{
-    std::string n = param.param.label;
-    for (char& ch : n)
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return n;
-}
 
 class StoredBytes : public ::testing::TestWithParam<ReadCase> {};
 

@@ -4,17 +4,13 @@
 #include "dbf/codepage.h"
 #include "dbf/error.h"
 #include "dbf/table.h"
+#include "table_support.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <cctype>
 #include <gtest/gtest.h>
 
 using namespace veld::dbf;
-
-namespace veld::dbf {
-inline void PrintTo(const Value& v, std::ostream* os) { *os << int(v.type()) << ":" << v.toDisplayString().toStdString(); }
-}  // namespace veld::dbf
 
 namespace {
 
@@ -101,17 +97,6 @@ struct EncodeCase {
 };
 
 void PrintTo(const EncodeCase& c, std::ostream* os) { *os << c.label; }
-
-// Readable names for the cases of a parameterized test.
-template <typename Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& param)
-{
-    std::string n = param.param.label;
-    for (char& ch : n)
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return n;
-}
 
 class FieldEncoding : public ::testing::TestWithParam<EncodeCase> {};
 

@@ -10,7 +10,7 @@ import subprocess
 import sys
 import tempfile
 
-import dbf
+import interop_support
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.join(HERE, '..', '..', 'demo', 'source')
@@ -59,13 +59,9 @@ def folders():
 
 
 def main():
-    failures = []
-
-    def check(ok, what):
-        if not ok:
-            failures.append(what)
-
-    tool = os.path.join(os.path.dirname(os.path.abspath(sys.argv[1])), 'makedemo')
+    tally = interop_support.Tally()
+    check = tally.expect
+    tool = interop_support.tool_beside(sys.argv[1], 'makedemo')
     with tempfile.TemporaryDirectory() as work:
         reports = os.path.join(work, 'reports')
         os.mkdir(reports)
@@ -91,9 +87,7 @@ def main():
                         if not rows_wanted:
                             rows = []
                         where = '%s/%s' % (folder, table)
-                        t = dbf.Table(os.path.join(program, folder, table + '.DBF'))
-                        t.open(dbf.READ_ONLY)
-                        try:
+                        with interop_support.read_only(os.path.join(program, folder, table + '.DBF')) as t:
                             check(t.codepage.name == 'cp1250', '%s: code page %s' % (where, t.codepage.name))
                             # Free tables keep ten characters of a field name.
                             check(t.field_names == [f[0][:10].lower() for f in fields], '%s: fields %r' % (where, t.field_names))
@@ -110,13 +104,8 @@ def main():
                                     if want is None and got in (0, False):
                                         got = None
                                     check(got == want, '%s record %d %s: %r, want %r' % (where, recno, fname, got, want))
-                        finally:
-                            t.close()
 
-    for f in failures:
-        print('FAIL', f)
-    print('%d failures' % len(failures))
-    return 1 if failures else 0
+    return tally.result()
 
 
 if __name__ == '__main__':

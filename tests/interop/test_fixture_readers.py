@@ -14,17 +14,10 @@ from decimal import Decimal
 
 import dbfread
 
-passed = 0
-failed = 0
+import interop_support
 
-
-def check(label, got, want):
-    global passed, failed
-    if got == want:
-        passed += 1
-    else:
-        failed += 1
-        print(f"FAIL {label}: ours {got!r}, dbfread {want!r}")
+tally = interop_support.Tally(got="ours", want="dbfread")
+check = tally.check
 
 
 def theirs(field_type, value):
@@ -83,18 +76,14 @@ def main():
         return 2
     folder = os.path.join(os.environ.get("VELD_FIXTURES", ""), "dbf")
     tables = sorted(glob.glob(os.path.join(folder, "**", "*.dbf"), recursive=True))
-    global failed
     if not tables:
-        failed += 1
-        print(f"FAIL: no tables in {folder}")
+        tally.fail(f"no tables in {folder}")
     for path in tables:
         try:
             compare(sys.argv[1], path)
         except Exception as e:
-            failed += 1
-            print(f"FAIL {path}: {type(e).__name__}: {e}")
-    print(f"{passed} passed, {failed} failed")
-    return 0 if failed == 0 else 1
+            tally.fail(f"{path}: {type(e).__name__}: {e}")
+    return tally.result()
 
 
 if __name__ == "__main__":

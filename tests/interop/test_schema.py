@@ -8,7 +8,7 @@ import subprocess
 import sys
 import tempfile
 
-import dbf
+import interop_support
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 LAYOUTS = os.path.join(HERE, '..', '..', 'src', 'core', 'schema', 'layouts.tsv')
@@ -33,9 +33,7 @@ def container_long_names(folder, work):
     # The container is itself a table; its memo file only has another suffix.
     shutil.copy(os.path.join(folder, 'VELD2017.DBC'), os.path.join(work, 'dbc.dbf'))
     shutil.copy(os.path.join(folder, 'VELD2017.DCT'), os.path.join(work, 'dbc.fpt'))
-    t = dbf.Table(os.path.join(work, 'dbc.dbf'))
-    t.open(dbf.READ_ONLY)
-    try:
+    with interop_support.read_only(os.path.join(work, 'dbc.dbf')) as t:
         tables = {}
         fields = {}
         for r in t:
@@ -45,18 +43,12 @@ def container_long_names(folder, work):
             elif kind == 'Field':
                 fields.setdefault(r.parentid, []).append(r.objectname.strip().lower())
         return {tables[k]: v for k, v in fields.items() if k in tables}
-    finally:
-        t.close()
 
 
 def main():
-    failures = []
-
-    def check(ok, what):
-        if not ok:
-            failures.append(what)
-
-    tool = os.path.join(os.path.dirname(os.path.abspath(sys.argv[1])), 'veldschema')
+    tally = interop_support.Tally()
+    check = tally.expect
+    tool = interop_support.tool_beside(sys.argv[1], 'veldschema')
     order, expected = layouts()
     check(len(order) == 13 and sum(len(v) for v in expected.values()) == 1943, 'layouts.tsv: 13 tables, 1943 fields')
     with tempfile.TemporaryDirectory() as folder, tempfile.TemporaryDirectory() as work:
@@ -70,9 +62,7 @@ def main():
         for name in order:
             fields = expected[name]
             check(long_names.get(name) == [f[0] for f in fields], '%s: long names in the container' % name)
-            t = dbf.Table(os.path.join(folder, name + '.DBF'))
-            t.open(dbf.READ_ONLY)
-            try:
+            with interop_support.read_only(os.path.join(folder, name + '.DBF')) as t:
                 check(len(t) == 0, '%s: %d records' % (name, len(t)))
                 check(len(t.field_names) == len(fields), '%s: %d fields' % (name, len(t.field_names)))
                 for got, (fname, ftype, width, decimals) in zip(t.field_names, fields):
@@ -81,13 +71,8 @@ def main():
                     info = t.field_info(got)
                     check((chr(info[0]), info[1], info[2]) == (ftype, width, decimals),
                           '%s.%s: %s(%d,%d)' % (name, fname, chr(info[0]), info[1], info[2]))
-            finally:
-                t.close()
 
-    for f in failures:
-        print('FAIL', f)
-    print('%d failures' % len(failures))
-    return 1 if failures else 0
+    return tally.result()
 
 
 if __name__ == '__main__':

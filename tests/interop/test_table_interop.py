@@ -16,6 +16,8 @@ from decimal import Decimal
 import dbf
 import dbfread
 
+import interop_support
+
 CZECH = "Příliš žluťoučký kůň úpěl ďábelské ódy"
 LONG_MEMO = "Řádek s háčky a čárkami: ěščřžýáíé ĚŠČŘŽÝÁÍÉ ůú ťď ň.\r\n" * 40
 
@@ -37,17 +39,8 @@ DB3_SAMPLE = {
     ],
 }
 
-passed = 0
-failed = 0
-
-
-def check(label, got, want):
-    global passed, failed
-    if got == want:
-        passed += 1
-    else:
-        failed += 1
-        print(f"FAIL {label}: got {got!r}, want {want!r}")
+tally = interop_support.Tally()
+check = tally.check
 
 
 def normal(value):
@@ -72,15 +65,12 @@ def read_dbfread(path):
 
 
 def read_python_dbf(path):
-    table = dbf.Table(path)
-    table.open(dbf.READ_ONLY)
     rows, deleted = [], []
-    for record in table:
-        rows.append([record[name] for name in table.field_names])
-        deleted.append(dbf.is_deleted(record))
-    codepage = table.codepage.name
-    table.close()
-    return rows, deleted, codepage
+    with interop_support.read_only(path) as table:
+        for record in table:
+            rows.append([record[name] for name in table.field_names])
+            deleted.append(dbf.is_deleted(record))
+        return rows, deleted, table.codepage.name
 
 
 def test_our_tables(dbfdump, folder):
@@ -154,11 +144,8 @@ def main():
             try:
                 test(dbfdump, folder)
             except Exception as e:  # a crash of one part counts as one failure
-                global failed
-                failed += 1
-                print(f"FAIL {test.__name__}: {type(e).__name__}: {e}")
-    print(f"{passed} passed, {failed} failed")
-    return 0 if failed == 0 else 1
+                tally.fail(f"{test.__name__}: {type(e).__name__}: {e}")
+    return tally.result()
 
 
 if __name__ == "__main__":

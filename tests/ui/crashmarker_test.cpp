@@ -1,6 +1,6 @@
 #include "ui/crashmarker.h"
 #include "ui/msgbox.h"
-#include "child_process.h"
+#include "../support/child_process.h"
 #include "ui_test_main.h"
 
 #include <QDir>
@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 using namespace veld::ui;
-using veld::ui::test::Child;
+using veld::test::Child;
 using veld::ui::test::touch;
 
 namespace {
@@ -164,7 +164,7 @@ TEST(CrashMarker, NoMarkerWhenTheFolderIsNotWritableAndNothingIsSaid)
     QTemporaryDir dir;
     ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther
                                                       | QFile::ExeOther));
-    const int result = test::asUnprivileged([&] {
+    const int result = veld::test::asUnprivileged([&] {
         ScriptedMessageBoxes boxes;
         ServiceOverride<MessageBoxes> use(boxes);
         CrashMarker marker;

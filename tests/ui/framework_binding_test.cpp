@@ -36,37 +36,25 @@ QString makeDan(const QTemporaryDir& dir)
     return path;
 }
 
-struct DanForm {
-    // Boxes bound to names no table holds: their writes are reported, answered here.
-    QuietErrors errors;
-    QTemporaryDir dir;
-    MainFormModal* form = new MainFormModal;
+// Boxes bound to names no table holds: their writes are reported, answered by
+// the form's quiet errors.
+struct DanForm : ColumnForm {
     MainTextBox* jmeno = new MainTextBox;
     MainTextBox* d31 = new MainTextBox;
     MainTextBox* datum = new MainTextBox;
     MainTextBox* other = new MainTextBox;
     DanForm()
     {
-        form->setModal(false);
         form->setName(QStringLiteral("DAN"));
         auto& set = form->tables();
         set.use(makeDan(dir), QStringLiteral("_dan"));
         set.setFilter(u"_dan", QStringLiteral("ROK = 2017"));
         set.cursor(u"_dan").top();
-        auto* l = new QVBoxLayout(form);
-        for (auto* b : {jmeno, d31, datum, other})
-            l->addWidget(b);
+        layOut({jmeno, d31, datum, other});
         jmeno->bind(QStringLiteral("_dan.jmeno"));
         d31->bind(QStringLiteral("d31"));
         datum->bind(QStringLiteral("_dan.DATUM"));
-        form->startUp();
-        QApplication::setActiveWindow(form);
-        (void)QTest::qWaitForWindowActive(form);
-    }
-    ~DanForm()
-    {
-        form->release();
-        flushDeletes();
+        open();
     }
     veld::dbf::Cursor& dan() { return form->tables().cursor(u"_dan"); }
 };

@@ -7,7 +7,6 @@
 #include "dbf/table.h"
 #include "dbf/tableset.h"
 
-#include <QVBoxLayout>
 
 using namespace veld::ui;
 using namespace veld::ui::test;
@@ -18,10 +17,7 @@ using veld::dbf::Value;
 
 namespace {
 
-struct ChoiceForm {
-    QuietErrors errors;
-    QTemporaryDir dir;
-    MainFormModal* form = new MainFormModal;
+struct ChoiceForm : ColumnForm {
     MainOptionGroup* typ = new MainOptionGroup(nullptr, 3);
     MainOptionGroup* radopr = new MainOptionGroup(nullptr, 3);
     MainCheckBox* blokz = new MainCheckBox;
@@ -30,7 +26,6 @@ struct ChoiceForm {
     MainTextBox* last = new MainTextBox;
     ChoiceForm()
     {
-        form->setModal(false);
         const QString path = dir.filePath("17dan.dbf");
         {
             auto t = Table::create(path, {FieldDef::character("TYPDAP", 10), FieldDef::numeric("RADOPR", 1),
@@ -39,9 +34,7 @@ struct ChoiceForm {
             t->append({{0, Value("opravné")}, {1, Value(2)}, {3, Value("452")}, {4, Value(1)}});
         }
         form->tables().use(path, QStringLiteral("_dan"));
-        auto* l = new QVBoxLayout(form);
-        for (QWidget* w : std::initializer_list<QWidget*>{typ, radopr, blokz, urad, deti, last})
-            l->addWidget(w);
+        layOut({typ, radopr, blokz, urad, deti, last});
         const char* captions[] = {"řádné", "opravné", "dodatečné"};
         for (int i = 0; i < 3; ++i)
             typ->button(i)->setText(QString::fromUtf8(captions[i]));
@@ -53,14 +46,7 @@ struct ChoiceForm {
         blokz->bind("_dan.blokz");
         urad->bind("_dan.d1a");
         deti->bind("_dan.deti");
-        form->startUp();
-        QApplication::setActiveWindow(form);
-        (void)QTest::qWaitForWindowActive(form);
-    }
-    ~ChoiceForm()
-    {
-        form->release();
-        flushDeletes();
+        open();
     }
     Value field(const char16_t* name) { return form->tables().cursor(u"_dan").value(QStringView(name)); }
 };

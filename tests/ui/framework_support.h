@@ -16,6 +16,8 @@
 #include <QMdiArea>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
+#include <initializer_list>
 #include <memory>
 
 #include "dbf/value.h"
@@ -71,5 +73,31 @@ inline void flushDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
 }
+
+// A modeless form over a folder of its own, its boxes in one column: open()
+// starts it up and makes it the active window; the end releases it.
+struct ColumnForm {
+    QuietErrors errors;
+    QTemporaryDir dir;
+    MainFormModal* form = new MainFormModal;
+    ColumnForm() { form->setModal(false); }
+    ~ColumnForm()
+    {
+        form->release();
+        flushDeletes();
+    }
+    void layOut(std::initializer_list<QWidget*> boxes)
+    {
+        auto* l = new QVBoxLayout(form);
+        for (QWidget* b : boxes)
+            l->addWidget(b);
+    }
+    void open()
+    {
+        form->startUp();
+        QApplication::setActiveWindow(form);
+        (void)QTest::qWaitForWindowActive(form);
+    }
+};
 
 }  // namespace veld::ui::test

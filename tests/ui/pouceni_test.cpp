@@ -1,4 +1,4 @@
-#include "child_process.h"
+#include "../support/child_process.h"
 #include "framework_support.h"
 
 #include "core/report/instructions.h"
@@ -20,6 +20,7 @@ namespace {
 
 namespace rep = veld::core::report;
 using dbf::Value;
+using veld::test::Child;
 
 // The test instruction table, generated in reportd17 of the program folder.
 QString makeInstructions(const QString& programFolder)

@@ -19,17 +19,10 @@ namespace {
 // Runs the steps while the program waits on a data folder FIRMA.
 void whileRunning(const std::function<void(MainApplication&, SystemMenu&)>& steps)
 {
-    ProgramFolder program;
-    program.make("FIRMA");
-    User user;
-    ProgramRun run(program.path());
-    pickFolder("FIRMA");
-    run.whileRunning = [&](MainApplication& app) {
+    whileWaitingOnFirma([&](MainApplication& app) {
         ASSERT_NE(app.systemMenu(), nullptr);
         steps(app, *app.systemMenu());
-    };
-    run.start();
-    EXPECT_TRUE(run.reachedWait);
+    });
 }
 
 bool enabled(SystemMenu& menu, const QString& pad, const QString& entry)

@@ -20,17 +20,10 @@ namespace {
 
 void whileRunning(const std::function<void(MainApplication&, StartForm&)>& steps)
 {
-    ProgramFolder program;
-    program.make("FIRMA");
-    User user;
-    ProgramRun run(program.path());
-    pickFolder("FIRMA");
-    run.whileRunning = [&](MainApplication& app) {
+    whileWaitingOnFirma([&](MainApplication& app) {
         ASSERT_NE(StartForm::instance(), nullptr);
         steps(app, *StartForm::instance());
-    };
-    run.start();
-    EXPECT_TRUE(run.reachedWait);
+    });
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Start-up and exit of the whole program over a temporary program folder.
 
-#include "child_process.h"
+#include "../support/child_process.h"
 #include "shell_support.h"
 
 #include "dbf/container.h"
@@ -13,6 +13,7 @@
 using namespace veld::ui;
 using namespace veld::ui::shell;
 using namespace veld::ui::test;
+using veld::test::asUnprivileged;
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 namespace veld::ui::test {
 
@@ -169,6 +170,20 @@ inline void pickFolder(const QString& name)
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Return);
     });
+}
+
+// A run on a data folder FIRMA by a user who answers nothing: the steps run
+// while the program waits.
+inline void whileWaitingOnFirma(const std::function<void(shell::MainApplication&)>& steps)
+{
+    ProgramFolder program;
+    program.make("FIRMA");
+    User user;
+    ProgramRun run(program.path());
+    pickFolder("FIRMA");
+    run.whileRunning = steps;
+    run.start();
+    EXPECT_TRUE(run.reachedWait);
 }
 
 }  // namespace veld::ui::test

@@ -1,7 +1,7 @@
 // The table service: its options, the order of its actions, the tables in
 // use that it skips, and the validation report.
 
-#include "child_process.h"
+#include "../support/child_process.h"
 #include "shell_support.h"
 
 #include "core/schema/veld2017.h"
@@ -16,6 +16,7 @@
 using namespace veld::ui;
 using namespace veld::ui::shell;
 using namespace veld::ui::test;
+using veld::test::Child;
 using veld::dbf::Table;
 
 namespace {

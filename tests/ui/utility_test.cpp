@@ -1,6 +1,6 @@
 #include "ui/msgbox.h"
 #include "ui/utility.h"
-#include "child_process.h"
+#include "../support/child_process.h"
 #include "ui_test_main.h"
 
 #include "dbf/sharedfile.h"
@@ -15,7 +15,7 @@
 #include <QToolBar>
 
 using namespace veld::ui;
-using veld::ui::test::asUnprivileged;
+using veld::test::asUnprivileged;
 using veld::ui::test::touch;
 
 TEST(Utility, VFileMatchesFilesAndFoldersHiddenOnesToo)
@@ -73,7 +73,7 @@ TEST(Utility, StatusOfAFileAnotherProgramHoldsIsNeverWritable)
     const QString table = dir.path() + "/17DAN.DBF";
     touch(table, "x");
     {
-        test::Child other([&] {
+        veld::test::Child other([&] {
             static auto held = veld::dbf::SharedFile::open(table, veld::dbf::SharedFile::Access::ReadWrite, false);
             return QByteArray("held");
         });

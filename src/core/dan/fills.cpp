@@ -11,7 +11,7 @@ using dbf::Value;
 namespace {
 
 // A companion table's text without its padding; numbers as their digits.
-QString text(const Record& r, const QString& field)
+QString text(const RecordAccess& r, const QString& field)
 {
     const Value v = r.get(field);
     if (v.type() == dbf::ValueType::Text)
@@ -21,7 +21,7 @@ QString text(const Record& r, const QString& field)
     return {};
 }
 
-void putText(Record& r, const char* field, const QString& value)
+void putText(RecordAccess& r, const char* field, const QString& value)
 {
     const QString name = QString::fromLatin1(field);
     r.set(name, Value(fitText(name, value)));
@@ -38,7 +38,7 @@ QString fitText(const QString& field, const QString& text)
     return text.left(layout.fields[i].width);
 }
 
-void fillPage1(Record& r)
+void fillPage1(RecordAccess& r)
 {
     if (locked(r)) return;
     putText(r, "D1", text(r, "SYS.DICO").trimmed());
@@ -52,7 +52,7 @@ void fillPage1(Record& r)
     putText(r, "D18", QStringLiteral("ČR"));
 }
 
-void fillPage4(Record& r)
+void fillPage4(RecordAccess& r)
 {
     if (locked(r)) return;
     r.set(QStringLiteral("D31"), Value(amount(r, QStringLiteral("_d_pril2.D204"))));
@@ -61,7 +61,7 @@ void fillPage4(Record& r)
     r.set(QStringLiteral("D35"), Value(amount(r, QStringLiteral("_d_pril2.D213"))));
 }
 
-void fillPage5(Record& r)
+void fillPage5(RecordAccess& r)
 {
     if (locked(r)) return;
     r.set(QStringLiteral("D56"), Value(amount(r, QStringLiteral("D55_2"))));
@@ -69,7 +69,7 @@ void fillPage5(Record& r)
     r.set(QStringLiteral("D59"), Value(line41.sign() < 0 ? line41.abs().ceiled(0) : Decimal()));
 }
 
-void fillPage6(Record& r)
+void fillPage6(RecordAccess& r)
 {
     if (locked(r)) return;
     r.set(QStringLiteral("D40_2"), Value(24840));
@@ -80,7 +80,7 @@ void fillPage6(Record& r)
     d71(r);
 }
 
-void fillPage10(Record& r, QDate today)
+void fillPage10(RecordAccess& r, QDate today)
 {
     if (locked(r)) return;
     r.set(QStringLiteral("DEN_1"), Value(today));
@@ -99,13 +99,13 @@ void fillPage10(Record& r, QDate today)
     r.set(QStringLiteral("DEN_2"), Value(today));
 }
 
-void presetD31a(Record& r)
+void presetD31a(RecordAccess& r)
 {
     if (locked(r)) return;
     r.set(QStringLiteral("D31a"), Value(amount(r, QStringLiteral("D31"))));
 }
 
-void presetD36a(Record& r)
+void presetD36a(RecordAccess& r)
 {
     if (locked(r)) return;
     r.set(QStringLiteral("D36a"), Value(amount(r, QStringLiteral("D36"))));
@@ -115,7 +115,7 @@ void presetD36a(Record& r)
 
 namespace veld::core::dan {
 
-void fillPage(int page, Record& r, QDate today)
+void fillPage(int page, RecordAccess& r, QDate today)
 {
     switch (page) {
     case 1: fillPage1(r); break;
@@ -127,7 +127,7 @@ void fillPage(int page, Record& r, QDate today)
     }
 }
 
-bool runEnterAction(const QString& action, Record& r)
+bool runEnterAction(const QString& action, RecordAccess& r)
 {
     if (action == QLatin1String("preset31a"))
         presetD31a(r);

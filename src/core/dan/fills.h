@@ -2,28 +2,28 @@
 // What entering a page or a box of the personal return fills in. Like the line
 // methods, each does nothing while the page table's record is locked.
 
-#include "record.h"
+#include "core/recordaccess.h"
 
 #include <QDate>
 
 namespace veld::core::dan {
 
 // Page "Strana 1a": the identification from the firm's record SYS.
-void fillPage1(Record& r);
+void fillPage1(RecordAccess& r);
 // Page "Strana 2b": lines 36, 37, 39 and 40 from the attachments; no sums.
-void fillPage4(Record& r);
+void fillPage4(RecordAccess& r);
 // Page "Strana 2c": line 58 from line 57, line 61 from a negative line 41.
-void fillPage5(Record& r);
+void fillPage5(RecordAccess& r);
 // Page "Strana 3a": the basic credit, the spouse's credit for the year when
 // the spouse is named, then lines 70 and 71.
-void fillPage6(Record& r);
+void fillPage6(RecordAccess& r);
 // Page "Strana 4b": the date of the return and, for an overpayment, the
 // refund request from the bank account that sorts last in BUC.
-void fillPage10(Record& r, QDate today);
+void fillPage10(RecordAccess& r, QDate today);
 
 // Entering the box of line 36a presets it to line 36; line 41a to line 41.
-void presetD31a(Record& r);
-void presetD36a(Record& r);
+void presetD31a(RecordAccess& r);
+void presetD36a(RecordAccess& r);
 
 // A text cut to the width of its field of 17DAN (the text itself when the
 // field is not a text field of that table).
@@ -34,7 +34,7 @@ QString fitText(const QString& field, const QString& text);
 namespace veld::core::dan {
 // The fill of a page of the personal return by its number (1..10); pages
 // without one fill nothing.
-void fillPage(int page, Record& r, QDate today);
+void fillPage(int page, RecordAccess& r, QDate today);
 // A box's entry action ("preset31a", "preset36a"); false when unknown.
-bool runEnterAction(const QString& action, Record& r);
+bool runEnterAction(const QString& action, RecordAccess& r);
 }  // namespace veld::core::dan

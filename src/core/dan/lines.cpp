@@ -11,12 +11,12 @@ using dbf::Decimal;
 
 namespace {
 
-void put(Record& r, const char* field, const Decimal& value)
+void put(RecordAccess& r, const char* field, const Decimal& value)
 {
     r.set(QString::fromLatin1(field), dbf::Value(value.rounded(0)));
 }
 
-Decimal sum(const Record& r, std::initializer_list<const char*> fields)
+Decimal sum(const RecordAccess& r, std::initializer_list<const char*> fields)
 {
     Decimal total;
     for (const char* f : fields)
@@ -24,13 +24,13 @@ Decimal sum(const Record& r, std::initializer_list<const char*> fields)
     return total;
 }
 
-Decimal a(const Record& r, const char* field)
+Decimal a(const RecordAccess& r, const char* field)
 {
     return amount(r, QString::fromLatin1(field));
 }
 
 // Lines 46 to 53, the amounts only (months and text take no part).
-Decimal deductions(const Record& r)
+Decimal deductions(const RecordAccess& r)
 {
     return sum(r, {"D47_2", "D48_2", "D49_2", "D50_2", "D50a_2", "D51_2", "D51_3", "D51_4", "D52_2"});
 }
@@ -55,7 +55,7 @@ const Warning kWarnings[] = {
      "ÚHRADA ZA DALŠÍ VZDĚLÁNÍ"},
 };
 
-Messages deductionWarning(const Record& r, const QString& field)
+Messages deductionWarning(const RecordAccess& r, const QString& field)
 {
     if (field.compare(QLatin1String("D47_2"), Qt::CaseInsensitive) == 0) {
         const Decimal gifts = a(r, "D47_2");
@@ -78,44 +78,36 @@ const char* const kColumnTotals[] = {"T_1_35", "T_1_45", "T_1_55", "T_1_65", "T_
 
 }  // namespace
 
-bool locked(const Record& r)
-{
-    const dbf::Value v = r.get(QStringLiteral("BLOKZ"));
-    return v.type() == dbf::ValueType::Logical && v.logical();
-}
+bool locked(const RecordAccess& r) { return r.flag(u"BLOKZ"); }
 
-Decimal amount(const Record& r, const QString& field)
-{
-    const dbf::Value v = r.get(field);
-    return v.type() == dbf::ValueType::Number ? v.number() : Decimal();
-}
+Decimal amount(const RecordAccess& r, const QString& field) { return r.number(field); }
 
-void d204(Record& r)
+void d204(RecordAccess& r)
 {
     if (locked(r)) return;
     put(r, "D204", a(r, "D201") + a(r, "D202") - a(r, "D203"));
 }
 
-void d36(Record& r)
+void d36(RecordAccess& r)
 {
     if (locked(r)) return;
     put(r, "D36", sum(r, {"D32", "D33", "D34", "D35"}));
 }
 
-void d37(Record& r)
+void d37(RecordAccess& r)
 {
     if (locked(r)) return;
     const Decimal other = a(r, "D36a");
     put(r, "D37", a(r, "D31a") + (other.sign() > 0 ? other : Decimal()));
 }
 
-void d39(Record& r)
+void d39(RecordAccess& r)
 {
     if (locked(r)) return;
     put(r, "D39", a(r, "D37") - a(r, "D38"));
 }
 
-Messages d53(Record& r, const QString& fieldLeft)
+Messages d53(RecordAccess& r, const QString& fieldLeft)
 {
     if (locked(r)) return {};
     Messages out = fieldLeft.isEmpty() ? Messages{} : deductionWarning(r, fieldLeft);
@@ -126,7 +118,7 @@ Messages d53(Record& r, const QString& fieldLeft)
     return out;
 }
 
-void d53a(Record& r)
+void d53a(RecordAccess& r)
 {
     if (locked(r)) return;
     const Decimal att5 = amount(r, QStringLiteral("_d_pril5.D526"));
@@ -134,7 +126,7 @@ void d53a(Record& r)
     d54a(r);
 }
 
-void d54a(Record& r)
+void d54a(RecordAccess& r)
 {
     if (locked(r)) return;
     const Decimal base = a(r, "D53_2");
@@ -142,25 +134,25 @@ void d54a(Record& r)
     d55a(r);
 }
 
-void d55a(Record& r)
+void d55a(RecordAccess& r)
 {
     if (locked(r)) return;
     put(r, "D55_2", Decimal::divide(a(r, "D54_2") * Decimal(15), Decimal(100), 0));
 }
 
-void d58(Record& r)
+void d58(RecordAccess& r)
 {
     if (locked(r)) return;
     put(r, "D58", (a(r, "D56") + a(r, "D57")).ceiled(0));
 }
 
-void d64(Record& r)
+void d64(RecordAccess& r)
 {
     if (locked(r)) return;
     put(r, "D64", a(r, "D59"));
 }
 
-void d71(Record& r)
+void d71(RecordAccess& r)
 {
     if (locked(r)) return;
     const Decimal total = sum(r, {"D62_sl", "D63_sl", "D40_2", "D42a_2", "D42b_2", "D43_2", "D44_2",
@@ -172,7 +164,7 @@ void d71(Record& r)
     put(r, "D71_sl", tax.sign() < 0 ? Decimal() : tax);
 }
 
-void t_1(Record& r, int column)
+void t_1(RecordAccess& r, int column)
 {
     if (column < 3 || column > 8)
         throw dbf::Error(dbf::ErrorKind::UnknownName,
@@ -185,7 +177,7 @@ void t_1(Record& r, int column)
     dt74(r);
 }
 
-void dt74(Record& r)
+void dt74(RecordAccess& r)
 {
     if (locked(r)) return;
     const Decimal first = a(r, "T_1_35") + Decimal(2) * a(r, "T_1_45");
@@ -195,7 +187,7 @@ void dt74(Record& r)
     dt75(r);
 }
 
-void dt75(Record& r)
+void dt75(RecordAccess& r)
 {
     if (locked(r)) return;
     const Decimal benefit = a(r, "DT74");
@@ -204,13 +196,13 @@ void dt75(Record& r)
     dt76(r);
 }
 
-void dt76(Record& r)
+void dt76(RecordAccess& r)
 {
     if (locked(r)) return;
     put(r, "DT76", a(r, "D71_sl") - a(r, "DT75"));
 }
 
-void dt77(Record& r)
+void dt77(RecordAccess& r)
 {
     if (locked(r)) return;
     Decimal bonus = a(r, "DT74") - a(r, "DT75");
@@ -219,32 +211,32 @@ void dt77(Record& r)
     put(r, "DT77", bonus);
 }
 
-void dt79(Record& r)
+void dt79(RecordAccess& r)
 {
     if (locked(r)) return;
     put(r, "DT79", a(r, "DT77") - a(r, "DT78"));
 }
 
-void d62(Record& r)
+void d62(RecordAccess& r)
 {
     if (locked(r)) return;
     put(r, "D62", a(r, "D61") - a(r, "D60"));
 }
 
-void d65(Record& r)
+void d65(RecordAccess& r)
 {
     if (locked(r)) return;
     put(r, "D65", a(r, "D64") - a(r, "D63"));
 }
 
-void d72(Record& r)
+void d72(RecordAccess& r)
 {
     if (locked(r)) return;
     put(r, "D72", a(r, "DT76") - sum(r, {"DT79", "D66", "D67", "D68", "D87_STDL", "D87A", "D87B",
                                          "D70", "D70_1", "D71"}));
 }
 
-void d_2m(Record& r)
+void d_2m(RecordAccess& r)
 {
     if (locked(r)) return;
     put(r, "D_2m", sum(r, {"D_2a", "D_2b", "D_2c", "D_2d", "D_2e", "D_2f", "D_2g", "D_2h", "D_2i",
@@ -253,7 +245,7 @@ void d_2m(Record& r)
 
 namespace {
 
-using Plain = void (*)(Record&);
+using Plain = void (*)(RecordAccess&);
 
 const QHash<QString, Plain>& plainMethods()
 {
@@ -262,9 +254,9 @@ const QHash<QString, Plain>& plainMethods()
         {"d54a", d54a}, {"d55a", d55a}, {"d58", d58}, {"d64", d64}, {"d71", d71},
         {"dt74", dt74}, {"dt75", dt75}, {"dt76", dt76}, {"dt77", dt77}, {"dt79", dt79},
         {"d62", d62}, {"d65", d65}, {"d72", d72}, {"d_2m", d_2m},
-        {"t_1_3", [](Record& r) { t_1(r, 3); }}, {"t_1_4", [](Record& r) { t_1(r, 4); }},
-        {"t_1_5", [](Record& r) { t_1(r, 5); }}, {"t_1_6", [](Record& r) { t_1(r, 6); }},
-        {"t_1_7", [](Record& r) { t_1(r, 7); }}, {"t_1_8", [](Record& r) { t_1(r, 8); }},
+        {"t_1_3", [](RecordAccess& r) { t_1(r, 3); }}, {"t_1_4", [](RecordAccess& r) { t_1(r, 4); }},
+        {"t_1_5", [](RecordAccess& r) { t_1(r, 5); }}, {"t_1_6", [](RecordAccess& r) { t_1(r, 6); }},
+        {"t_1_7", [](RecordAccess& r) { t_1(r, 7); }}, {"t_1_8", [](RecordAccess& r) { t_1(r, 8); }},
     };
     return methods;
 }
@@ -277,7 +269,7 @@ bool isLineMethod(const QString& method)
     return m == QLatin1String("d53") || plainMethods().contains(m);
 }
 
-Messages runLine(const QString& method, Record& r, const QString& argument)
+Messages runLine(const QString& method, RecordAccess& r, const QString& argument)
 {
     const QString m = method.toLower();
     if (m == QLatin1String("d53"))
@@ -301,7 +293,7 @@ const std::vector<Credit>& credits()
     return table;
 }
 
-bool monthRule(Record& r, const QString& monthsField)
+bool monthRule(RecordAccess& r, const QString& monthsField)
 {
     for (const Credit& c : credits()) {
         if (!*c.monthsField || monthsField.compare(QLatin1String(c.monthsField), Qt::CaseInsensitive) != 0)
@@ -314,7 +306,7 @@ bool monthRule(Record& r, const QString& monthsField)
     return false;
 }
 
-Messages checkD38(Record& r)
+Messages checkD38(RecordAccess& r)
 {
     if (a(r, "D38") > a(r, "D36a"))
         return {{QStringLiteral("Zadatá hodnota nesmí být větší než hodnota na řádku 41a."),
@@ -323,7 +315,7 @@ Messages checkD38(Record& r)
     return {};
 }
 
-Messages runLeaveAction(const QString& action, Record& r, const QString& binding)
+Messages runLeaveAction(const QString& action, RecordAccess& r, const QString& binding)
 {
     if (action == QLatin1String("month")) {
         monthRule(r, binding.section(QLatin1Char('.'), -1));

@@ -4,7 +4,7 @@
 // none runs while the record is locked. Field names keep an older edition of
 // the printed form (D39 holds line 45), so each rule names both.
 
-#include "record.h"
+#include "core/recordaccess.h"
 
 #include <QString>
 #include <vector>
@@ -20,36 +20,36 @@ struct Message {
 using Messages = std::vector<Message>;
 
 // BLOKZ of the page table's record.
-bool locked(const Record& r);
+bool locked(const RecordAccess& r);
 
 // A number field as a decimal; empty, null or non-numeric counts as 0.
-dbf::Decimal amount(const Record& r, const QString& field);
+dbf::Decimal amount(const RecordAccess& r, const QString& field);
 
-void d204(Record& r);   // 34 (on attachment no. 2's record)
-void d36(Record& r);    // 41
-void d37(Record& r);    // 42
-void d39(Record& r);    // 45
-Messages d53(Record& r, const QString& fieldLeft = {});  // 54..57, warns for fieldLeft
-void d53a(Record& r);   // 55, then d54a
-void d54a(Record& r);   // 56, then d55a
-void d55a(Record& r);   // 57
-void d58(Record& r);    // 60
-void d64(Record& r);    // 82
-void d71(Record& r);    // 70, 71
-void t_1(Record& r, int column);  // column 3..8: the column's month total, then dt74
-void dt74(Record& r);   // 72, then dt75
-void dt75(Record& r);   // 73, then dt76
-void dt76(Record& r);   // 74
-void dt77(Record& r);   // 75
-void dt79(Record& r);   // 77
-void d62(Record& r);    // 80
-void d65(Record& r);    // 83
-void d72(Record& r);    // 91
-void d_2m(Record& r);   // total of attachment sheets
+void d204(RecordAccess& r);   // 34 (on attachment no. 2's record)
+void d36(RecordAccess& r);    // 41
+void d37(RecordAccess& r);    // 42
+void d39(RecordAccess& r);    // 45
+Messages d53(RecordAccess& r, const QString& fieldLeft = {});  // 54..57, warns for fieldLeft
+void d53a(RecordAccess& r);   // 55, then d54a
+void d54a(RecordAccess& r);   // 56, then d55a
+void d55a(RecordAccess& r);   // 57
+void d58(RecordAccess& r);    // 60
+void d64(RecordAccess& r);    // 82
+void d71(RecordAccess& r);    // 70, 71
+void t_1(RecordAccess& r, int column);  // column 3..8: the column's month total, then dt74
+void dt74(RecordAccess& r);   // 72, then dt75
+void dt75(RecordAccess& r);   // 73, then dt76
+void dt76(RecordAccess& r);   // 74
+void dt77(RecordAccess& r);   // 75
+void dt79(RecordAccess& r);   // 77
+void d62(RecordAccess& r);    // 80
+void d65(RecordAccess& r);    // 83
+void d72(RecordAccess& r);    // 91
+void d_2m(RecordAccess& r);   // total of attachment sheets
 
 // Runs a method by its name ("d53", "t_1_5", ...), passing `argument` to d53.
 // Throws Error(UnknownName) for a name that is no line method.
-Messages runLine(const QString& method, Record& r, const QString& argument = {});
+Messages runLine(const QString& method, RecordAccess& r, const QString& argument = {});
 bool isLineMethod(const QString& method);
 
 // The month-based credits of page 3a.
@@ -63,16 +63,16 @@ const std::vector<Credit>& credits();
 
 // Leaving a months box of lines 65a to 69: that line's amount = months x annual / 12.
 // Returns false when the field is not a months box of the credits table.
-bool monthRule(Record& r, const QString& monthsField);
+bool monthRule(RecordAccess& r, const QString& monthsField);
 
 // Leaving line 44: a value above line 41a is kept with a message and line 45
 // is not recomputed; otherwise d39 runs. The message is the box's own and
 // shows also while the record is locked.
-Messages checkD38(Record& r);
+Messages checkD38(RecordAccess& r);
 
 // One action of a box's leave as the field table writes it: a line method
 // ("d36"), one with its argument ("d53:d47_2"), "month" (the month rule on
 // the box's own field) or "check44" (the check of line 44).
-Messages runLeaveAction(const QString& action, Record& r, const QString& binding);
+Messages runLeaveAction(const QString& action, RecordAccess& r, const QString& binding);
 
 }  // namespace veld::core::dan

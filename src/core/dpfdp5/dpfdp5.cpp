@@ -1,6 +1,6 @@
 #include "core/dpfdp5/dpfdp5.h"
 
-#include "core/dpfdp5/filingvalues.h"
+#include "core/filing/filingvalues.h"
 #include "dbf/tableset.h"
 
 #include <vector>

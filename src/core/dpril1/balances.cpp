@@ -1,5 +1,7 @@
 #include "core/dpril1/balances.h"
 
+#include "core/tablefields.h"
+
 #include "dbf/error.h"
 #include "dbf/pathcase.h"
 #include "dbf/tableset.h"
@@ -14,16 +16,6 @@ using dbf::Value;
 
 namespace {
 
-int fieldOf(dbf::Table& table, const char* name)
-{
-    const int i = table.fieldIndex(QString::fromLatin1(name));
-    if (i < 0)
-        throw dbf::Error(dbf::ErrorKind::NoSuchField,
-                         QStringLiteral("Tabulka %1 nemá pole %2.").arg(table.path(), QString::fromLatin1(name)));
-    return i;
-}
-
-Decimal numberOr0(const Value& v) { return v.type() == dbf::ValueType::Number ? v.number() : Decimal(); }
 QString textOf(const Value& v) { return v.type() == dbf::ValueType::Text ? v.text() : QString(); }
 // An empty date lies before every date, as the bookkeeping's comparisons have it.
 bool onOrBefore(const Value& v, QDate closing)

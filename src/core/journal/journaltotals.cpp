@@ -1,5 +1,7 @@
 #include "core/journal/journaltotals.h"
 
+#include "core/tablefields.h"
+
 #include "dbf/error.h"
 #include "dbf/pathcase.h"
 #include "dbf/tableset.h"
@@ -27,19 +29,9 @@ void openReadOnly(dbf::TableSet& set, const QString& folder, const QString& name
         set.setOrder(name, order);
 }
 
-int fieldOf(dbf::Table& table, const char* name)
-{
-    const int i = table.fieldIndex(QString::fromLatin1(name));
-    if (i < 0)
-        throw dbf::Error(dbf::ErrorKind::NoSuchField,
-                         QStringLiteral("Tabulka %1 nemá pole %2.").arg(table.path(), QString::fromLatin1(name)));
-    return i;
-}
-
 bool isIncomeCategory(const Decimal& c) { return c >= Decimal(1) && c <= Decimal(4); }
 bool isExpenseCategory(const Decimal& c) { return c >= Decimal(91) && c <= Decimal(96); }
 
-Decimal numberOr0(const Value& v) { return v.type() == dbf::ValueType::Number ? v.number() : Decimal(); }
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 #include "taxform.h"
 
-#include "cursorrecord.h"
+#include "core/recordaccess.h"
 
 #include "core/profile.h"
 #include "core/report/instructions.h"
@@ -486,7 +486,7 @@ void TaxForm::pageEntered(int index)
     if (m_settings.fill) {
         setUpdatesEnabled(false);
         guard(*this, ErrorContext(QStringLiteral("Page%1.Activate").arg(index + 1)), [&] {
-            CursorRecord r(tables(), m_pageAlias);
+            core::TableSetRecord r(tables(), m_pageAlias);
             m_settings.fill(index + 1, r, QDate::currentDate());
         });
         setUpdatesEnabled(true);
@@ -517,7 +517,7 @@ void TaxForm::boxLeft(const dan::FormBox& box)
     for (const QString& action : box.leave) {
         dan::Messages messages;
         guard(*this, ErrorContext(action), [&] {
-            CursorRecord r(tables(), alias);
+            core::TableSetRecord r(tables(), alias);
             messages = m_settings.leave(action, r, box.binding);
         });
         showMessages(messages);
@@ -531,7 +531,7 @@ void TaxForm::boxEntered(const dan::FormBox& box, FieldControl* control)
         return;
     const QString alias = m_settings.pages.at(size_t(box.page - 1)).table;
     guard(*this, ErrorContext(box.enter), [&] {
-        CursorRecord r(tables(), alias);
+        core::TableSetRecord r(tables(), alias);
         m_settings.enter(box.enter, r);
     });
     if (control)

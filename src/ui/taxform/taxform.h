@@ -43,9 +43,9 @@ struct TaxFormSettings {
     bool filing = false;      // the "XML" and "EPO" buttons
     std::vector<core::dan::FormPage> pages;
     std::vector<core::dan::FormBox> boxes;
-    std::function<void(int page, core::dan::Record&, QDate today)> fill;
-    std::function<core::dan::Messages(const QString& action, core::dan::Record&, const QString& binding)> leave;
-    std::function<bool(const QString& action, core::dan::Record&)> enter;
+    std::function<void(int page, core::RecordAccess&, QDate today)> fill;
+    std::function<core::dan::Messages(const QString& action, core::RecordAccess&, const QString& binding)> leave;
+    std::function<bool(const QString& action, core::RecordAccess&)> enter;
     std::function<void(class TaxForm&)> writeFiling;  // the "XML" button; none yet: nothing
 };
 

@@ -32,11 +32,11 @@ TaxFormSettings danSettings()
     s.filing = true;
     s.pages = core::dan::danPages();
     s.boxes = core::dan::danBoxes();
-    s.fill = [](int page, core::dan::Record& r, QDate today) { core::dan::fillPage(page, r, today); };
-    s.leave = [](const QString& action, core::dan::Record& r, const QString& binding) {
+    s.fill = [](int page, core::RecordAccess& r, QDate today) { core::dan::fillPage(page, r, today); };
+    s.leave = [](const QString& action, core::RecordAccess& r, const QString& binding) {
         return core::dan::runLeaveAction(action, r, binding);
     };
-    s.enter = [](const QString& action, core::dan::Record& r) { return core::dan::runEnterAction(action, r); };
+    s.enter = [](const QString& action, core::RecordAccess& r) { return core::dan::runEnterAction(action, r); };
     return s;
 }
 

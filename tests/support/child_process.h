@@ -1,6 +1,8 @@
 #pragma once
-// Other running programs for the tests: a child process that does something,
-// reports, and then stays alive until it is killed.
+// Other running programs for the tests, shared by every layer's tests: a child
+// that does its work and leaves with its verdict as exit code, one that does
+// something, reports, and stays alive until it is killed, and one that runs
+// under an unprivileged user. No test framework state runs in a child.
 
 #include <QByteArray>
 #include <csignal>
@@ -9,7 +11,34 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace veld::ui::test {
+namespace veld::test {
+
+// Runs `work` in a child process; its result is the child's exit code (99
+// when it throws).
+inline pid_t spawn(const std::function<int()>& work)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int code = 99;
+        try {
+            code = work();
+        } catch (...) {
+        }
+        ::_exit(code);
+    }
+    return pid;
+}
+
+// The child's exit code; -signal when a signal ended it.
+inline int finish(pid_t pid)
+{
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid)
+        return -1000;
+    if (WIFSIGNALED(status))
+        return -WTERMSIG(status);
+    return WEXITSTATUS(status);
+}
 
 class Child {
 public:
@@ -68,4 +97,4 @@ inline int asUnprivileged(const std::function<int()>& fn)
     return WIFEXITED(status) ? WEXITSTATUS(status) - 10 : -100;
 }
 
-}  // namespace veld::ui::test
+}  // namespace veld::test

@@ -1,4 +1,4 @@
-#include "core/dpfdp5/filingvalues.h"
+#include "core/filing/filingvalues.h"
 
 #include "core/textrules.h"
 #include "dbf/codepage.h"
