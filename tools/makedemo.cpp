@@ -85,11 +85,11 @@ int wholeNumber(const QString& text, const QString& file, int line, const QStrin
     return n;
 }
 
-FieldDef parseField(const QString& spec, const QString& file, int line)
+FieldDef parseField(const QString& column, const QString& file, int line)
 {
-    const QStringList p = spec.split(u' ', Qt::SkipEmptyParts);
+    const QStringList p = column.split(u' ', Qt::SkipEmptyParts);
     if (p.size() < 2 || p[1].size() != 1)
-        fail(file, line, QStringLiteral("pole \"%1\" nemá tvar JMÉNO TYP [ŠÍŘKA [DESETINY]]").arg(spec));
+        fail(file, line, QStringLiteral("pole \"%1\" nemá tvar JMÉNO TYP [ŠÍŘKA [DESETINY]]").arg(column));
     const QString& name = p[0];
     const char type = p[1].at(0).toLatin1();
     auto size = [&](int i) { return i < p.size() ? wholeNumber(p[i], file, line, QStringLiteral("šířka pole %1").arg(name)) : -1; };
@@ -163,8 +163,8 @@ int makeTable(const QString& tsvPath, const QString& folder, bool withRows)
 
     FieldList fields;
     QSet<QString> shortNames;
-    for (const QString& spec : lines[0].cells) {
-        fields.push_back(parseField(spec, file, lines[0].number));
+    for (const QString& column : lines[0].cells) {
+        fields.push_back(parseField(column, file, lines[0].number));
         const QString shortName = fields.back().name.left(MaxNameLength).toUpper();
         if (shortNames.contains(shortName))
             fail(file, lines[0].number, QStringLiteral("pole %1 má stejných prvních deset znaků jako jiné pole").arg(fields.back().name));

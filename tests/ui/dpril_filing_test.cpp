@@ -8,7 +8,7 @@
 #include "dbf/tableset.h"
 #include "ui/filing/savexml.h"
 #include "ui/forms/dan/dan.h"
-#include "ui/forms/dpril1/dpfdp5filing.h"
+#include "ui/forms/dan/dpfdp5filing.h"
 #include "ui/notice.h"
 
 #include <QDir>

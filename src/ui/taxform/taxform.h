@@ -46,7 +46,7 @@ struct TaxFormSettings {
     std::function<void(int page, core::RecordAccess&, QDate today)> fill;
     std::function<core::dan::Messages(const QString& action, core::RecordAccess&, const QString& binding)> leave;
     std::function<bool(const QString& action, core::RecordAccess&)> enter;
-    std::function<void(class TaxForm&)> writeFiling;  // the "XML" button; none yet: nothing
+    std::function<void(class TaxForm&)> writeFiling;  // the "XML" button
 };
 
 // "_" and the table name without "17", in small letters: 17D_PRIL2 -> _d_pril2.

@@ -1,6 +1,7 @@
 #include "dan.h"
 
 #include "core/dan/fills.h"
+#include "dpfdp5filing.h"
 #include "ui/shell/formregistry.h"
 
 namespace veld::ui::forms {
@@ -30,6 +31,7 @@ TaxFormSettings danSettings()
     s.instructionTable = QStringLiteral("POUCENI");
     s.printCode = QStringLiteral("DANFYZ");
     s.filing = true;
+    s.writeFiling = writeDpfdp5;
     s.pages = core::dan::danPages();
     s.boxes = core::dan::danBoxes();
     s.fill = [](int page, core::RecordAccess& r, QDate today) { core::dan::fillPage(page, r, today); };
