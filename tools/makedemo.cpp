@@ -2,6 +2,9 @@
 // folder from its data description (demo/source): one subfolder per data
 // folder of folders.tsv with its tables as free tables, and a copy of the
 // report files. The container VELD2017 is left to the program's first start.
+// The tables of the report folder (the instruction tables POUCENI and the
+// like) are kept as reportd17/source/NAME.tsv and built into
+// reportd17/NAME.DBF; the source folder itself is not copied.
 //
 // A table is one file NAME.tsv: lines beginning with "#" are notes, the first
 // other line names the fields ("UCET C 23", "ZALOZENI N 15 2", "DATUM D",
@@ -37,7 +40,8 @@ const char* const Usage =
     "Vytvoří ukázkovou programovou složku z popisu dat ve složce ZDROJ\n"
     "(folders.tsv a jedna podsložka na sadu tabulek). Programová složka nesmí\n"
     "existovat, nebo musí být prázdná. Soubory sestav se zkopírují ze složky\n"
-    "--reports, bez ní ze složky reportd17 dvě úrovně nad ZDROJEM.\n";
+    "--reports, bez ní ze složky reportd17 dvě úrovně nad ZDROJEM; její tabulky\n"
+    "source/JMÉNO.tsv se v ní sestaví do JMÉNO.DBF.\n";
 
 const int CodePage = 1250;
 const int MaxNameLength = 10;
@@ -232,17 +236,36 @@ void makeDataFolder(const QString& sourceDir, const Line& entry, const QString& 
     std::printf("%s: %d tabulek, %d záznamů\n", folderName.toUtf8().constData(), tables, records);
 }
 
+const char* const TableSources = "source";
+
 void copyFolder(const QString& from, const QString& to)
 {
     QDir().mkpath(to);
+    const QDir base(from);
     QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
+        const QString relative = base.relativeFilePath(path);
+        if (relative == QLatin1String(TableSources) || relative.startsWith(QLatin1String(TableSources) + u'/'))
+            continue;
+        const QString target = QDir(to).filePath(relative);
         const bool ok = it.fileInfo().isDir() ? QDir().mkpath(target) : QFile::copy(path, target);
         if (!ok)
             throw Error(ErrorKind::Io, QStringLiteral("Soubor %1 nelze zkopírovat do %2.").arg(path, target));
     }
+}
+
+// reportd17/source/NAME.tsv -> reportd17/NAME.DBF.
+void makeReportTables(const QString& reports, const QString& target)
+{
+    const QDir sources(QDir(reports).filePath(QLatin1String(TableSources)));
+    int tables = 0, records = 0;
+    for (const QString& name : sources.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name)) {
+        records += makeTable(sources.filePath(name), target, true);
+        ++tables;
+    }
+    if (tables > 0)
+        std::printf("reportd17: %d tabulek, %d záznamů\n", tables, records);
 }
 
 bool removeOurFolder(const QString& path)
@@ -269,8 +292,8 @@ int main(int argc, char** argv)
     }
     const QString sourceDir = QDir(args[0]).absolutePath();
     const QString programDir = QDir(args[1]).absolutePath();
-    if (reports.isEmpty())
-        reports = QDir(sourceDir).filePath(QStringLiteral("../../reportd17"));
+    reports = reports.isEmpty() ? QDir(sourceDir).filePath(QStringLiteral("../../reportd17"))
+                                : QDir(reports).absolutePath();
 
     const QDir existing(programDir);
     if (existing.exists() && !existing.isEmpty()) {
@@ -297,6 +320,7 @@ int main(int argc, char** argv)
         const QString reportsTarget = QDir(work).filePath(QStringLiteral("reportd17"));
         if (QFileInfo(reports).isDir()) {
             copyFolder(reports, reportsTarget);
+            makeReportTables(reports, reportsTarget);
         } else {
             QDir().mkdir(reportsTarget);
             std::fprintf(stderr, "makedemo: Složka sestav %s chybí, reportd17 zůstává prázdná.\n",

@@ -387,6 +387,8 @@ bool TaxForm::eventFilter(QObject* watched, QEvent* event)
 void TaxForm::setAllProp(QWidget* container)
 {
     const bool locked = formReadOnly();
+    // Without its instruction table (Init has said so once) the boxes get no tips.
+    const bool tips = tables().isUsed(QString::fromLatin1(core::report::InstructionAlias));
     QWidget* root = container ? container : this;
     QList<QWidget*> all = root->findChildren<QWidget*>();
     all.prepend(root);
@@ -439,7 +441,7 @@ void TaxForm::setAllProp(QWidget* container)
         default:
             break;
         }
-        if (tip && field && field->isBound()) {
+        if (tips && tip && field && field->isBound()) {
             guard(*this, ErrorContext(name() + QStringLiteral(".setallprop")), [&] {
                 const QString text = core::report::instructionToolTip(tables(), field->controlSource());
                 if (!text.isEmpty())

@@ -1,0 +1,151 @@
+// The personal return on the demo firm: opening the form (target: under
+// 150 ms) and leaving the box whose line rules run the longest chain, a
+// child's month count (lines 72 to 74 after the month total; target: under 5 ms).
+#include "core/schema/veld2017.h"
+#include "ui/errorhandler.h"
+#include "ui/forms/dan/dan.h"
+#include "ui/framework/appcontext.h"
+#include "ui/framework/maintextbox.h"
+#include "ui/msgbox.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using namespace veld;
+
+void ensureApplication()
+{
+    if (QApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "bench_dan";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+}
+
+// The demo program folder made by makedemo beside this bench's build, the
+// program's context over its firm and a main window whose work area takes the form.
+struct Demo {
+    QTemporaryDir dir;
+    QString program = dir.filePath(QStringLiteral("program"));
+    std::unique_ptr<ui::Application> app = std::make_unique<ui::Application>();
+    ui::ScriptedMessageBoxes boxes;  // anything said while opening is answered at once
+    ui::ServiceOverride<ui::MessageBoxes> answered{boxes};
+    QMainWindow window;
+    QMdiArea* area = new QMdiArea;
+    bool ready = false;
+
+    Demo()
+    {
+        const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/makedemo");
+        const QString source = QStringLiteral(VELD_SOURCE_DIR);
+        QProcess p;
+        p.start(tool, {source + QStringLiteral("/demo/source"), program, QStringLiteral("--reports"),
+                       source + QStringLiteral("/reportd17")});
+        ready = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        if (!ready) {
+            std::fprintf(stderr, "makedemo (%s): %s\n", tool.toUtf8().constData(),
+                         p.readAllStandardError().constData());
+            return;
+        }
+        // The form tables come with the container, as at the program's first start.
+        core::schema::VELD2017(QDir(program).filePath(QStringLiteral("NOVAK_TRUHLAR")), {});
+        ui::setErrorLogPath(dir.filePath(QStringLiteral("error.txt")));
+        app->setProgramFolder(program);
+        app->setDataDir(QStringLiteral("NOVAK_TRUHLAR"));
+        window.setCentralWidget(area);
+        window.resize(1280, 900);
+        window.show();
+        ui::MainForm::setMdiArea(area);
+    }
+    ~Demo()
+    {
+        ui::MainForm::setMdiArea(nullptr);
+        ui::setErrorLogPath(QString());
+    }
+};
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+void BM_OpenPersonalReturn(benchmark::State& state)
+{
+    ensureApplication();
+    Demo demo;
+    if (!demo.ready) {
+        state.SkipWithError("makedemo failed");
+        return;
+    }
+    for (auto _ : state) {
+        QPointer<ui::TaxForm> form = ui::forms::newDanForm();
+        const bool opened = form->startUp();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        if (!opened) {
+            state.SkipWithError("the form refused to open");
+            delete form;
+            break;
+        }
+        form->release();
+        flushDeletes();
+        state.ResumeTiming();
+    }
+    state.SetLabel("NOVAK_TRUHLAR; target < 150 ms");
+    state.counters["messages"] = double(demo.boxes.calls().size());  // 0: opened without an error
+}
+BENCHMARK(BM_OpenPersonalReturn)->Unit(benchmark::kMillisecond);
+
+void BM_LeaveChildMonths(benchmark::State& state)
+{
+    ensureApplication();
+    Demo demo;
+    if (!demo.ready) {
+        state.SkipWithError("makedemo failed");
+        return;
+    }
+    QPointer<ui::TaxForm> form = ui::forms::newDanForm();
+    if (!form->startUp()) {
+        state.SkipWithError("the form refused to open");
+        delete form;
+        return;
+    }
+    form->enterPage(6);  // Strana 3b, the children's table
+    auto* box = qobject_cast<ui::MainTextBox*>(form->control(QStringLiteral("t_1_31")));
+    if (!box) {
+        state.SkipWithError("no box t_1_31");
+        form->release();
+        return;
+    }
+    int months = 12;
+    for (auto _ : state) {
+        // Months T_1_3 -> lines 72 (DT74), 73 (DT75), 74 (DT76), each written to the table.
+        box->setText(QString::number(months));
+        box->commit();
+        months = months == 12 ? 11 : 12;
+    }
+    state.SetLabel("t_1_31; target < 5 ms");
+    state.counters["messages"] = double(demo.boxes.calls().size());
+    form->release();
+    flushDeletes();
+}
+BENCHMARK(BM_LeaveChildMonths)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
