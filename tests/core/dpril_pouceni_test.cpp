@@ -1,0 +1,137 @@
+// The instruction tables of attachments no. 1 and no. 2: makedemo builds
+// reportd17/POUC_D1.DBF and POUC_D2.DBF from their sources, one entry per
+// bound field of the attachment's form, keyed as the control writes it.
+
+#include "core/dan/fieldtable.h"
+#include "core/report/instructions.h"
+#include "dbf/table.h"
+#include "dbf/tableset.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using veld::dbf::Table;
+using veld::dbf::TableSet;
+using veld::core::dan::BoxKind;
+using veld::core::dan::FormBox;
+
+namespace {
+
+const QString Tool = QStringLiteral(VELD_BINARY_DIR "/tools/makedemo");
+const QString Root = QStringLiteral(VELD_SOURCE_DIR);
+
+// The report folder that makedemo builds from the shipped one; one build serves
+// every test.
+class DprilInstructions : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = new QTemporaryDir;
+        ASSERT_TRUE(QFile::exists(Tool)) << Tool.toStdString();
+        QProcess p;
+        p.setWorkingDirectory(Root);
+        p.start(Tool, {Root + "/demo/source", dir->filePath("program"), "--reports", Root + "/reportd17"});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        reports = dir->filePath("program/reportd17");
+    }
+    static void TearDownTestSuite()
+    {
+        delete dir;
+        dir = nullptr;
+    }
+    static QTemporaryDir* dir;
+    static QString reports;
+};
+
+QTemporaryDir* DprilInstructions::dir = nullptr;
+QString DprilInstructions::reports;
+
+QString trimmed(const veld::dbf::Value& v) { return v.text().trimmed(); }
+
+struct Attachment {
+    const char* file;
+    const std::vector<FormBox>& (*boxes)();
+    int bound;  // counted by hand from the form's pages
+};
+
+const Attachment Attachments[] = {
+    {"POUC_D1", veld::core::dpril1::boxes, 108},
+    {"POUC_D2", veld::core::dpril2::boxes, 37},
+};
+
+TEST_F(DprilInstructions, TheTablesHaveTheLayoutTheFormsRead)
+{
+    const auto& want = veld::core::report::instructionFields();
+    for (const Attachment& a : Attachments) {
+        auto table = Table::open(reports + "/" + a.file + ".DBF");
+        ASSERT_EQ(table->fields().size(), want.size()) << a.file;
+        for (size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(table->fields()[i].name, want[i].name) << a.file;
+            EXPECT_EQ(table->fields()[i].type, want[i].type) << a.file << " " << i;
+            EXPECT_EQ(table->fields()[i].width, want[i].width) << a.file << " " << i;
+        }
+    }
+}
+
+TEST_F(DprilInstructions, EveryBoundFieldHasExactlyOneEntry)
+{
+    for (const Attachment& a : Attachments) {
+        auto table = Table::open(reports + "/" + a.file + ".DBF");
+        QSet<QString> keys;
+        for (quint32 r = 1; r <= table->recordCount(); ++r) {
+            const QString key = trimmed(table->value(r, u"DPOL"));
+            EXPECT_FALSE(keys.contains(key)) << a.file << " twice: " << key.toStdString();
+            keys.insert(key);
+            EXPECT_FALSE(trimmed(table->value(r, u"POLOZKA")).isEmpty()) << a.file << " " << key.toStdString();
+            EXPECT_FALSE(trimmed(table->value(r, u"DMEMO")).isEmpty()) << a.file << " " << key.toStdString();
+        }
+        int bound = 0;
+        for (const FormBox& box : a.boxes()) {
+            if (box.kind == BoxKind::Heading || box.binding.isEmpty())
+                continue;
+            ++bound;
+            EXPECT_TRUE(keys.contains(box.binding)) << a.file << " " << box.binding.toStdString();
+        }
+        EXPECT_EQ(int(keys.size()), bound) << a.file;
+        EXPECT_EQ(bound, a.bound) << a.file;
+    }
+}
+
+// The lookup takes the first key that begins with the field, so a field whose
+// name begins another's must still find its own entry.
+TEST_F(DprilInstructions, AFieldFindsItsOwnEntryBeforeLongerKeys)
+{
+    const struct {
+        const char* file;
+        const char* field;
+        const char* inCaption;
+    } rows[] = {
+        {"POUC_D1", "proc", "Uplatňuji výdaje procentem z příjmů"},
+        {"POUC_D1", "proclim", "Uplatňuji nižší limit"},
+        {"POUC_D1", "D_11", "1. Hmotný majetek – na začátku"},
+        {"POUC_D1", "D_111", "8. Rezervy – na začátku"},
+        {"POUC_D1", "D_12", "1. Hmotný majetek – na konci"},
+        {"POUC_D1", "D_121", "9. Mzdy"},
+        {"POUC_D1", "b1", "řádek 1: Název"},
+        {"POUC_D1", "d113", "113 Dílčí základ daně"},
+        {"POUC_D2", "D205", "201 Příjmy podle § 9 zákona"},
+        {"POUC_D2", "D_3_45", "Úhrn kladných rozdílů"},
+        {"POUC_D2", "D213", "209 Dílčí základ daně"},
+    };
+    for (const auto& row : rows) {
+        TableSet set;
+        veld::core::report::openInstructions(set, reports + "/" + row.file + ".DBF");
+        ASSERT_TRUE(veld::core::report::findInstruction(set, QString::fromLatin1(row.field))) << row.field;
+        auto& c = set.cursor(QString::fromLatin1(veld::core::report::InstructionAlias));
+        EXPECT_EQ(trimmed(c.value(u"DPOL")), QString::fromLatin1(row.field));
+        EXPECT_TRUE(trimmed(c.value(u"POLOZKA")).contains(QString::fromUtf8(row.inCaption)))
+            << row.field << ": " << trimmed(c.value(u"POLOZKA")).toStdString();
+        EXPECT_FALSE(veld::core::report::instructionToolTip(set, QString::fromLatin1(row.field)).isEmpty()) << row.field;
+    }
+}
+
+}  // namespace
