@@ -91,8 +91,9 @@ TEST(DprilFieldTable, LeaveActionsOfTheLineBoxes)
             withLeave += b.leave.isEmpty() ? 0 : 1;
         EXPECT_EQ(withLeave, total);
         for (const auto& [binding, action] : expected) {
+            const QString wanted = binding;  // clang 14 cannot capture a structured binding
             const auto it = std::find_if(boxes().begin(), boxes().end(),
-                                         [&](const FormBox& b) { return b.binding == binding; });
+                                         [&](const FormBox& b) { return b.binding == wanted; });
             ASSERT_NE(it, boxes().end()) << binding.toStdString();
             EXPECT_EQ(it->leave, QStringList{action}) << binding.toStdString();
         }
