@@ -9,6 +9,8 @@
 
 #include <QHeaderView>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionTab>
 #include <QVBoxLayout>
 
 using namespace veld::ui;
@@ -190,10 +192,18 @@ TEST(FrameworkPageFrame, NineteenPagesWrapOntoRows)
     QCoreApplication::processEvents();
     WrapTabBar* bar = frame->tabBar();
     EXPECT_GT(bar->rowCount(), 1);
-    // Every tab keeps its natural width and lies inside the bar.
+    // Every tab is as wide as the style needs for its whole caption and lies inside the bar.
     for (int i = 0; i < 19; ++i) {
         EXPECT_LE(bar->tabRect(i).right(), bar->width()) << i;
-        EXPECT_EQ(bar->tabRect(i).width(), QFontMetrics(bar->font()).horizontalAdvance(frame->page(i)->caption()) + 16);
+        QStyleOptionTab opt;
+        opt.initFrom(bar);
+        opt.text = frame->page(i)->caption();
+        const QSize text = QFontMetrics(bar->font()).size(Qt::TextShowMnemonic, opt.text);
+        const QSize needed = bar->style()->sizeFromContents(
+            QStyle::CT_TabBarTab, &opt,
+            text + QSize(bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &opt, bar), 0), bar);
+        EXPECT_GE(bar->tabRect(i).width(), needed.width()) << i;
+        EXPECT_GE(bar->tabRect(i).width(), text.width() + 16) << i;
     }
     EXPECT_EQ(bar->height(), bar->heightForWidth(bar->width()));
     QList<int> entered;

@@ -299,6 +299,9 @@ void MainForm::prepareHost()
     sw->setWindowFlags(flags);
     sw->adjustSize();
     const QSize area = workArea()->viewport()->size();
+    // A form never opens larger than the work area; its pages scroll instead.
+    if (area.isValid() && !area.isEmpty())
+        sw->resize(sw->size().boundedTo(area));
     sw->move(std::max(0, (area.width() - sw->width()) / 2),
              std::max(0, (area.height() - sw->height()) / 2));
 }

@@ -57,8 +57,19 @@ void WrapTabBar::setCurrent(int index)
 
 QSize WrapTabBar::tabSize(int index) const
 {
+    // Measured as QTabBar measures its tabs, so the style's own label margins
+    // never clip a caption.
     const QFontMetrics fm(font());
-    return {fm.horizontalAdvance(m_captions[index]) + tabPadding, fm.height() + tabHeightExtra};
+    QStyleOptionTab opt;
+    opt.initFrom(this);
+    opt.text = m_captions[index];
+    opt.shape = QTabBar::RoundedNorth;
+    const QSize text = fm.size(Qt::TextShowMnemonic, m_captions[index]);
+    const QSize content(text.width() + style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &opt, this),
+                        fm.height() + style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &opt, this));
+    return style()
+        ->sizeFromContents(QStyle::CT_TabBarTab, &opt, content, this)
+        .expandedTo(QSize(text.width() + tabPadding, fm.height() + tabHeightExtra));
 }
 
 std::vector<QRect> WrapTabBar::layoutFor(int width) const
