@@ -13,39 +13,6 @@ namespace {
 
 namespace rep = veld::core::report;
 
-// The return's record with the attachment's record beside it under _d_pril2.
-class ReturnRows : public rep::RowSource {
-public:
-    ReturnRows(dbf::Cursor& main, dbf::Cursor& pril2) : m_main(main), m_pril2(pril2)
-    {
-        m_context.setFields([this](QStringView alias, QStringView name) -> std::optional<dbf::Value> {
-            dbf::Cursor* c = alias.isEmpty() ? &m_main
-                             : alias.compare(u"_d_pril2", Qt::CaseInsensitive) == 0 ? &m_pril2
-                                                                                     : nullptr;
-            if (!c || c->table().fieldIndex(name) < 0)
-                return std::nullopt;
-            return c->value(name);
-        });
-    }
-    bool first() override
-    {
-        m_main.top();
-        m_pril2.top();
-        return !m_main.eof();
-    }
-    bool next() override
-    {
-        m_main.skip();
-        return !m_main.eof();
-    }
-    const dbf::EvalContext& context() const override { return m_context; }
-
-private:
-    dbf::Cursor& m_main;
-    dbf::Cursor& m_pril2;
-    dbf::MapContext m_context;
-};
-
 struct DanPrint : ::testing::Test {
     QTemporaryDir dir;
     std::shared_ptr<dbf::Table> main;
@@ -72,7 +39,7 @@ struct DanPrint : ::testing::Test {
     {
         dbf::Cursor m(main);
         dbf::Cursor a(pril2);
-        ReturnRows rows(m, a);
+        RowsWithSide rows(m, QStringLiteral("_d_pril2"), a);
         rep::RunOptions options;
         options.fourDigitYears = true;
         const QString name = QStringLiteral("R_DAN%1").arg(page);

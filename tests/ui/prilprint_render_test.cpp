@@ -13,39 +13,6 @@ namespace {
 
 namespace rep = veld::core::report;
 
-// The attachment's record, with the return's record under _dan.
-class AttachmentRows : public rep::RowSource {
-public:
-    AttachmentRows(dbf::Cursor& main, dbf::Cursor& dan) : m_main(main), m_dan(dan)
-    {
-        m_context.setFields([this](QStringView alias, QStringView name) -> std::optional<dbf::Value> {
-            dbf::Cursor* c = alias.isEmpty()                                      ? &m_main
-                             : alias.compare(u"_dan", Qt::CaseInsensitive) == 0 ? &m_dan
-                                                                                  : nullptr;
-            if (!c || c->table().fieldIndex(name) < 0)
-                return std::nullopt;
-            return c->value(name);
-        });
-    }
-    bool first() override
-    {
-        m_main.top();
-        m_dan.top();
-        return !m_main.eof();
-    }
-    bool next() override
-    {
-        m_main.skip();
-        return !m_main.eof();
-    }
-    const dbf::EvalContext& context() const override { return m_context; }
-
-private:
-    dbf::Cursor& m_main;
-    dbf::Cursor& m_dan;
-    dbf::MapContext m_context;
-};
-
 struct PrilPrint : ::testing::Test {
     QTemporaryDir dir;
     std::shared_ptr<dbf::Table> dan;
@@ -90,7 +57,7 @@ struct PrilPrint : ::testing::Test {
     {
         dbf::Cursor m(pril2);
         dbf::Cursor d(dan);
-        AttachmentRows rows(m, d);
+        RowsWithSide rows(m, QStringLiteral("_dan"), d);
         rep::RunOptions options;
         options.fourDigitYears = true;
         const rep::Document doc =

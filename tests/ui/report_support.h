@@ -30,6 +30,42 @@ inline std::shared_ptr<dbf::Table> personalReturn(const QString& path)
     return t;
 }
 
+// The records of a main cursor, with one record of another table beside it
+// under an alias (the return's pages reach _d_pril2, the attachments _dan).
+class RowsWithSide : public core::report::RowSource {
+public:
+    RowsWithSide(dbf::Cursor& main, QString sideAlias, dbf::Cursor& side)
+        : m_main(main), m_sideAlias(std::move(sideAlias)), m_side(side)
+    {
+        m_context.setFields([this](QStringView alias, QStringView name) -> std::optional<dbf::Value> {
+            dbf::Cursor* c = alias.isEmpty()                                             ? &m_main
+                             : alias.compare(m_sideAlias, Qt::CaseInsensitive) == 0 ? &m_side
+                                                                                        : nullptr;
+            if (!c || c->table().fieldIndex(name) < 0)
+                return std::nullopt;
+            return c->value(name);
+        });
+    }
+    bool first() override
+    {
+        m_main.top();
+        m_side.top();
+        return !m_main.eof();
+    }
+    bool next() override
+    {
+        m_main.skip();
+        return !m_main.eof();
+    }
+    const dbf::EvalContext& context() const override { return m_context; }
+
+private:
+    dbf::Cursor& m_main;
+    QString m_sideAlias;
+    dbf::Cursor& m_side;
+    dbf::MapContext m_context;
+};
+
 // The records a cursor shows, with their fields as unqualified names.
 class CursorRows : public core::report::RowSource {
 public:
