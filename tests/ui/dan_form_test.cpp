@@ -1,6 +1,6 @@
 // The personal return through its widgets: opening, the lock, tool tips,
 // page entry and field leave.
-#include "framework_support.h"
+#include "taxform_support.h"
 
 #include "core/report/instructions.h"
 #include "core/schema/veld2017.h"
@@ -24,19 +24,10 @@ using dbf::FieldDef;
 using dbf::Table;
 using dbf::Value;
 
-struct DanForm : ::testing::Test {
-    TestApp app;
-    MainWindow main;
-    QuietErrors quiet;
-    QString data;
-    QPointer<TaxForm> form;
-
+struct DanForm : TaxFormTest {
     void SetUp() override
     {
-        app.app->setDataDir(QStringLiteral("DATA"));
-        data = app.app->dataPath();
-        QDir().mkpath(data);
-        core::schema::VELD2017(data, {});
+        prepare("POUCENI", {{"d47_2", "Řádek 46", "Dary."}, {"d5", "Řádek 05", "Daňový poradce."}});
         auto sys = Table::create(data + "/SYS.DBF",
                                  {FieldDef::character("DICO", 14), FieldDef::numeric("ICO", 8),
                                   FieldDef::character("MESTO", 40), FieldDef::character("ULICE", 40),
@@ -50,41 +41,8 @@ struct DanForm : ::testing::Test {
                                   FieldDef::character("BANKA", 30), FieldDef::character("MESTO", 30)});
         buc->append({{0, Value(1)}, {1, Value("9999-1234567890/0800")}, {2, Value("ČS")}, {3, Value("Jihlava")}});
         buc->append({{0, Value(2)}, {1, Value("1000-1234567890/0100")}, {2, Value("KB")}, {3, Value("Brno")}});
-        QDir(app.dir.path()).mkpath("reportd17");
-        auto pouc = Table::create(app.dir.path() + "/reportd17/POUCENI.DBF", core::report::instructionFields());
-        pouc->append({{0, Value("d47_2")}, {1, Value("Řádek 46")}, {2, Value("Dary.")}});
-        pouc->append({{0, Value("d5")}, {1, Value("Řádek 05")}, {2, Value("Daňový poradce.")}});
     }
-    void TearDown() override
-    {
-        if (form)
-            form->release();
-        flushDeletes();
-    }
-    TaxForm* open()
-    {
-        form = forms::newDanForm();
-        EXPECT_TRUE(form->startUp());
-        return form;
-    }
-    int records(const char* table)
-    {
-        auto t = Table::open(data + "/" + table + ".DBF");
-        return int(t->recordCount());
-    }
-    Value stored(const char* table, const char* field)
-    {
-        auto t = Table::open(data + "/" + table + ".DBF");
-        return t->value(1, QString::fromLatin1(field));
-    }
-    MainTextBox* box(const char* binding) { return qobject_cast<MainTextBox*>(form->control(binding)); }
-    void type(const char* binding, const QString& text)
-    {
-        MainTextBox* b = box(binding);
-        ASSERT_NE(b, nullptr) << binding;
-        b->setText(text);
-        b->commit();
-    }
+    TaxForm* open() { return TaxFormTest::open(forms::newDanForm()); }
 };
 
 TEST_F(DanForm, OpeningPreparesOneYearRecordInEachTable)

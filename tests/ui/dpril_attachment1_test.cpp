@@ -1,7 +1,7 @@
 // Attachment no. 1 through its widgets: the year records, the journal totals
 // of page 1a and the balances of page 2a over a small bookkeeping worked out
 // by hand, the line rules on leaving, the months check and the lock.
-#include "framework_support.h"
+#include "taxform_support.h"
 
 #include "../core/journal_fixture.h"
 #include "core/report/instructions.h"
@@ -65,55 +65,20 @@ void writeBookkeeping(const QString& folder)
         fixture::writeTable(folder, name, {FieldDef::numeric("DOKLAD", 6)}, {});
 }
 
-struct Dpril1Form : ::testing::Test {
-    TestApp app;
-    MainWindow main;
-    QuietErrors quiet;
+struct Dpril1Form : TaxFormTest {
     RecordingNotices notices;
     ServiceOverride<Notices> useNotices{notices};
-    QString data;
-    QPointer<TaxForm> form;
 
     void SetUp() override
     {
-        app.app->setDataDir(QStringLiteral("DATA"));
-        data = app.app->dataPath();
-        QDir().mkpath(data);
-        core::schema::VELD2017(data, {});
+        prepare("POUC_D1", {{"d101", "Řádek 101", "Příjmy podle § 7."}});
         writeBookkeeping(data);
-        QDir(app.dir.path()).mkpath("reportd17");
-        auto pouc = Table::create(app.dir.path() + "/reportd17/POUC_D1.DBF", core::report::instructionFields());
-        pouc->append({{0, Value("d101")}, {1, Value("Řádek 101")}, {2, Value("Příjmy podle § 7.")}});
     }
-    void TearDown() override
-    {
-        if (form)
-            form->release();
-        flushDeletes();
-    }
-    TaxForm* open()
-    {
-        form = forms::newDpril1Form();
-        EXPECT_TRUE(form->startUp());
-        return form;
-    }
-    int records(const char* table) { return int(Table::open(data + "/" + table + ".DBF")->recordCount()); }
-    Value stored(const char* table, const char* field)
-    {
-        return Table::open(data + "/" + table + ".DBF")->value(1, QString::fromLatin1(field));
-    }
+    TaxForm* open() { return TaxFormTest::open(forms::newDpril1Form()); }
     Decimal amount(const char* field) { return stored("17D_PRIL1", field).number(); }
     void store(const char* field, const Value& value)
     {
         Table::open(data + "/17D_PRIL1.DBF")->setValue(1, QString::fromLatin1(field), value);
-    }
-    MainTextBox* box(const char* binding) { return qobject_cast<MainTextBox*>(form->control(binding)); }
-    void type(const char* binding, const QString& text)
-    {
-        MainTextBox* b = box(binding);
-        ASSERT_NE(b, nullptr) << binding;
-        b->setText(text);
-        b->commit();
     }
 };
 

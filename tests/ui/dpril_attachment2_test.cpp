@@ -1,6 +1,6 @@
 // Attachment no. 2 through its widgets: the year records, the rental lines and
 // the section 10 rows on leaving, and the lock.
-#include "framework_support.h"
+#include "taxform_support.h"
 
 #include "core/report/instructions.h"
 #include "core/schema/veld2017.h"
@@ -23,49 +23,10 @@ using dbf::Decimal;
 using dbf::Table;
 using dbf::Value;
 
-struct Dpril2Form : ::testing::Test {
-    TestApp app;
-    MainWindow main;
-    QuietErrors quiet;
-    QString data;
-    QPointer<TaxForm> form;
-
-    void SetUp() override
-    {
-        app.app->setDataDir(QStringLiteral("DATA"));
-        data = app.app->dataPath();
-        QDir().mkpath(data);
-        core::schema::VELD2017(data, {});
-        QDir(app.dir.path()).mkpath("reportd17");
-        auto pouc = Table::create(app.dir.path() + "/reportd17/POUC_D2.DBF", core::report::instructionFields());
-        pouc->append({{0, Value("D205")}, {1, Value("Řádek 201")}, {2, Value("Příjmy z nájmu.")}});
-    }
-    void TearDown() override
-    {
-        if (form)
-            form->release();
-        flushDeletes();
-    }
-    TaxForm* open()
-    {
-        form = forms::newDpril2Form();
-        EXPECT_TRUE(form->startUp());
-        return form;
-    }
-    int records(const char* table) { return int(Table::open(data + "/" + table + ".DBF")->recordCount()); }
-    Value stored(const char* table, const char* field)
-    {
-        return Table::open(data + "/" + table + ".DBF")->value(1, QString::fromLatin1(field));
-    }
+struct Dpril2Form : TaxFormTest {
+    void SetUp() override { prepare("POUC_D2", {{"D205", "Řádek 201", "Příjmy z nájmu."}}); }
+    TaxForm* open() { return TaxFormTest::open(forms::newDpril2Form()); }
     Decimal amount(const char* field) { return stored("17D_PRIL2", field).number(); }
-    MainTextBox* box(const char* binding) { return qobject_cast<MainTextBox*>(form->control(binding)); }
-    void type(const char* binding, const QString& text)
-    {
-        MainTextBox* b = box(binding);
-        ASSERT_NE(b, nullptr) << binding;
-        b->setText(text);
-        b->commit();
-    }
 };
 
 TEST_F(Dpril2Form, OpeningPreparesTheYearRecordsOfTheReturnAndItsAttachments)

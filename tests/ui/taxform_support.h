@@ -1,0 +1,71 @@
+#pragma once
+// What the widget tests of the tax forms share: a program folder whose data
+// folder holds the thirteen form tables, an instruction table, and reading
+// back what a form stored.
+
+#include "framework_support.h"
+
+#include "core/report/instructions.h"
+#include "core/schema/veld2017.h"
+#include "dbf/table.h"
+#include "ui/framework/maintextbox.h"
+#include "ui/shell/mainwindow.h"
+#include "ui/taxform/taxform.h"
+
+#include <QDir>
+#include <QPointer>
+#include <array>
+#include <initializer_list>
+#include <utility>
+
+namespace veld::ui::test {
+
+struct TaxFormTest : ::testing::Test {
+    TestApp app;
+    MainWindow main;
+    QuietErrors quiet;
+    QString data;
+    QPointer<TaxForm> form;
+
+    // The data folder DATA with the form tables, and reportd17/<table>.DBF
+    // holding the given entries (bound field, caption, instruction).
+    void prepare(const char* instructionTable, std::initializer_list<std::array<const char*, 3>> entries)
+    {
+        app.app->setDataDir(QStringLiteral("DATA"));
+        data = app.app->dataPath();
+        QDir().mkpath(data);
+        core::schema::VELD2017(data, {});
+        QDir(app.dir.path()).mkpath("reportd17");
+        auto pouc = dbf::Table::create(app.dir.path() + "/reportd17/" + instructionTable + ".DBF",
+                                       core::report::instructionFields());
+        for (const auto& e : entries)
+            pouc->append({{0, dbf::Value(e[0])}, {1, dbf::Value(e[1])}, {2, dbf::Value(e[2])}});
+    }
+    void TearDown() override
+    {
+        if (form)
+            form->release();
+        flushDeletes();
+    }
+    TaxForm* open(TaxForm* created)
+    {
+        form = created;
+        EXPECT_TRUE(form->startUp());
+        return form;
+    }
+    int records(const char* table) { return int(dbf::Table::open(data + "/" + table + ".DBF")->recordCount()); }
+    dbf::Value stored(const char* table, const char* field)
+    {
+        return dbf::Table::open(data + "/" + table + ".DBF")->value(1, QString::fromLatin1(field));
+    }
+    MainTextBox* box(const char* binding) { return qobject_cast<MainTextBox*>(form->control(binding)); }
+    void type(const char* binding, const QString& text)
+    {
+        MainTextBox* b = box(binding);
+        ASSERT_NE(b, nullptr) << binding;
+        b->setText(text);
+        b->commit();
+    }
+};
+
+}  // namespace veld::ui::test
