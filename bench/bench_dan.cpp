@@ -1,6 +1,7 @@
 // The personal return on the demo firm: opening the form (target: under
 // 150 ms) and leaving the box whose line rules run the longest chain, a
 // child's month count (lines 72 to 74 after the month total; target: under 5 ms).
+#include "bench_support.h"
 #include "core/schema/veld2017.h"
 #include "ui/errorhandler.h"
 #include "ui/forms/dan/dan.h"
@@ -24,17 +25,7 @@ namespace {
 
 using namespace veld;
 
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_dan";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
+using bench::ensureApplication;
 
 // The demo program folder made by makedemo beside this bench's build, the
 // program's context over its firm and a main window whose work area takes the form.

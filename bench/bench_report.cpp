@@ -1,5 +1,6 @@
 // Report engine: one page of a form rendered to PDF (target: under 100 ms),
 // and the print dialog opened over a form's table.
+#include "bench_support.h"
 #include "core/report/layoutfile.h"
 #include "core/report/tablerows.h"
 #include "core/schema/layouts.h"
@@ -23,18 +24,7 @@ QString sourceDir()
     return QStringLiteral(VELD_SOURCE_DIR);
 }
 
-// One application for all benches, on the offscreen platform unless told otherwise.
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_report";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
+using bench::ensureApplication;
 
 // The personal return's table with one record of the year, open as _DAN.
 struct Form {
