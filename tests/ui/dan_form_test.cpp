@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace veld::ui::test {
@@ -193,6 +195,21 @@ TEST_F(DanForm, NavigationButtonsAtTheEnds)
     EXPECT_FALSE(frame->page(9)->findChild<QPushButton*>("btnDalsi")->isEnabled());
     frame->page(0)->findChild<QPushButton*>("btnDalsi")->click();
     EXPECT_EQ(frame->activePage(), 1);
+}
+
+TEST_F(DanForm, OpensShowingItsPageUnscrolledWhereTheWorkAreaAllows)
+{
+    main.window.resize(1900, 1900);
+    open();
+    QCoreApplication::processEvents();
+    for (const int p : {0, 3}) {
+        form->pageFrame()->setActivePage(p);
+        QCoreApplication::processEvents();
+        auto* scroll = form->pageFrame()->page(p)->findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << "page " << p;
+        EXPECT_GE(scroll->viewport()->width(), scroll->widget()->sizeHint().width()) << "page " << p;
+    }
 }
 
 }  // namespace

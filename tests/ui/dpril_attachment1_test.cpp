@@ -215,6 +215,21 @@ TEST_F(Dpril1Form, SixPagesWithTheirFirstFields)
     EXPECT_EQ(amount("D_42"), Decimal(179));
 }
 
+TEST_F(Dpril1Form, ControlsOfTheFirstPagesCarryTheirOwnNames)
+{
+    open();
+    const std::pair<const char*, const char*> named[] = {
+        {"chkJu28", "ju"}, {"Maincheckbox1", "proclim"}, {"txtD10131", "d101"}, {"txtD_114", "d114"},
+        {"txtA126", "a1"}, {"txtB231", "b2"}, {"Maintextbox1", "b2_1"}, {"Maintextbox13", "b5_3"}};
+    for (const auto& [name, binding] : named) {
+        QWidget* w = form->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_EQ(w, form->control(binding)) << name;
+    }
+    // boxes the form does not name keep the name made from their binding
+    EXPECT_NE(form->findChild<QWidget*>(QStringLiteral("txtD_42")), nullptr);
+}
+
 }  // namespace
 }  // namespace veld::ui::test
 

@@ -33,7 +33,8 @@ std::vector<FormBox> parseFormBoxes(const QString& tsv)
         if (text.trimmed().isEmpty())
             continue;
         const QStringList cells = text.split(QLatin1Char('\t'));
-        if (cells.size() != 10)
+        // the eleventh column, a control's own name, is optional
+        if (cells.size() != 10 && cells.size() != 11)
             bad(i + 1, QStringLiteral("%1 sloupců místo 10").arg(cells.size()));
         FormBox b;
         bool ok = false;
@@ -60,6 +61,8 @@ std::vector<FormBox> parseFormBoxes(const QString& tsv)
         b.countdown = cells[8] == QLatin1String("1");
         if (!cells[9].isEmpty())
             b.choices = cells[9].split(QLatin1Char(';'));
+        if (cells.size() == 11)
+            b.control = cells[10];
         if (b.kind != BoxKind::Heading && b.binding.isEmpty())
             bad(i + 1, QStringLiteral("pole bez vazby"));
         boxes.push_back(std::move(b));

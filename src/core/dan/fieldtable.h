@@ -23,6 +23,7 @@ struct FormBox {
     QString enter;           // action run on entering the box
     bool countdown = false;  // the character countdown while typing
     QStringList choices;     // option captions, combo rows "code name"; or the note beside
+    QString control;         // the control's name where it is not made from the binding
 };
 
 struct FormPage {

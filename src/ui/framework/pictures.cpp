@@ -1,5 +1,6 @@
 #include "pictures.h"
 
+#include <QFont>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -116,6 +117,57 @@ void funnel(QPainter& p)
                             QPoint(14, 16)}));
 }
 
+void calculator(QPainter& p)
+{
+    p.setPen(QPen(Qt::black, 1.5));
+    p.setBrush(QColor(210, 210, 215));
+    p.drawRoundedRect(7, 3, 18, 26, 2, 2);
+    p.setBrush(QColor(200, 230, 200));
+    p.drawRect(10, 6, 12, 6);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(60, 60, 70));
+    for (int y = 15; y <= 25; y += 5)
+        for (int x = 10; x <= 20; x += 5)
+            p.drawRect(x, y, 3, 3);
+}
+
+// A book with a question mark: the instructions for the current line.
+void instructionsBook(QPainter& p)
+{
+    p.setPen(QPen(Qt::black, 1.5));
+    p.setBrush(QColor(40, 110, 60));
+    p.drawRect(6, 4, 20, 25);
+    p.setBrush(Qt::white);
+    p.drawRect(9, 4, 17, 25);
+    QFont f = p.font();
+    f.setPixelSize(18);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(30, 80, 170));
+    p.drawText(QRect(9, 4, 17, 25), Qt::AlignCenter, QStringLiteral("?"));
+}
+
+void xmlSign(QPainter& p)
+{
+    p.setPen(QPen(QColor(30, 80, 170), 1.5));
+    p.setBrush(QColor(235, 240, 250));
+    p.drawRoundedRect(2, 7, 28, 18, 3, 3);
+    QFont f = p.font();
+    f.setPixelSize(10);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(2, 7, 28, 18), Qt::AlignCenter, QStringLiteral("XML"));
+}
+
+void wrench(QPainter& p)
+{
+    p.setPen(QPen(QColor(90, 90, 100), 5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(9, 23, 20, 12);
+    p.setPen(QPen(QColor(90, 90, 100), 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(16, 4, 12, 12, 200 * 16, 290 * 16);
+}
+
 const QHash<QString, Draw>& drawings()
 {
     static const QHash<QString, Draw> all = {
@@ -190,6 +242,12 @@ const QHash<QString, Draw>& drawings()
         {"recfirst.bmp", [](QPainter& p) { bar(p, 6); arrow(p, false, 12); }},
         {"recprior.bmp", [](QPainter& p) { arrow(p, false, 10); }},
         {"recnext.bmp", [](QPainter& p) { arrow(p, true, 10); }},
+        {"predchozi.bmp", [](QPainter& p) { arrow(p, false, 4); arrow(p, false, 14); }},
+        {"dalsi.bmp", [](QPainter& p) { arrow(p, true, 6); arrow(p, true, 16); }},
+        {"kalkulacka1.bmp", [](QPainter& p) { calculator(p); }},
+        {"pouceni.bmp", [](QPainter& p) { instructionsBook(p); }},
+        {"xml.bmp", [](QPainter& p) { xmlSign(p); }},
+        {"servis.bmp", [](QPainter& p) { wrench(p); }},
         {"reclast.bmp", [](QPainter& p) { arrow(p, true, 8); bar(p, 22); }},
         {"kalendar.bmp", [](QPainter& p) {
              p.setPen(QPen(Qt::black, 1.5));

@@ -14,6 +14,7 @@
 #include "ui/framework/mainlabels.h"
 #include "ui/framework/mainpageframe.h"
 #include "ui/framework/mainspinner.h"
+#include "ui/framework/pictures.h"
 #include "ui/framework/maintextbox.h"
 #include "ui/msgbox.h"
 #include "ui/notice.h"
@@ -30,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
@@ -54,6 +56,8 @@ QString fieldPart(const QString& binding)
 // Control names as the forms write them: txtd47_2, chkD5, optZast_typ.
 QString controlName(const dan::FormBox& b)
 {
+    if (!b.control.isEmpty())
+        return b.control;
     QString field = fieldPart(b.binding);
     switch (b.kind) {
     case dan::BoxKind::Check: field[0] = field[0].toUpper(); return QStringLiteral("chk") + field;
@@ -62,6 +66,20 @@ QString controlName(const dan::FormBox& b)
     default: return QStringLiteral("txt") + field;
     }
 }
+
+// A page's scroll area asks for the room its whole page needs, so a form opens
+// showing the page unscrolled wherever the work area allows.
+class PageScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        if (!widget())
+            return QScrollArea::sizeHint();
+        const int frame = 2 * frameWidth();
+        return widget()->sizeHint() + QSize(frame + verticalScrollBar()->sizeHint().width(), frame);
+    }
+};
 
 }  // namespace
 
@@ -214,7 +232,7 @@ void TaxForm::buildPages()
         MainPage* page = m_pageFrame->addPage(m_settings.pages[size_t(p)].caption);
         page->setObjectName(QStringLiteral("Page%1").arg(p + 1));
         auto* pageLayout = new QVBoxLayout(page);
-        auto* scroll = new QScrollArea(page);
+        auto* scroll = new PageScrollArea(page);
         scroll->setWidgetResizable(true);
         auto* body = new QWidget;
         grids.push_back(new QGridLayout(body));
@@ -360,7 +378,7 @@ void TaxForm::buildToolbar(QWidget* bar)
         xml->setClick([this] { filing(); });
         auto* img = new MainLabel(QString(), bar);
         img->setObjectName(QStringLiteral("imgXML"));
-        img->setPixmap(QPixmap());
+        img->setPixmap(buttonPicture(QStringLiteral("xml.bmp")).pixmap(24, 24));
         img->installEventFilter(this);
         row->addWidget(epoButton);
         row->addWidget(img);
