@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QPointer>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -228,6 +229,18 @@ TEST_F(Dpril1Form, ControlsOfTheFirstPagesCarryTheirOwnNames)
     }
     // boxes the form does not name keep the name made from their binding
     EXPECT_NE(form->findChild<QWidget*>(QStringLiteral("txtD_42")), nullptr);
+}
+
+TEST_F(Dpril1Form, ACaptionPaddedToItsSecondLineShowsTwoLines)
+{
+    open();
+    QStringList shown;
+    for (const QLabel* label : form->findChildren<QLabel*>())
+        if (label->text().startsWith(QStringLiteral("104 ")))
+            shown << label->text();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0], QString::fromUtf8("104 Rozdíl mezi příjmy a výdaji (ř. 101 - ř.102)\n"
+                                          "nebo hospodářský výsledek před zdaněním (zisk , ztráta )"));
 }
 
 }  // namespace

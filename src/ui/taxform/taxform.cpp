@@ -30,6 +30,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -65,6 +66,14 @@ QString controlName(const dan::FormBox& b)
     case dan::BoxKind::Combo: field[0] = field[0].toUpper(); return QStringLiteral("cmb") + field;
     default: return QStringLiteral("txt") + field;
     }
+}
+
+// Captions of two lines were padded with blanks to reach the next line; the
+// run of blanks is shown as the line break it stood for.
+QString shownCaption(const QString& caption)
+{
+    static const QRegularExpression padding(QStringLiteral(" {3,}"));
+    return QString(caption).replace(padding, QStringLiteral("\n"));
 }
 
 // A page's scroll area asks for the room its whole page needs, so a form opens
@@ -266,8 +275,9 @@ void TaxForm::buildPages()
             ++row[p];
             column[p] = 1;
             if (!b.caption.isEmpty()) {
-                auto* label = b.kind == dan::BoxKind::Heading ? new MainLabelNadpis(b.caption, body)
-                                                               : new MainLabel(b.caption, body);
+                const QString caption = shownCaption(b.caption);
+                auto* label = b.kind == dan::BoxKind::Heading ? new MainLabelNadpis(caption, body)
+                                                               : new MainLabel(caption, body);
                 label->setWordWrap(true);
                 if (b.kind == dan::BoxKind::Heading) {
                     grid->addWidget(label, row[p], 0, 1, 12);
