@@ -131,6 +131,16 @@ void calculator(QPainter& p)
             p.drawRect(x, y, 3, 3);
 }
 
+void letters(QPainter& p, QRect r, int pixels, const QString& text)
+{
+    QFont f = p.font();
+    f.setPixelSize(pixels);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(30, 80, 170));
+    p.drawText(r, Qt::AlignCenter, text);
+}
+
 // A book with a question mark: the instructions for the current line.
 void instructionsBook(QPainter& p)
 {
@@ -139,12 +149,7 @@ void instructionsBook(QPainter& p)
     p.drawRect(6, 4, 20, 25);
     p.setBrush(Qt::white);
     p.drawRect(9, 4, 17, 25);
-    QFont f = p.font();
-    f.setPixelSize(18);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(QColor(30, 80, 170));
-    p.drawText(QRect(9, 4, 17, 25), Qt::AlignCenter, QStringLiteral("?"));
+    letters(p, QRect(9, 4, 17, 25), 18, QStringLiteral("?"));
 }
 
 void xmlSign(QPainter& p)
@@ -152,11 +157,7 @@ void xmlSign(QPainter& p)
     p.setPen(QPen(QColor(30, 80, 170), 1.5));
     p.setBrush(QColor(235, 240, 250));
     p.drawRoundedRect(2, 7, 28, 18, 3, 3);
-    QFont f = p.font();
-    f.setPixelSize(10);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(2, 7, 28, 18), Qt::AlignCenter, QStringLiteral("XML"));
+    letters(p, QRect(2, 7, 28, 18), 10, QStringLiteral("XML"));
 }
 
 void wrench(QPainter& p)
