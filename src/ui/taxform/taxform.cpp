@@ -68,11 +68,12 @@ QString controlName(const dan::FormBox& b)
     }
 }
 
-// Captions of two lines were padded with blanks to reach the next line; the
-// run of blanks is shown as the line break it stood for.
+// Captions of two lines were padded with blanks to reach the next line; such a
+// long run is shown as the line break it stood for. The short gap after a line
+// number stays a gap.
 QString shownCaption(const QString& caption)
 {
-    static const QRegularExpression padding(QStringLiteral(" {3,}"));
+    static const QRegularExpression padding(QStringLiteral(" {5,}"));
     return QString(caption).replace(padding, QStringLiteral("\n"));
 }
 
@@ -275,7 +276,7 @@ void TaxForm::buildPages()
             ++row[p];
             column[p] = 1;
             if (!b.caption.isEmpty()) {
-                const QString caption = shownCaption(b.caption);
+                const QString caption = b.kind == dan::BoxKind::Heading ? b.caption : shownCaption(b.caption);
                 auto* label = b.kind == dan::BoxKind::Heading ? new MainLabelNadpis(caption, body)
                                                                : new MainLabel(caption, body);
                 label->setWordWrap(true);
@@ -344,8 +345,12 @@ void TaxForm::buildPages()
         if (b.kind == dan::BoxKind::Text && b.choices.size() == 1)
             grid->addWidget(new MainLabel(b.choices[0], body), row[p], column[p]++);
     }
-    for (QGridLayout* grid : grids)
+    for (QGridLayout* grid : grids) {
         grid->setRowStretch(grid->rowCount(), 1);
+        // the boxes keep their own width; the captions and the right margin share the rest
+        grid->setColumnStretch(0, 1);
+        grid->setColumnStretch(std::max(grid->columnCount(), 12), 1);
+    }
     connect(m_pageFrame, &MainPageFrame::pageEntered, this, [this](int index) { pageEntered(index); });
 }
 
