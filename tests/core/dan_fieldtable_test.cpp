@@ -67,6 +67,21 @@ TEST(DanFieldTable, PagesAndFirstFields)
               4 * 9 + 6);
 }
 
+TEST(DanFieldTable, EveryRegionalTaxOfficeCanBeChosen)
+{
+    const auto box = std::find_if(danBoxes().begin(), danBoxes().end(),
+                                  [](const FormBox& b) { return b.binding == QLatin1String("d1a"); });
+    ASSERT_NE(box, danBoxes().end());
+    QStringList codes;
+    for (const QString& choice : box->choices)
+        codes << choice.section(QLatin1Char(' '), 0, 0);
+    QStringList all;
+    for (int code = 451; code <= 464; ++code)
+        all << QString::number(code);
+    EXPECT_EQ(codes, all);
+    EXPECT_EQ(box->choices.last(), QString::fromUtf8("464 ZLÍNSKÝ KRAJ"));
+}
+
 TEST(DanFieldTable, LeaveActionsRunThroughOneEntry)
 {
     MemoryRecord r{{"D39", veld::dbf::Value(10000)}, {"D47_2", veld::dbf::Value(999)}, {"D46_1", veld::dbf::Value(6)}};

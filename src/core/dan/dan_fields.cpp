@@ -14,7 +14,7 @@ const char* danFieldsTsv()
 1	head		Přiznání k dani z příjmů fyzických osob za zdaňovací období (kalendářní rok) 2017						
 1	head		Před vyplněním si přečtěte Poučení. Řádky, které se vás netýkají, proškrtněte.						
 1	text	spravce	Finančnímu úřadu pro / Specializovanému finančnímu úřadu						
-1	combo	d1a	Krajský finanční úřad						451 HLAVNÍ MĚSTO PRAHA;452 STŘEDOČESKÝ KRAJ;453 JIHOČESKÝ KRAJ;454 PLZEŇSKÝ KRAJ;455 KARLOVARSKÝ KRAJ;456 ÚSTECKÝ KRAJ;457 LIBERECKÝ KRAJ;458 KRÁLOVEHRADEC. KR.;459 PARDUBICKÝ KRAJ;460 KRAJ VYSOČINA;461 JIHOMORAVSKÝ KRAJ;462 OLOMOUCKÝ KRAJ
+1	combo	d1a	Krajský finanční úřad						451 HLAVNÍ MĚSTO PRAHA;452 STŘEDOČESKÝ KRAJ;453 JIHOČESKÝ KRAJ;454 PLZEŇSKÝ KRAJ;455 KARLOVARSKÝ KRAJ;456 ÚSTECKÝ KRAJ;457 LIBERECKÝ KRAJ;458 KRÁLOVEHRADEC. KR.;459 PARDUBICKÝ KRAJ;460 KRAJ VYSOČINA;461 JIHOMORAVSKÝ KRAJ;462 OLOMOUCKÝ KRAJ;463 MORAVSKOSLEZSKÝ KRAJ;464 ZLÍNSKÝ KRAJ
 1	text	uzem_prac	Územní pracoviště v, ve, pro						
 1	text+	d1_ufo		9999	4				
 1	text	d1	01 daňové identifikační číslo						
