@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace veld::ui::test {
@@ -195,6 +196,19 @@ TEST_F(DanForm, NavigationButtonsAtTheEnds)
     EXPECT_FALSE(frame->page(9)->findChild<QPushButton*>("btnDalsi")->isEnabled());
     frame->page(0)->findChild<QPushButton*>("btnDalsi")->click();
     EXPECT_EQ(frame->activePage(), 1);
+}
+
+TEST_F(DanForm, WithoutADeskCalculatorTheButtonSaysSo)
+{
+    open();
+    QTemporaryDir nothing;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", nothing.path().toLocal8Bit());
+    quiet.boxes.clear();
+    form->findChild<QPushButton*>("btnKalkulacka")->click();
+    qputenv("PATH", path);
+    ASSERT_EQ(quiet.boxes.calls().size(), 1);
+    EXPECT_EQ(quiet.boxes.calls()[0].title, QString::fromUtf8("KALKULAČKA"));
 }
 
 TEST_F(DanForm, OpensShowingItsPageUnscrolledWhereTheWorkAreaAllows)

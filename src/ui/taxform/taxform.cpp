@@ -603,7 +603,9 @@ void TaxForm::calculator()
         if (!path.isEmpty() && QProcess::startDetached(path, {}))
             return;
     }
-    CINK();
+    MsgBoxOK(QStringLiteral("Kalkulačku nelze spustit: v systému není nainstalována žádná kalkulačka "
+                            "(např. gnome-calculator, kcalc nebo xcalc)."),
+             QStringLiteral("KALKULAČKA"));
 }
 
 void TaxForm::instructions()
