@@ -47,6 +47,9 @@ TEST(FilingValues, AttributeBytes)
     EXPECT_EQ(attributeBytes(u"a\tb\r\nc\x7f"), QByteArray("abc"));
     EXPECT_EQ(attributeBytes(u"ø€"), QByteArray("&#248;\x80"));
     EXPECT_EQ(attributeBytes(QString::fromUtf8("\xF0\x9F\x98\x80")), QByteArray("&#128512;"));
+    // no reference to these would be well-formed
+    EXPECT_EQ(attributeBytes(u"a\uFFFEb\uFFFFc"), QByteArray("abc"));
+    EXPECT_EQ(attributeBytes(u"a\uFFFDb"), QByteArray("a&#65533;b"));
 }
 
 struct Letter {

@@ -111,6 +111,31 @@ TEST_F(JournalTotalsTest, LeavesTheJournalPointerAlone)
     EXPECT_EQ(journal.recno(), 3u);
 }
 
+// Categories kept with a decimal place: 2.0 and 93.0 count, 2.5 and 93.5 lie
+// between the listed ones and count for nothing.
+TEST(JournalCategories, OnlyTheListedWholeCategoriesCount)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    fixture::writeTable(dir.path(), "JVYKAZ", {FieldDef::numeric("VYKAZ", 4, 1)},
+                        {{num("2.0")}, {num("2.5")}, {num("93.0")}, {num("93.5")}});
+    fixture::writeTable(dir.path(), "JKODY", {FieldDef::numeric("KOD", 3), FieldDef::numeric("VYKAZ", 4, 1)},
+                        {{20, num("2.0")}, {25, num("2.5")}, {61, num("93.0")}, {65, num("93.5")}});
+    fixture::writeTable(dir.path(), "DENIK",
+                        {FieldDef::date("DATUM"), FieldDef::character("TYP", 3), FieldDef::numeric("KOD", 3),
+                         FieldDef::numeric("ZAPP", 12, 2), FieldDef::numeric("ODPV", 12, 2)},
+                        {{day(2017, 2, 1), "H  ", 20, 100, 0},
+                         {day(2017, 2, 2), "H  ", 25, 1000, 1000},
+                         {day(2017, 2, 3), "H  ", 61, 0, 30},
+                         {day(2017, 2, 4), "H  ", 65, 3000, 3000}});
+    dbf::TableSet set;
+    core::openJournalTables(set, dir.path());
+    const auto totals = core::journalTotals(set, 2017);
+    ASSERT_TRUE(totals);
+    EXPECT_EQ(totals->income, Decimal(100));
+    EXPECT_EQ(totals->expenses, Decimal(30));
+}
+
 TEST(JournalTables, MissingTableIsNamed)
 {
     QTemporaryDir dir;

@@ -12,6 +12,7 @@
 #include "ui/framework/maintextbox.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -118,6 +119,25 @@ TEST_F(Dpril2Form, TwoPages)
     EXPECT_FALSE(frame->page(1)->findChild<QPushButton*>("btnDalsi")->isEnabled());
     frame->page(0)->findChild<QPushButton*>("btnDalsi")->click();
     EXPECT_EQ(frame->activePage(), 1);
+}
+
+TEST_F(Dpril2Form, CaptionsOfTwoLinesShowTheirSecondLine)
+{
+    open();
+    const std::pair<const char*, const char*> expected[] = {
+        {"204 ", "204 Částky zvyšující rozdíl příjmů a výdajů nebo výsledek hospodaření před\nzdaněním (zisk, ztráta)"},
+        {"205 ", "205 Částky snižující rozdíl příjmů a výdajů nebo výsledek hospodaření před\nzdaněním (zisk, ztráta)"},
+        {"206 ", "206 Dílčí základ daně nebo daňová ztráta z pronájmu podle § 9 zákona\n(ř. 203 + ř. 204 - ř. 205)"},
+        {"209 ", "209 Dílčí základ daně připadající na příjmy podle § 10 zákona\n(ř. 207 - ř. 208)"},
+    };
+    for (const auto& [start, text] : expected) {
+        QStringList shown;
+        for (const QLabel* label : form->findChildren<QLabel*>())
+            if (label->text().startsWith(QString::fromUtf8(start)))
+                shown << label->text();
+        ASSERT_EQ(shown.size(), 1) << start;
+        EXPECT_EQ(shown[0], QString::fromUtf8(text));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The return's "XML" button with the DPFDP5 writer set as its filing hook:
 // the save step's dialog, the file written from the form's year records, and
-// nothing written when the dialog is cancelled.
+// nothing written when the dialog is cancelled; written or refused, the
+// focus ends on the close button.
 #include "framework_support.h"
 
 #include "core/dpfdp5/dpfdp5.h"
@@ -11,6 +12,7 @@
 #include "ui/forms/dan/dpfdp5filing.h"
 #include "ui/notice.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -74,6 +76,32 @@ TEST_F(DanFiling, TheXmlButtonWritesTheReturnsFile)
     EXPECT_TRUE(written.contains("Nov\xe1k"));  // windows-1250
     EXPECT_EQ(notices.bells(), 1);
     EXPECT_EQ(notices.events().back().text, QString::fromUtf8("Soubor vytvořen..."));
+}
+
+TEST_F(DanFiling, WrittenOrRefusedTheFocusEndsOnTheCloseButton)
+{
+    form->show();
+    form->activateWindow();
+    QApplication::processEvents();
+    QWidget* close = form->findChild<QWidget*>("Mainbtnclose_modal1");
+    ASSERT_NE(close, nullptr);
+    QWidget* xml = form->findChild<QPushButton*>("btnXML");
+
+    dialogs.script(app.dir.filePath("DANFO.xml"));
+    xml->setFocus(Qt::OtherFocusReason);
+    static_cast<QPushButton*>(xml)->click();
+    EXPECT_EQ(form->focusWidget(), close);
+
+    const QString refused = app.dir.filePath("missing/DANFO.xml");
+    dialogs.script(refused);
+    const qsizetype before = quiet.boxes.calls().size();  // the form reports its missing companion tables
+    xml->setFocus(Qt::OtherFocusReason);
+    static_cast<QPushButton*>(xml)->click();
+    ASSERT_EQ(quiet.boxes.calls().size(), before + 1);
+    EXPECT_EQ(quiet.boxes.calls().back().text, QString::fromUtf8("Soubor nelze vytvořit..."));
+    EXPECT_EQ(quiet.boxes.calls().back().title, refused);
+    EXPECT_FALSE(QFile::exists(refused));
+    EXPECT_EQ(form->focusWidget(), close);
 }
 
 TEST_F(DanFiling, ACancelledDialogWritesNothing)

@@ -36,7 +36,9 @@ QString trimBlanks(const QString& s)
     return s.mid(b, e - b);
 }
 
-bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+// Control characters, and the two that XML admits in no form at all, not even
+// as a character reference.
+bool isDropped(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xFFFE || c == 0xFFFF; }
 
 }  // namespace
 
@@ -77,7 +79,7 @@ QByteArray attributeBytes(QStringView value)
     QByteArray out;
     out.reserve(value.size());
     for (char32_t c : value.toUcs4()) {
-        if (isControl(c))
+        if (isDropped(c))
             continue;
         switch (c) {
         case U'&': out += "&amp;"; continue;

@@ -24,9 +24,9 @@ QString dateValue(const dbf::Value& v);
 // As integerValue, but "" for zero.
 QString countValue(const dbf::Value& v);
 
-// One attribute value as it goes between the quotes: control characters
-// dropped, & < " as entity references, then windows-1250 with &#NNNN; for
-// any character the page cannot hold.
+// One attribute value as it goes between the quotes: control characters and
+// U+FFFE, U+FFFF dropped, & < " as entity references, then windows-1250
+// with &#NNNN; for any character the page cannot hold.
 QByteArray attributeBytes(QStringView value);
 // A line of markup (names and constants only) in windows-1250.
 QByteArray markupBytes(QStringView text);

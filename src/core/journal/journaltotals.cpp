@@ -29,8 +29,16 @@ void openReadOnly(dbf::TableSet& set, const QString& folder, const QString& name
         set.setOrder(name, order);
 }
 
-bool isIncomeCategory(const Decimal& c) { return c >= Decimal(1) && c <= Decimal(4); }
-bool isExpenseCategory(const Decimal& c) { return c >= Decimal(91) && c <= Decimal(96); }
+// The categories are whole numbers; a value between two of them is none of them.
+bool isOneOf(const Decimal& c, int first, int last)
+{
+    for (int n = first; n <= last; ++n)
+        if (c == Decimal(n))
+            return true;
+    return false;
+}
+bool isIncomeCategory(const Decimal& c) { return isOneOf(c, 1, 4); }
+bool isExpenseCategory(const Decimal& c) { return isOneOf(c, 91, 96); }
 
 
 }  // namespace

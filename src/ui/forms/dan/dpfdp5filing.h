@@ -10,7 +10,8 @@ class TaxForm;
 namespace veld::ui::forms {
 
 // Asks for the file ("DANFO.xml" proposed) and writes it from the form's
-// year records; a cancelled dialog writes nothing.
+// year records; a cancelled dialog writes nothing. The focus then goes to
+// the close button.
 void writeDpfdp5(TaxForm& form);
 
 }  // namespace veld::ui::forms
