@@ -163,6 +163,20 @@ TEST_F(DanForm, MissingSideTablesAreReportedOnceEachAndTheFormOpens)
     EXPECT_TRUE(form->isVisible());
 }
 
+TEST_F(DanForm, AnOrderTheCompanionTableCannotGiveIsReportedAndTheFormOpens)
+{
+    QFile::remove(data + "/BUC.DBF");
+    Table::create(data + "/BUC.DBF", {FieldDef::numeric("PORADI", 2), FieldDef::character("BANKA", 30)});
+    open();
+    QStringList reported;
+    for (const auto& call : quiet.boxes.calls())
+        if (call.title == "CHYBA")
+            reported << call.text;
+    EXPECT_EQ(reported.size(), 12);  // the eleven missing tables, and BUC's order UCET
+    EXPECT_EQ(reported.filter("UCET").size(), 1) << reported.join("\n").toStdString();
+    EXPECT_TRUE(form->isVisible());
+}
+
 TEST_F(DanForm, ToolTipsFromTheInstructionTable)
 {
     open();

@@ -195,7 +195,10 @@ void TaxForm::openSideTables()
             bool known = false;
             for (const auto& o : tables().orders(t.name))
                 known = known || o.name.compare(t.order, Qt::CaseInsensitive) == 0;
-            if (!known) {
+            // Orders live in memory here, so a table without its index tag is
+            // ordered by the field of the order's name; without that field the
+            // order is missing and setOrder reports it.
+            if (!known && tables().cursor(t.name).table().fieldIndex(t.order) >= 0) {
                 dbf::OrderDefinition def;
                 def.name = t.order;
                 def.keyExpression = t.order;
