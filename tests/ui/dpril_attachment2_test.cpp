@@ -129,6 +129,7 @@ TEST_F(Dpril2Form, CaptionsOfTwoLinesShowTheirSecondLine)
         {"205 ", "205 Částky snižující rozdíl příjmů a výdajů nebo výsledek hospodaření před\nzdaněním (zisk, ztráta)"},
         {"206 ", "206 Dílčí základ daně nebo daňová ztráta z pronájmu podle § 9 zákona\n(ř. 203 + ř. 204 - ř. 205)"},
         {"209 ", "209 Dílčí základ daně připadající na příjmy podle § 10 zákona\n(ř. 207 - ř. 208)"},
+        {"Rozdíl", "Rozdíl\n(sloupec 2-sloupec 3) (4)"},  // a column heading
     };
     for (const auto& [start, text] : expected) {
         QStringList shown;

@@ -33,7 +33,7 @@ const char* fieldsTsv()
 2	head+		Druh příjmů podle § 10 odst. 1 zákona (1)						
 2	head+		Příjmy (2)						
 2	head+		Výdaje (3)						
-2	head+		Rozdíl (sloupec 2-sloupec 3) (4)						
+2	head+		Rozdíl     (sloupec 2-sloupec 3) (4)						
 2	head+		Kód (5)						
 2	text	D_3_11	1	XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX					
 2	text+	D_3_21		9999999999		d_3_4:1			

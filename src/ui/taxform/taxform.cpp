@@ -290,7 +290,8 @@ void TaxForm::buildPages()
                 grid->addWidget(label, row[p], 0);
             }
         } else if (!b.caption.isEmpty()) {
-            grid->addWidget(new MainLabel(b.caption, body), row[p], column[p]++);
+            // captions beside others (column headings) are narrow, so they break too
+            grid->addWidget(new MainLabel(shownCaption(b.caption), body), row[p], column[p]++);
         }
         QWidget* w = nullptr;
         FieldControl* field = nullptr;
