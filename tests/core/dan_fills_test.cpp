@@ -31,7 +31,7 @@ TEST(DanFillPage1, CopiesTheFirmAndResetsTheReturnType)
 {
     MemoryRecord r = firm();
     fillPage1(r);
-    EXPECT_EQ(t(r, "D1"), "CZ7001011234");
+    EXPECT_EQ(t(r, "D1"), "CZ7001011234  ");
     EXPECT_EQ(t(r, "D3a"), QString::fromUtf8("řádné"));
     EXPECT_EQ(t(r, "D12"), QString::fromUtf8("Nové Město na Moravě, místní část Zadní "));  // cut to 40
     EXPECT_EQ(t(r, "D13"), "Dlouhá 12");
@@ -40,6 +40,17 @@ TEST(DanFillPage1, CopiesTheFirmAndResetsTheReturnType)
     EXPECT_EQ(t(r, "D17a"), "");
     EXPECT_EQ(t(r, "D17b"), "firma@example.cz");
     EXPECT_EQ(t(r, "D18"), QString::fromUtf8("ČR"));
+}
+
+TEST(DanFillPage1, TextsGoOverAsTheyStandCutToTheField)
+{
+    MemoryRecord r = firm();
+    r.set(u"SYS.ULICE", Value("  Dlouhá 12"));
+    // 44 characters: two blanks, then 42 letters; D12 holds 40
+    r.set(u"SYS.MESTO", Value("  " + QString(42, QLatin1Char('M'))));
+    fillPage1(r);
+    EXPECT_EQ(t(r, "D13"), QString::fromUtf8("  Dlouhá 12"));
+    EXPECT_EQ(t(r, "D12"), "  " + QString(38, QLatin1Char('M')));
 }
 
 TEST(DanFillPage4, CopiesFourLinesAndNoSums)

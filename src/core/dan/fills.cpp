@@ -41,14 +41,16 @@ QString fitText(const QString& field, const QString& text)
 void fillPage1(RecordAccess& r)
 {
     if (locked(r)) return;
-    putText(r, "D1", text(r, "SYS.DICO").trimmed());
+    // The firm's texts go over as they stand, cut to the field's width; a
+    // leading blank stays.
+    putText(r, "D1", text(r, "SYS.DICO"));
     putText(r, "D3a", QStringLiteral("řádné"));
-    putText(r, "D12", text(r, "SYS.MESTO").trimmed());
-    putText(r, "D13", text(r, "SYS.ULICE").trimmed());
+    putText(r, "D12", text(r, "SYS.MESTO"));
+    putText(r, "D13", text(r, "SYS.ULICE"));
     putText(r, "D15", text(r, "SYS.PSC").trimmed().rightJustified(5, QLatin1Char(' ')));
-    putText(r, "D16a", text(r, "SYS.TELEFON").trimmed());
-    putText(r, "D17b", text(r, "SYS.EMAIL").trimmed());
-    putText(r, "D17a", text(r, "SYS.FAX").trimmed());
+    putText(r, "D16a", text(r, "SYS.TELEFON"));
+    putText(r, "D17b", text(r, "SYS.EMAIL"));
+    putText(r, "D17a", text(r, "SYS.FAX"));
     putText(r, "D18", QStringLiteral("ČR"));
 }
 
