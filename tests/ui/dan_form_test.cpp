@@ -12,6 +12,7 @@
 #include "ui/framework/maintextbox.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -210,6 +211,38 @@ TEST_F(DanForm, NavigationButtonsAtTheEnds)
     EXPECT_FALSE(frame->page(9)->findChild<QPushButton*>("btnDalsi")->isEnabled());
     frame->page(0)->findChild<QPushButton*>("btnDalsi")->click();
     EXPECT_EQ(frame->activePage(), 1);
+}
+
+TEST_F(DanForm, ToolbarButtonsLookAsTheFormGivesThem)
+{
+    open();
+    struct Look {
+        const char* name;
+        const char* caption;
+        bool picture;
+        const char* tip;
+        const char* status;
+    };
+    const char* xml = "Vytvoření souboru XML pro e-podání MFČR, respl. pro odeslání přes datovou schránku...";
+    const Look looks[] = {
+        {"Mainbtnclose_modal1", "", true, "Uzavření formuláře", "Uzavření formuláře"},
+        {"btnPrint", "", true, "Tisk daňových formulářů", "Tisk daňových formulářů"},
+        {"btnKalkulacka", "", true, "", ""},
+        {"btnPouceni", "", true, "", ""},
+        {"Mainbutton1", "EPO", false, "Spuštění stránek daňového portálu...", "Spuštění stránek daňového portálu..."},
+        {"btnXML", "      XML", false, xml, xml},
+    };
+    for (const Look& l : looks) {
+        auto* b = form->findChild<QPushButton*>(l.name);
+        ASSERT_NE(b, nullptr) << l.name;
+        EXPECT_EQ(b->text(), QString::fromUtf8(l.caption)) << l.name;
+        EXPECT_EQ(!b->icon().isNull(), l.picture) << l.name;
+        EXPECT_EQ(b->toolTip(), QString::fromUtf8(l.tip)) << l.name;
+        EXPECT_EQ(b->statusTip(), QString::fromUtf8(l.status)) << l.name;
+    }
+    auto* image = form->findChild<QLabel*>("imgXML");
+    ASSERT_NE(image, nullptr);
+    EXPECT_FALSE(image->pixmap().isNull());
 }
 
 TEST_F(DanForm, WithoutADeskCalculatorTheButtonSaysSo)

@@ -231,7 +231,7 @@ TEST_F(Dpril1Form, ControlsOfTheFirstPagesCarryTheirOwnNames)
     EXPECT_NE(form->findChild<QWidget*>(QStringLiteral("txtD_42")), nullptr);
 }
 
-TEST_F(Dpril1Form, ACaptionPaddedToItsSecondLineShowsTwoLines)
+TEST_F(Dpril1Form, CaptionsShowAsTheyStandBlanksIncluded)
 {
     open();
     QStringList shown;
@@ -239,7 +239,7 @@ TEST_F(Dpril1Form, ACaptionPaddedToItsSecondLineShowsTwoLines)
         if (label->text().startsWith(QStringLiteral("104 ")))
             shown << label->text();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0], QString::fromUtf8("104 Rozdíl mezi příjmy a výdaji (ř. 101 - ř.102)\n"
+    EXPECT_EQ(shown[0], QString::fromUtf8("104 Rozdíl mezi příjmy a výdaji (ř. 101 - ř.102)                    "
                                           "nebo hospodářský výsledek před zdaněním (zisk , ztráta )"));
 }
 

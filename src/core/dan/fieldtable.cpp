@@ -48,7 +48,8 @@ std::vector<FormBox> parseFormBoxes(const QString& tsv)
         }
         b.kind = kindOf(kind, i + 1);
         b.binding = cells[2];
-        b.caption = cells[3];
+        // "\n" in a caption is its second line; runs of blanks stay as they are
+        b.caption = QString(cells[3]).replace(QLatin1String("\\n"), QLatin1String("\n"));
         b.mask = cells[4];
         if (!cells[5].isEmpty()) {
             b.maxLength = cells[5].toInt(&ok);

@@ -21,9 +21,9 @@ const char* fieldsTsv()
 1	text	D201a	201a Příjmy podle § 9 zákona pouze z nájmu nemovitých věcí	9999999999		d207			
 1	text	D206	202 Výdaje podle § 9 zákona	9999999999		d207			
 1	text	D207	203 Rozdíl mezi příjmy a výdaji (ř. 201 - 202) nebo výsledek hosp. před zdaněním	9999999999		d210			
-1	text	D208	204 Částky zvyšující rozdíl příjmů a výdajů nebo výsledek hospodaření před     zdaněním (zisk, ztráta)	9999999999		d210			
-1	text	D209	205 Částky snižující rozdíl příjmů a výdajů nebo výsledek hospodaření před     zdaněním (zisk, ztráta)	9999999999		d210			
-1	text	D210	206 Dílčí základ daně nebo daňová ztráta z pronájmu podle § 9 zákona     (ř. 203 + ř. 204 - ř. 205)	9999999999					
+1	text	D208	204 Částky zvyšující rozdíl příjmů a výdajů nebo výsledek hospodaření před\nzdaněním (zisk, ztráta)	9999999999		d210			
+1	text	D209	205 Částky snižující rozdíl příjmů a výdajů nebo výsledek hospodaření před\nzdaněním (zisk, ztráta)	9999999999		d210			
+1	text	D210	206 Dílčí základ daně nebo daňová ztráta z pronájmu podle § 9 zákona\n(ř. 203 + ř. 204 - ř. 205)	9999999999					
 1	text	REZERVAOD	Rezervy na začátku zdaňovacího období	9999999999					
 1	text	REZERVADO	Rezervy na konci zdaňovacího období	9999999999					
 2	head		2. Výpočet dílčího základu daně z ostatních příjmů (§ 10 zákona)						
@@ -33,7 +33,7 @@ const char* fieldsTsv()
 2	head+		Druh příjmů podle § 10 odst. 1 zákona (1)						
 2	head+		Příjmy (2)						
 2	head+		Výdaje (3)						
-2	head+		Rozdíl     (sloupec 2-sloupec 3) (4)						
+2	head+		Rozdíl\n(sloupec 2-sloupec 3) (4)						
 2	head+		Kód (5)						
 2	text	D_3_11	1	XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX					
 2	text+	D_3_21		9999999999		d_3_4:1			
@@ -61,7 +61,7 @@ const char* fieldsTsv()
 2	head+		finanční úřad						
 2	text	D211	207 Příjmy podle § 10 zákona	9999999999		d213			
 2	text	D212	208 Výdaje podle § 10 zákona (maximálně do výše příjmů)	9999999999		d213			
-2	text	D213	209 Dílčí základ daně připadající na příjmy podle § 10 zákona     (ř. 207 - ř. 208)	9999999999					
+2	text	D213	209 Dílčí základ daně připadající na příjmy podle § 10 zákona\n(ř. 207 - ř. 208)	9999999999					
 2	text	ROZHKATU	Číslo rozhodnutí katastrálního úřadu		20				
 )TSV";
 }

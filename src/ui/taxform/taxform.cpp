@@ -30,7 +30,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -66,15 +65,6 @@ QString controlName(const dan::FormBox& b)
     case dan::BoxKind::Combo: field[0] = field[0].toUpper(); return QStringLiteral("cmb") + field;
     default: return QStringLiteral("txt") + field;
     }
-}
-
-// Captions of two lines were padded with blanks to reach the next line; such a
-// long run is shown as the line break it stood for. The short gap after a line
-// number stays a gap.
-QString shownCaption(const QString& caption)
-{
-    static const QRegularExpression padding(QStringLiteral(" {5,}"));
-    return QString(caption).replace(padding, QStringLiteral("\n"));
 }
 
 // A page's scroll area asks for the room its whole page needs, so a form opens
@@ -279,9 +269,8 @@ void TaxForm::buildPages()
             ++row[p];
             column[p] = 1;
             if (!b.caption.isEmpty()) {
-                const QString caption = b.kind == dan::BoxKind::Heading ? b.caption : shownCaption(b.caption);
-                auto* label = b.kind == dan::BoxKind::Heading ? new MainLabelNadpis(caption, body)
-                                                               : new MainLabel(caption, body);
+                auto* label = b.kind == dan::BoxKind::Heading ? new MainLabelNadpis(b.caption, body)
+                                                               : new MainLabel(b.caption, body);
                 label->setWordWrap(true);
                 if (b.kind == dan::BoxKind::Heading) {
                     grid->addWidget(label, row[p], 0, 1, 12);
@@ -290,8 +279,7 @@ void TaxForm::buildPages()
                 grid->addWidget(label, row[p], 0);
             }
         } else if (!b.caption.isEmpty()) {
-            // captions beside others (column headings) are narrow, so they break too
-            grid->addWidget(new MainLabel(shownCaption(b.caption), body), row[p], column[p]++);
+            grid->addWidget(new MainLabel(b.caption, body), row[p], column[p]++);
         }
         QWidget* w = nullptr;
         FieldControl* field = nullptr;
