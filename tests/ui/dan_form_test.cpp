@@ -119,7 +119,17 @@ TEST_F(DanForm, TheLockSwitchesEveryKindAndIsKept)
     auto* text = box("d6");
     EXPECT_TRUE(text->isReadOnly());
     EXPECT_FALSE(form->control("d5")->isEnabled());
-    EXPECT_FALSE(form->control("d1a")->isEnabled());
+    // the office list is read-only: shown as usual, but no key chooses another office
+    auto* office = qobject_cast<MainComboBox*>(form->control("d1a"));
+    ASSERT_NE(office, nullptr);
+    EXPECT_TRUE(office->isEnabled());
+    EXPECT_TRUE(office->isReadOnly());
+    const int chosen = office->currentIndex();
+    office->setFocus();
+    QTest::keyClick(office, Qt::Key_Down);
+    QTest::keyClick(office, Qt::Key_End);
+    EXPECT_EQ(office->currentIndex(), chosen);
+    EXPECT_TRUE(stored("17DAN", "D1a").text().trimmed().isEmpty());
     auto* option = qobject_cast<MainOptionGroup*>(form->control("d3a"));
     EXPECT_FALSE(option->button(0)->isEnabled());
     EXPECT_TRUE(form->findChild<QPushButton*>("btnPrint")->isEnabled());
@@ -135,6 +145,7 @@ TEST_F(DanForm, TheLockSwitchesEveryKindAndIsKept)
     form->lockBox()->click();
     EXPECT_FALSE(box("d6")->isReadOnly());
     EXPECT_TRUE(form->control("d5")->isEnabled());
+    EXPECT_FALSE(qobject_cast<MainComboBox*>(form->control("d1a"))->isReadOnly());
     EXPECT_TRUE(stored("17DAN", "D40_2").number().isZero());  // unlocking recomputes nothing
 }
 

@@ -311,6 +311,36 @@ void MainComboBox::focusOutEvent(QFocusEvent* event)
         commit();
 }
 
+void MainComboBox::showPopup()
+{
+    if (!m_readOnly)
+        QComboBox::showPopup();
+}
+
+void MainComboBox::keyPressEvent(QKeyEvent* event)
+{
+    if (m_readOnly)
+        event->ignore();
+    else
+        QComboBox::keyPressEvent(event);
+}
+
+void MainComboBox::mousePressEvent(QMouseEvent* event)
+{
+    if (m_readOnly)
+        setFocus(Qt::MouseFocusReason);
+    else
+        QComboBox::mousePressEvent(event);
+}
+
+void MainComboBox::wheelEvent(QWheelEvent* event)
+{
+    if (m_readOnly)
+        event->ignore();
+    else
+        QComboBox::wheelEvent(event);
+}
+
 // ---- list box
 
 MainListBox::MainListBox(QWidget* parent) : QListWidget(parent) {}

@@ -111,13 +111,22 @@ public:
     void bind(const QString& controlSource);
     void refresh() override;
     void commit() override;
+    // Read-only: shows its value as usual and keeps the focus order, but
+    // neither the mouse, the keys nor the wheel choose another item.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
+    void showPopup() override;
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void write();
     std::vector<dbf::Value> m_values;
+    bool m_readOnly = false;
 };
 
 class MainListBox : public QListWidget, public FieldControl {

@@ -451,8 +451,11 @@ void TaxForm::setAllProp(QWidget* container)
         case ControlKind::ComboBox:
         case ControlKind::ListBox:
         case ControlKind::BoundOle:
-            // Qt's combo and list boxes have no read-only state: disabled is theirs.
-            if (!keep)
+            if (keep)
+                break;
+            if (auto* combo = qobject_cast<MainComboBox*>(w))
+                combo->setReadOnly(locked);
+            else  // Qt's list boxes have no read-only state: disabled is theirs
                 w->setEnabled(!locked);
             break;
         case ControlKind::OptionButton:
