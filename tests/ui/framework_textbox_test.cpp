@@ -2,6 +2,8 @@
 #include "ui/framework/control.h"
 #include "ui/framework/maineditbox.h"
 #include "ui/framework/mainpageframe.h"
+#include "dbf/field.h"
+#include "ui/framework/fieldtext.h"
 #include "ui/framework/maintextbox.h"
 #include "ui/msgbox.h"
 #include "ui/notice.h"
@@ -273,4 +275,25 @@ TEST(FrameworkTextBox, SwitchingToAnotherFormOfTheWorkAreaLeavesTheBox)
     a->release();
     b->release();
     flushDeletes();
+}
+
+TEST(FrameworkTextBox, ANumberFieldsWidthBoundsWhatCanBeTyped)
+{
+    BoxForm f;
+    const struct {
+        veld::dbf::FieldDef field;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {veld::dbf::FieldDef::numeric("MESICE", 2), "123", "12"},
+        {veld::dbf::FieldDef::numeric("CASTKA", 10, 2), "-1234567,891", "-1234567,8"},
+        {veld::dbf::FieldDef::numeric("CASTKA", 10), "12345678901", "1234567890"},
+    };
+    for (const auto& c : cases) {
+        f.first->setShape(FieldShape::forField(c.field));
+        f.first->setFocus(Qt::TabFocusReason);
+        f.first->selectAll();
+        QTest::keyClicks(f.first, c.typed);
+        EXPECT_EQ(f.first->text(), QString::fromLatin1(c.shown)) << c.typed;
+    }
 }

@@ -67,6 +67,9 @@ void MainTextBox::applyLimits()
         setMaxLength(m_maxLength);
     else if (m_shape.type == FieldShape::Type::Text && m_shape.width > 0)
         setMaxLength(m_shape.width);
+    // A number field's width bounds what can be typed, sign and decimal comma included.
+    else if (m_shape.type == FieldShape::Type::Number && m_shape.width > 0)
+        setMaxLength(m_shape.width);
     else
         setMaxLength(32767);
 }
