@@ -3,7 +3,9 @@
 // "text+" stands beside the row before), bound field as the control writes
 // it, caption, input mask, maximum length, what leaving runs, what entering
 // runs, the character countdown, and the choices (option and combo boxes,
-// ";"-separated) or the amount shown beside the box.
+// ";"-separated) or the amount shown beside the box; an optional eleventh
+// column names a control whose name is not made from its binding. A caption
+// keeps its blanks as written; "\n" in it starts its second line.
 #include "fieldtable.h"
 
 namespace veld::core::dan {
