@@ -1,4 +1,4 @@
-// Attachment no. 2's printed page: the record's values on their lines, the
+// The attachments' printed sheets: the record's values on their lines, the
 // taxpayer's tax number from the return beside it.
 #include "report_support.h"
 #include "ui_test_main.h"
@@ -118,6 +118,104 @@ TEST_F(PrilPrint, AStatementNotMadeHasNoMark)
             EXPECT_TRUE(line.contains(QStringLiteral(" x "))) << line.toStdString();
         }
     }
+}
+
+// Attachment no. 1's two sheets over its record, the tax number from the return.
+struct Pril1Print : ::testing::Test {
+    QTemporaryDir dir;
+    std::shared_ptr<dbf::Table> dan;
+    std::shared_ptr<dbf::Table> pril1;
+
+    void SetUp() override
+    {
+        dan = dbf::Table::create(dir.filePath("17DAN.DBF"), core::schema::tableLayout(u"17DAN").fields);
+        dan->append({{dan->fieldIndex(u"rok"), dbf::Value(2017)}, {dan->fieldIndex(u"d1"), dbf::Value("CZ7001011234")}});
+        pril1 = dbf::Table::create(dir.filePath("17D_PRIL1.DBF"), core::schema::tableLayout(u"17D_PRIL1").fields);
+        const auto at = [&](const char* name) { return pril1->fieldIndex(QString::fromLatin1(name)); };
+        pril1->append({{at("rok"), dbf::Value(2017)},
+                       {at("ju"), dbf::Value(true)},
+                       {at("d101"), dbf::Value(750000)},
+                       {at("d102"), dbf::Value(450000)},
+                       {at("d104"), dbf::Value(300000)},
+                       {at("d106"), dbf::Value(12500)},
+                       {at("d112"), dbf::Value(-4000)},
+                       {at("d113"), dbf::Value(283500)},
+                       {at("a2"), dbf::Value(61000)},
+                       {at("c_nace1"), dbf::Value(620100)},
+                       {at("b1"), dbf::Value("Programování")},
+                       {at("b1_1"), dbf::Value(60)},
+                       {at("b1_2"), dbf::Value(700000)},
+                       {at("b5_2"), dbf::Value(750000)},
+                       {at("c1"), dbf::Value(QDate(2009, 4, 1))},
+                       {at("c5"), dbf::Value(12)},
+                       {at("d_11"), dbf::Value(150000)},
+                       {at("d_12"), dbf::Value(120000)},
+                       {at("d_121"), dbf::Value(96000)},
+                       {at("ez11"), dbf::Value("Penále")},
+                       {at("ez12"), dbf::Value(2300)},
+                       {at("es21"), dbf::Value("Vrácené pojistné")},
+                       {at("es22"), dbf::Value(800)},
+                       {at("f12"), dbf::Value("Horák")},
+                       {at("f14"), dbf::Value(40)},
+                       {at("g11"), dbf::Value("Marie")},
+                       {at("h13"), dbf::Value("CZ6552011234")},
+                       {at("i1"), dbf::Value("CZ12345678")},
+                       {at("i2"), dbf::Value(25)}});
+    }
+
+    QString printed(const QString& name)
+    {
+        dbf::Cursor m(pril1);
+        dbf::Cursor d(dan);
+        RowsWithSide rows(m, QStringLiteral("_dan"), d);
+        rep::RunOptions options;
+        options.fourDigitYears = true;
+        const rep::Document doc =
+            rep::runLayout(rep::readLayout(QStringLiteral(VELD_SOURCE_DIR "/reportd17/") + name + ".vlr"), rows, options);
+        EXPECT_EQ(doc.pages.size(), 1u);
+        const QString pdf = dir.filePath(name + ".pdf");
+        report::writePdf(doc, pdf);
+        return pdfText(pdf);
+    }
+};
+
+TEST_F(Pril1Print, SheetOneShowsTheLinesAndTheActivities)
+{
+    expectInOrder(printed(QStringLiteral("R_PRIL1")), {
+        "Příloha č. 1", "Strana 1", "CZ7001011234",
+        "1. Výpočet dílčího základu daně z příjmů z podnikání a z jiné samostatné výdělečné činnosti (§ 7 zákona)",
+        "Vedu daňovou evidenci", "x", "Vyplní v Kč", "poplatník", "správce daně",
+        "101 Příjmy podle § 7 zákona", "750 000",
+        "102 Výdaje související s příjmy podle § 7 zákona", "450 000",
+        "103 (neobsazeno)",
+        "104 Rozdíl mezi příjmy a výdaji", "300 000",
+        "106 Úhrn částek podle § 5, § 23 zákona a ostatní úpravy podle zákona snižující", "12 500",
+        "112 Váš podíl jako společníka veřejné obchodní společnosti", "-4 000",
+        "113 Dílčí základ daně (ztráta) z příjmů podle § 7 zákona", "283 500",
+        "2. Doplňující údaje (§ 7 zákona)", "A. Údaje o obratu a odpisech",
+        "Uplatněné odpisy celkem", "61 000",
+        "B. Druh činnosti", "Kód nace", "Název hlavní (převažující) činnosti",
+        "620100", "Programování", "60", "700 000",
+        "Název dalších činností", "Celkem", "750 000",
+    });
+}
+
+TEST_F(Pril1Print, SheetTwoShowsTheTablesCToI)
+{
+    expectInOrder(printed(QStringLiteral("R_PRIL2")), {
+        "Příloha č. 1", "Strana 2", "CZ7001011234",
+        "C. Údaje o podnikání a jiné samostatné výdělečné činnosti",
+        "Datum zahájení činnosti", "01.04.2009", "Počet měsíců činnosti", "12",
+        "D. Tabulka pro poplatníky, kteří vedou daňovou evidenci podle § 7b zákona",
+        "Na začátku zdaňovacího období", "Na konci zdaňovacího období",
+        "1. Hmotný majetek", "150 000", "120 000", "9. Mzdy", "96 000",
+        "E. Úpravy podle § 5, § 23 zákona 2)", "zvyšující", "1.", "Penále", "2 300",
+        "snižující", "2.", "Vrácené pojistné", "800",
+        "F. Údaje o účastnících sdružení 2)", "Horák", "40",
+        "G. Údaje o spolupracující osobě 2)", "Marie",
+        "H. Údaje o osobě, která rozděluje příjmy a výdaje", "CZ6552011234",
+        "I. Údaje o veřejné obchodní společnosti nebo komanditní společnosti 2)", "CZ12345678", "25",
+    });
 }
 
 }  // namespace

@@ -129,6 +129,106 @@ TEST(ReportRender, PreviewImageHasInkWhereTheLayoutDraws)
     EXPECT_LT(qGray(image.pixel(600, 730)), 128);
 }
 
+// One text op on an empty sheet: 20 mm from the left, 50 mm down, in a
+// rect 60 mm wide and 12 mm high, 7 pt.
+rep::Document textDocument(const QString& text)
+{
+    rep::DrawOp op;
+    op.kind = rep::DrawOp::Text;
+    op.rect = {200, 500, 600, 120};
+    op.text = text;
+    op.font.size = 70;
+    rep::Document doc;
+    doc.pages.push_back(rep::Page{{op}});
+    return doc;
+}
+
+// The rows of the image, from the rect's top less 5 mm to its bottom plus 5
+// mm, that have ink; and whether any ink stands right of the rect.
+struct Ink {
+    std::vector<int> rows;
+    bool pastTheRight = false;
+};
+
+Ink inkOf(const QImage& image)
+{
+    Ink ink;
+    for (int y = 450; y < 670; ++y) {
+        bool row = false;
+        for (int x = 150; x < 1000; ++x) {
+            if (qGray(image.pixel(x, y)) < 160) {
+                row = true;
+                if (x > 800)
+                    ink.pastTheRight = true;
+            }
+        }
+        if (row)
+            ink.rows.push_back(y);
+    }
+    return ink;
+}
+
+// The printed lines of a PDF, without blanks around them and without empty ones.
+QStringList pdfLines(const QString& pdf)
+{
+    QStringList lines;
+    for (const QString& line : pdfText(pdf).split(u'\n')) {
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    }
+    return lines;
+}
+
+// Separate bands of inked rows: the printed lines of text.
+int bands(const std::vector<int>& rows)
+{
+    int n = 0;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (i == 0 || rows[i] > rows[i - 1] + 1)
+            ++n;
+    return n;
+}
+
+TEST(ReportRender, ALongTextWrapsAtBlanksWithinItsRect)
+{
+    const QString text = QStringLiteral(
+        "76 Úhrn vyplacených měsíčních daňových bonusů podle § 35d zákona (včetně případného doplatku na daňovém "
+        "bonusu)");
+    const Ink ink = inkOf(pageImage(textDocument(text), 0, 254.0));
+    ASSERT_FALSE(ink.rows.empty());
+    EXPECT_GE(bands(ink.rows), 3);
+    EXPECT_FALSE(ink.pastTheRight);
+    EXPECT_GE(ink.rows.front(), 500);
+    EXPECT_LT(ink.rows.back(), 620);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("wrap.pdf"));
+    writePdf(textDocument(text), pdf);
+    const QStringList lines = pdfLines(pdf);
+    ASSERT_GE(lines.size(), 3) << pdfText(pdf).toStdString();
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("76 Úhrn vyplacených"))) << lines.first().toStdString();
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("bonusu)"))) << lines.last().toStdString();
+}
+
+TEST(ReportRender, AShortTextStaysOnOneLineInTheMiddle)
+{
+    const Ink ink = inkOf(pageImage(textDocument(QStringLiteral("78 Poslední známá daň")), 0, 254.0));
+    ASSERT_FALSE(ink.rows.empty());
+    EXPECT_EQ(bands(ink.rows), 1);
+    // The rect's middle, 56 mm down, lies within the printed line.
+    EXPECT_LT(ink.rows.front(), 560);
+    EXPECT_GT(ink.rows.back(), 560);
+}
+
+// A forced break stays a break, and the text between breaks wraps too.
+TEST(ReportRender, ABreakInTheTextStartsANewLine)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("break.pdf"));
+    writePdf(textDocument(QStringLiteral("Sazba výdajů\n% z příjmů")), pdf);
+    EXPECT_EQ(pdfLines(pdf), QStringList({QStringLiteral("Sazba výdajů"), QStringLiteral("% z příjmů")}));
+}
+
 TEST(PreviewWindow, MaximisedWindowShowsThePagesAndReturnsWhenClosed)
 {
     QTemporaryDir dir;

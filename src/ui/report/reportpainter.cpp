@@ -58,7 +58,10 @@ void paintPage(QPainter& painter, const core::report::Document& doc, const core:
         case DrawOp::Text:
             painter.setPen(Qt::black);
             painter.setFont(reportFont(op.font, scale * 10, dpiY));
-            painter.drawText(rectOf(op.rect), int(alignmentOf(op.align) | Qt::AlignVCenter | Qt::TextDontClip),
+            // Word wrap leaves a text that fits on one line as it was, so
+            // only the long captions break, at blanks and within the rect.
+            painter.drawText(rectOf(op.rect),
+                             int(alignmentOf(op.align) | Qt::AlignVCenter | Qt::TextDontClip | Qt::TextWordWrap),
                              op.text);
             break;
         case DrawOp::Line:
