@@ -13,8 +13,6 @@
 namespace veld::ui::test {
 namespace {
 
-namespace rep = veld::core::report;
-
 struct DanPrint : ::testing::Test {
     QTemporaryDir dir;
     std::shared_ptr<dbf::Table> main;
@@ -69,27 +67,9 @@ struct DanPrint : ::testing::Test {
 
     QString printed(int page)
     {
-        dbf::Cursor m(main);
-        dbf::Cursor a(pril2);
-        RowsWithSide rows(m, QStringLiteral("_d_pril2"), a);
-        rep::RunOptions options;
-        options.fourDigitYears = true;
-        const QString name = QStringLiteral("R_DAN%1").arg(page);
-        const rep::Document doc =
-            rep::runLayout(rep::readLayout(QStringLiteral(VELD_SOURCE_DIR "/reportd17/") + name + ".vlr"), rows, options);
-        EXPECT_EQ(doc.pages.size(), 1u);
-        const QString pdf = dir.filePath(name + ".pdf");
-        report::writePdf(doc, pdf);
-        return pdfText(pdf);
+        return printedSheet(QStringLiteral("R_DAN%1").arg(page), main, QStringLiteral("_d_pril2"), pril2, dir.path());
     }
 };
-
-void expectInOrder(const QString& text, const QStringList& expected)
-{
-    const auto at = inOrder(text, expected);
-    for (qsizetype i = 0; i < expected.size(); ++i)
-        EXPECT_GE(at[size_t(i)], 0) << expected[i].toStdString() << " in\n" << text.toStdString();
-}
 
 TEST_F(DanPrint, PageOneShowsTheTaxpayer)
 {

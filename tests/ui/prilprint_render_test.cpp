@@ -11,8 +11,6 @@
 namespace veld::ui::test {
 namespace {
 
-namespace rep = veld::core::report;
-
 struct PrilPrint : ::testing::Test {
     QTemporaryDir dir;
     std::shared_ptr<dbf::Table> dan;
@@ -20,8 +18,7 @@ struct PrilPrint : ::testing::Test {
 
     void SetUp() override
     {
-        dan = dbf::Table::create(dir.filePath("17DAN.DBF"), core::schema::tableLayout(u"17DAN").fields);
-        dan->append({{dan->fieldIndex(u"rok"), dbf::Value(2017)}, {dan->fieldIndex(u"d1"), dbf::Value("CZ7001011234")}});
+        dan = returnWithTaxNumber(dir.filePath("17DAN.DBF"), "CZ7001011234");
         pril2 = dbf::Table::create(dir.filePath("17D_PRIL2.DBF"), core::schema::tableLayout(u"17D_PRIL2").fields);
         const auto at = [&](const char* name) { return pril2->fieldIndex(QString::fromLatin1(name)); };
         // Rental: 120 000 less 36 000 is 84 000, plus 5 000, less 2 000: 87 000.
@@ -53,28 +50,8 @@ struct PrilPrint : ::testing::Test {
                        {at("rozhkatu"), dbf::Value("V-4711/2017")}});
     }
 
-    QString printed()
-    {
-        dbf::Cursor m(pril2);
-        dbf::Cursor d(dan);
-        RowsWithSide rows(m, QStringLiteral("_dan"), d);
-        rep::RunOptions options;
-        options.fourDigitYears = true;
-        const rep::Document doc =
-            rep::runLayout(rep::readLayout(QStringLiteral(VELD_SOURCE_DIR "/reportd17/R_PRIL3.vlr")), rows, options);
-        EXPECT_EQ(doc.pages.size(), 1u);
-        const QString pdf = dir.filePath("R_PRIL3.pdf");
-        report::writePdf(doc, pdf);
-        return pdfText(pdf);
-    }
+    QString printed() { return printedSheet(QStringLiteral("R_PRIL3"), pril2, QStringLiteral("_dan"), dan, dir.path()); }
 };
-
-void expectInOrder(const QString& text, const QStringList& expected)
-{
-    const auto at = inOrder(text, expected);
-    for (qsizetype i = 0; i < expected.size(); ++i)
-        EXPECT_GE(at[size_t(i)], 0) << expected[i].toStdString() << " in\n" << text.toStdString();
-}
 
 TEST_F(PrilPrint, TheRentalSectionShowsItsLines)
 {
@@ -128,8 +105,7 @@ struct Pril1Print : ::testing::Test {
 
     void SetUp() override
     {
-        dan = dbf::Table::create(dir.filePath("17DAN.DBF"), core::schema::tableLayout(u"17DAN").fields);
-        dan->append({{dan->fieldIndex(u"rok"), dbf::Value(2017)}, {dan->fieldIndex(u"d1"), dbf::Value("CZ7001011234")}});
+        dan = returnWithTaxNumber(dir.filePath("17DAN.DBF"), "CZ7001011234");
         pril1 = dbf::Table::create(dir.filePath("17D_PRIL1.DBF"), core::schema::tableLayout(u"17D_PRIL1").fields);
         const auto at = [&](const char* name) { return pril1->fieldIndex(QString::fromLatin1(name)); };
         pril1->append({{at("rok"), dbf::Value(2017)},
@@ -163,20 +139,7 @@ struct Pril1Print : ::testing::Test {
                        {at("i2"), dbf::Value(25)}});
     }
 
-    QString printed(const QString& name)
-    {
-        dbf::Cursor m(pril1);
-        dbf::Cursor d(dan);
-        RowsWithSide rows(m, QStringLiteral("_dan"), d);
-        rep::RunOptions options;
-        options.fourDigitYears = true;
-        const rep::Document doc =
-            rep::runLayout(rep::readLayout(QStringLiteral(VELD_SOURCE_DIR "/reportd17/") + name + ".vlr"), rows, options);
-        EXPECT_EQ(doc.pages.size(), 1u);
-        const QString pdf = dir.filePath(name + ".pdf");
-        report::writePdf(doc, pdf);
-        return pdfText(pdf);
-    }
+    QString printed(const QString& name) { return printedSheet(name, pril1, QStringLiteral("_dan"), dan, dir.path()); }
 };
 
 TEST_F(Pril1Print, SheetOneShowsTheLinesAndTheActivities)

@@ -2,12 +2,15 @@
 // Helpers of the report tests: the personal return's table with one test
 // record, rows over a cursor, and pdftotext.
 
+#include "core/report/layoutfile.h"
 #include "core/report/pagemodel.h"
 #include "core/schema/layouts.h"
 #include "dbf/cursor.h"
 #include "dbf/expr.h"
 #include "dbf/table.h"
+#include "ui/report/reportoutput.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QString>
 #include <gtest/gtest.h>
@@ -117,6 +120,43 @@ inline std::vector<qsizetype> inOrder(const QString& text, const QStringList& pi
             from = i + piece.size();
     }
     return at;
+}
+
+// Every piece found in the text, in this order.
+inline void expectInOrder(const QString& text, const QStringList& expected)
+{
+    const auto at = inOrder(text, expected);
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        EXPECT_GE(at[size_t(i)], 0) << expected[i].toStdString() << " in\n" << text.toStdString();
+}
+
+// 17DAN holding only the year and the taxpayer's tax number, as the
+// attachments' sheets read it beside their own record.
+inline std::shared_ptr<dbf::Table> returnWithTaxNumber(const QString& path, const char* dic)
+{
+    std::shared_ptr<dbf::Table> t = dbf::Table::create(path, core::schema::tableLayout(u"17DAN").fields);
+    t->append({{t->fieldIndex(u"rok"), dbf::Value(2017)}, {t->fieldIndex(u"d1"), dbf::Value(dic)}});
+    return t;
+}
+
+// One sheet of reportd17 printed over the main table's record with a side
+// table's record beside it: the text pdftotext reads from the PDF written
+// into the folder. The sheet must come out as one page.
+inline QString printedSheet(const QString& layout, const std::shared_ptr<dbf::Table>& main, const QString& sideAlias,
+                            const std::shared_ptr<dbf::Table>& side, const QString& folder)
+{
+    namespace rep = veld::core::report;
+    dbf::Cursor m(main);
+    dbf::Cursor d(side);
+    RowsWithSide rows(m, sideAlias, d);
+    rep::RunOptions options;
+    options.fourDigitYears = true;
+    const rep::Document doc =
+        rep::runLayout(rep::readLayout(QStringLiteral(VELD_SOURCE_DIR "/reportd17/") + layout + ".vlr"), rows, options);
+    EXPECT_EQ(doc.pages.size(), 1u) << layout.toStdString();
+    const QString pdf = QDir(folder).filePath(layout + ".pdf");
+    report::writePdf(doc, pdf);
+    return pdfText(pdf);
 }
 
 }  // namespace veld::ui::test
