@@ -52,16 +52,12 @@ struct DanForm : TaxFormTest {
 TEST_F(DanForm, OpeningPreparesOneYearRecordInEachTable)
 {
     open();
-    for (const char* t : {"17D_PRIL1", "17D_PRIL2", "17D_PRIL5", "17DAN"}) {
-        EXPECT_EQ(records(t), 1) << t;
-        EXPECT_EQ(stored(t, "ROK"), Value(2017)) << t;
-    }
+    expectOneYearRecordEach({"17D_PRIL1", "17D_PRIL2", "17D_PRIL5", "17DAN"});
     EXPECT_EQ(form->tables().selectedAlias().toLower(), "_dan");
     form->release();
     flushDeletes();
     open();
-    for (const char* t : {"17D_PRIL1", "17D_PRIL2", "17D_PRIL5", "17DAN"})
-        EXPECT_EQ(records(t), 1) << t;
+    expectOneYearRecordEach({"17D_PRIL1", "17D_PRIL2", "17D_PRIL5", "17DAN"});
 }
 
 TEST_F(DanForm, OpeningDoesNotEnterTheFirstPage)

@@ -87,10 +87,7 @@ TEST_F(Dpril1Form, OpeningPreparesOneYearRecordInEachTable)
 {
     open();
     EXPECT_EQ(form->caption(), QString::fromUtf8("Daň z příjmu fyzických osob - příloha č.1"));
-    for (const char* t : {"17D_PRIL2", "17D_PRIL5", "17DAN", "17D_PRIL1"}) {
-        EXPECT_EQ(records(t), 1) << t;
-        EXPECT_EQ(stored(t, "ROK"), Value(2017)) << t;
-    }
+    expectOneYearRecordEach({"17D_PRIL2", "17D_PRIL5", "17DAN", "17D_PRIL1"});
     EXPECT_EQ(form->tables().selectedAlias().toLower(), "_d_pril1");
     EXPECT_TRUE(quiet.boxes.calls().isEmpty());  // every companion table is there
     EXPECT_EQ(form->findChild<QPushButton*>("btnXML"), nullptr);
@@ -98,8 +95,7 @@ TEST_F(Dpril1Form, OpeningPreparesOneYearRecordInEachTable)
     form->release();
     flushDeletes();
     open();
-    for (const char* t : {"17D_PRIL2", "17D_PRIL5", "17DAN", "17D_PRIL1"})
-        EXPECT_EQ(records(t), 1) << t;
+    expectOneYearRecordEach({"17D_PRIL2", "17D_PRIL5", "17DAN", "17D_PRIL1"});
 }
 
 TEST_F(Dpril1Form, PageOneAFillsLinesOneHundredOneAndTwoFromTheJournal)

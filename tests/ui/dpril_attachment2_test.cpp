@@ -34,10 +34,7 @@ TEST_F(Dpril2Form, OpeningPreparesTheYearRecordsOfTheReturnAndItsAttachments)
 {
     open();
     EXPECT_EQ(form->caption(), QString::fromUtf8("Daň z příjmu fyzických osob - příloha č.2"));
-    for (const char* t : {"17D_PRIL5", "17DAN", "17D_PRIL1", "17D_PRIL2"}) {
-        EXPECT_EQ(records(t), 1) << t;
-        EXPECT_EQ(stored(t, "ROK"), Value(2017)) << t;
-    }
+    expectOneYearRecordEach({"17D_PRIL5", "17DAN", "17D_PRIL1", "17D_PRIL2"});
     EXPECT_EQ(form->tables().selectedAlias().toLower(), "_d_pril2");
     EXPECT_TRUE(quiet.boxes.calls().isEmpty());  // no companion tables to miss
     EXPECT_EQ(form->findChild<QPushButton*>("btnXML"), nullptr);
@@ -46,8 +43,7 @@ TEST_F(Dpril2Form, OpeningPreparesTheYearRecordsOfTheReturnAndItsAttachments)
     form->release();
     flushDeletes();
     open();
-    for (const char* t : {"17D_PRIL5", "17DAN", "17D_PRIL1", "17D_PRIL2"})
-        EXPECT_EQ(records(t), 1) << t;
+    expectOneYearRecordEach({"17D_PRIL5", "17DAN", "17D_PRIL1", "17D_PRIL2"});
 }
 
 TEST_F(Dpril2Form, RentalLinesFollowOnlyTheBoxesThatFeedThem)

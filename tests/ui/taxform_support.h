@@ -54,6 +54,14 @@ struct TaxFormTest : ::testing::Test {
         return form;
     }
     int records(const char* table) { return int(dbf::Table::open(data + "/" + table + ".DBF")->recordCount()); }
+    // Each table holds the one record of the year 2017.
+    void expectOneYearRecordEach(std::initializer_list<const char*> tableNames)
+    {
+        for (const char* t : tableNames) {
+            EXPECT_EQ(records(t), 1) << t;
+            EXPECT_EQ(stored(t, "ROK"), dbf::Value(2017)) << t;
+        }
+    }
     dbf::Value stored(const char* table, const char* field)
     {
         return dbf::Table::open(data + "/" + table + ".DBF")->value(1, QString::fromLatin1(field));

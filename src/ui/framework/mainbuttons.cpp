@@ -127,6 +127,15 @@ MainButton* MainButtonRow::add(const QString& name, const QString& caption, cons
     return b;
 }
 
+void MainButtonRow::addMembers(std::initializer_list<Member> members)
+{
+    for (const Member& m : members) {
+        auto method = m.method;
+        add(QString::fromLatin1(m.name), QString::fromUtf8(m.caption), QString::fromLatin1(m.picture), m.tip, m.tip,
+            [method](MainForm& f) { (f.*method)(); });
+    }
+}
+
 MainBtnPrint::MainBtnPrint(QWidget* parent) : MainButtonRow(parent)
 {
     const QString tip = QStringLiteral("Tisk údajů z tabulky a sestav (klávesy Ctrl + P)");
@@ -136,24 +145,13 @@ MainBtnPrint::MainBtnPrint(QWidget* parent) : MainButtonRow(parent)
 
 MainBtnList::MainBtnList(QWidget* parent) : MainButtonRow(parent)
 {
-    struct Row {
-        const char* name;
-        const char* caption;
-        const char* picture;
-        QString tip;
-        void (MainForm::*method)();
-    } rows[] = {
+    addMembers({
         {"cmdAdd", "Nový", "add.bmp", QStringLiteral("Přidání nového záznamu (klávesa Insert)"), &MainForm::addRecord},
         {"cmdEdit", "Editovat", "edit.bmp", QStringLiteral("Editace aktuálního záznamu (klávesa Enter)"),
          &MainForm::editRecord},
         {"cmdDelete", "Odstranit", "delete.bmp", QStringLiteral("Odstraní aktuální záznam (klávesa Delete)"),
          &MainForm::deleteRecord},
-    };
-    for (const auto& r : rows) {
-        auto method = r.method;
-        add(QString::fromLatin1(r.name), QString::fromUtf8(r.caption), QString::fromLatin1(r.picture), r.tip, r.tip,
-            [method](MainForm& f) { (f.*method)(); });
-    }
+    });
 }
 
 MainBtnPrintModal::MainBtnPrintModal(QWidget* parent) : MainButtonRow(parent)
@@ -182,13 +180,7 @@ MainBtnSearch::MainBtnSearch(QWidget* parent) : MainButtonRow(parent)
     const QString hledat = QStringLiteral("Zadání podmínky a hledání záznamu podle zadané podmínky (klávesa F5)");
     add(QStringLiteral("cmdHledat"), QStringLiteral("Hledat"), QStringLiteral("find.bmp"), hledat,
         hledat + u' ', [](MainForm& f) { f.searchHledat(); });
-    struct Row {
-        const char* name;
-        const char* caption;
-        const char* picture;
-        QString tip;
-        void (MainForm::*method)();
-    } rows[] = {
+    addMembers({
         {"cmdDalsi", "Další", "browse.bmp",
          QStringLiteral("Hledání dalšího záznamu, který vyhovuje zadané podmínce (klávesa F6)"), &MainForm::searchDalsi},
         {"cmdRadit", "Řadit", "sortup.bmp", QStringLiteral("Seřazení souboru dle zvýrazněného sloupce (klávesa F7)"),
@@ -198,12 +190,7 @@ MainBtnSearch::MainBtnSearch(QWidget* parent) : MainButtonRow(parent)
         {"cmdZrusVyber", "Vše", "filterno.bmp",
          QStringLiteral("Zrušení výběru a zobrazení veškerých záznamů v tabulce"), &MainForm::searchVse},
         {"cmdSuma", "Suma", "sum.bmp", QStringLiteral("Součet aktuálního sloupce (klávesa +)"), &MainForm::searchSuma},
-    };
-    for (const auto& r : rows) {
-        auto method = r.method;
-        add(QString::fromLatin1(r.name), QString::fromUtf8(r.caption), QString::fromLatin1(r.picture), r.tip, r.tip,
-            [method](MainForm& f) { (f.*method)(); });
-    }
+    });
 }
 
 MainBtnGrid::MainBtnGrid(QWidget* parent) : MainButtonRow(parent)
@@ -222,13 +209,7 @@ MainBtnEdit::MainBtnEdit(QWidget* parent) : MainButtonRow(parent)
     const QString saveAdd = QStringLiteral("Uloží záznam a přidá nový (klávesy Ctrl + N)");
     add(QStringLiteral("cmdSaveAdd"), QStringLiteral("Uložit a nový"), QStringLiteral("saveadd.bmp"),
         saveAdd + u' ', saveAdd, [](MainForm& f) { f.saveAdd(); });
-    struct Row {
-        const char* name;
-        const char* caption;
-        const char* picture;
-        QString tip;
-        void (MainForm::*method)();
-    } rows[] = {
+    const Member rows[] = {
         {"cmdSave", "Uložit", "save.bmp", QStringLiteral("Uloží záznam do tabulky (klávesy Ctrl + S)"),
          &MainForm::saveRecord},
         {"cmdUndo", "Obnovit", "undo.bmp", QStringLiteral("Obnovení původních údajů (klávesy Ctrl + O)"), nullptr},

@@ -9,6 +9,7 @@
 
 #include <QPushButton>
 #include <functional>
+#include <initializer_list>
 
 namespace veld::ui {
 
@@ -121,6 +122,17 @@ protected:
     MainButton* add(const QString& name, const QString& caption, const QString& picture,
                     const QString& toolTip, const QString& statusText,
                     std::function<void(class MainForm*)> fn);
+
+    // A member button whose tool tip is also its status text.
+    struct Member {
+        const char* name;
+        const char* caption;
+        const char* picture;
+        QString tip;
+        void (MainForm::*method)();  // null: the row handles the click itself
+    };
+    // Members that each call their form method.
+    void addMembers(std::initializer_list<Member> members);
 };
 
 class MainBtnPrint : public MainButtonRow {
