@@ -1,14 +1,12 @@
 #pragma once
 // The year records of the two insurance overviews in memory, laid out as the
-// schema lays out their tables, a table form for hand-worked line cases, and
-// the check of a written file against its golden copy.
+// schema lays out their tables, and a table form for hand-worked line cases.
 
 #include "core/recordaccess.h"
 #include "core/schema/layouts.h"
+#include "golden_check.h"
 
-#include <QFile>
 #include <QHash>
-#include <QProcess>
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
@@ -64,36 +62,6 @@ inline void expectNothingWrittenLocked(QStringView table, const QHash<QString, L
         it.value()(r);
         EXPECT_EQ(r.writes(), before) << it.key().toStdString();
     }
-}
-
-inline QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Compares with tests/core/golden/NAME; a difference leaves the bytes beside
-// the build for a look.
-inline void expectGolden(const QByteArray& actual, const QString& name)
-{
-    const QByteArray expected = readBytes(QStringLiteral(VELD_SOURCE_DIR "/tests/core/golden/") + name);
-    ASSERT_FALSE(expected.isEmpty()) << "missing " << name.toStdString();
-    if (actual != expected) {
-        QFile out(QStringLiteral(VELD_BINARY_DIR "/") + name);
-        if (out.open(QIODevice::WriteOnly))
-            out.write(actual);
-        FAIL() << name.toStdString() << " differs; written to " << out.fileName().toStdString();
-    }
-}
-
-inline bool xmllintAccepts(const QString& path, QString* errors)
-{
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/xmllint"), {QStringLiteral("--noout"), path});
-    if (!p.waitForFinished(30000))
-        return false;
-    *errors = QString::fromLocal8Bit(p.readAllStandardError());
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 }  // namespace veld::fixture

@@ -1,5 +1,7 @@
 #include "core/soc/lines.h"
 
+#include "core/soc/insurance.h"
+
 #include <algorithm>
 
 namespace veld::core::soc {
@@ -8,27 +10,17 @@ using dbf::Decimal;
 
 namespace {
 
-const Decimal Half = Decimal::fromUnits(5, 1);
+using insurance::ceilQuotient;
+using insurance::Half;
+using insurance::put;
+
 // The pension rate of 2017 and 2018 for everybody: the pension savings that
 // lowered it to 26.2 % ended with 2015.
 const Decimal PensionRate = Decimal::fromUnits(292, 3);
 const Decimal SicknessRate = Decimal::fromUnits(23, 3);
 const Decimal Rate44 = Decimal::fromUnits(44, 3);
 
-Decimal a(const RecordAccess& r, const char* field) { return r.number(QString::fromLatin1(field)); }
-
-void put(RecordAccess& r, const char* field, const Decimal& value)
-{
-    r.set(QString::fromLatin1(field), dbf::Value(value.rounded(0)));
-}
-
-// A quotient of whole crowns (or halves, or a rate of three places) by whole
-// months that is not whole lies further from the next whole number than the
-// eighteen places compute, so this ceiling is exact.
-Decimal ceilQuotient(const Decimal& dividend, const Decimal& divisor)
-{
-    return Decimal::divide(dividend, divisor, Decimal::MaxScale).ceiled(0);
-}
+constexpr auto a = insurance::amount;
 
 Decimal wholeQuotient(const Decimal& dividend, const Decimal& divisor)
 {
@@ -39,14 +31,11 @@ int typ(const RecordAccess& r) { return int(a(r, "TYP").toInt64()); }
 
 }  // namespace
 
-bool locked(const RecordAccess& r) { return r.flag(u"BLOKZ"); }
+bool locked(const RecordAccess& r) { return insurance::locked(r); }
 
 void prijvyd(RecordAccess& r, const std::optional<JournalTotals>& totals)
 {
-    if (locked(r) || !totals)
-        return;
-    put(r, "O1", totals->incomeCrowns());
-    put(r, "O2", totals->expensesCrowns());
+    insurance::putJournal(r, totals, "O1", "O2");
 }
 
 void o3(RecordAccess& r)

@@ -1,5 +1,7 @@
 #include "core/zdr/lines.h"
 
+#include "core/soc/insurance.h"
+
 #include <algorithm>
 
 namespace veld::core::zdr {
@@ -8,23 +10,13 @@ using dbf::Decimal;
 
 namespace {
 
-const Decimal Half = Decimal::fromUnits(5, 1);
+using insurance::ceilQuotient;
+using insurance::Half;
+using insurance::put;
+
 const Decimal Rate = Decimal::fromUnits(135, 3);
 
-Decimal a(const RecordAccess& r, const char* field) { return r.number(QString::fromLatin1(field)); }
-
-void put(RecordAccess& r, const char* field, const Decimal& value)
-{
-    r.set(QString::fromLatin1(field), dbf::Value(value.rounded(0)));
-}
-
-// Whole crowns times the rate (three places) over whole months: a quotient
-// that is not whole lies further from the next whole number than eighteen
-// places, so this ceiling is exact.
-Decimal ceilQuotient(const Decimal& dividend, const Decimal& divisor)
-{
-    return Decimal::divide(dividend, divisor, Decimal::MaxScale).ceiled(0);
-}
+constexpr auto a = insurance::amount;
 
 // Line 14 is half of line 12, but never below the minimum base of line 9.
 void baseFromProfit(RecordAccess& r, const Decimal& profit)
@@ -35,14 +27,11 @@ void baseFromProfit(RecordAccess& r, const Decimal& profit)
 
 }  // namespace
 
-bool locked(const RecordAccess& r) { return r.flag(u"BLOKZ"); }
+bool locked(const RecordAccess& r) { return insurance::locked(r); }
 
 void prijvyd(RecordAccess& r, const std::optional<JournalTotals>& totals)
 {
-    if (locked(r) || !totals)
-        return;
-    put(r, "ZDR1", totals->incomeCrowns());
-    put(r, "ZDR2", totals->expensesCrowns());
+    insurance::putJournal(r, totals, "ZDR1", "ZDR2");
 }
 
 void zd12(RecordAccess& r)
