@@ -140,6 +140,8 @@ void o12(RecordAccess& r)
 {
     if (locked(r)) return;
     const int kind = typ(r);
+    // Each kind of activity divides by the months it was carried on, and
+    // without such months there is no base to divide.
     const Decimal months = kind == 3   ? a(r, "O4C") + a(r, "O4CV")
                            : kind == 2 ? a(r, "O4CV")
                                        : a(r, "O4C");
