@@ -183,7 +183,7 @@ TEST(ErrorHandler, IgnoredNumbersStillMarkTheWindow)
     for (int number : {1967, 1548, 1591, 1887, 1881}) {
         Logging env;
         Site site;
-        EXPECT_EQ(handleError(site, {number, "x", "y", "z", 1}), ErrorOutcome::Ignored) << number;
+        EXPECT_EQ(handleError(site, {number, "x", "y", "z", 1, {}}), ErrorOutcome::Ignored) << number;
         EXPECT_TRUE(site.hadError);
         EXPECT_TRUE(env.boxes.calls().isEmpty());
         EXPECT_FALSE(QFile::exists(env.log));
@@ -208,7 +208,7 @@ TEST(ErrorHandler, OtherFailuresAreLoggedWithTheirNumbers)
         Logging env;
         Site site;
         EXPECT_FALSE(guard(site, {"frm.metoda", "krok", 3}, c.raise));
-        const ErrorDetails details{c.number, c.message, "krok", "frm.metoda", 3};
+        const ErrorDetails details{c.number, c.message, "krok", "frm.metoda", 3, {}};
         EXPECT_EQ(readAll(env.log), errorLogEntry(details, env.clock.now()));
         ASSERT_EQ(env.boxes.calls().size(), 1);
         EXPECT_EQ(env.boxes.calls()[0].text, errorBoxText(details));
@@ -233,7 +233,7 @@ TEST(ErrorHandler, AnUnwritableLogStillShowsTheBox)
     Logging env;
     setErrorLogPath(env.dir.path() + "/missing/folder/error.txt");
     Site site;
-    EXPECT_EQ(handleError(site, {39, "Přetečení", "krok", "frm.m", 2}), ErrorOutcome::Logged);
+    EXPECT_EQ(handleError(site, {39, "Přetečení", "krok", "frm.m", 2, {}}), ErrorOutcome::Logged);
     ASSERT_EQ(env.boxes.calls().size(), 1);
     EXPECT_EQ(env.boxes.calls()[0].title, "CHYBA");
 }

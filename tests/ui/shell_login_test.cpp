@@ -6,6 +6,7 @@
 #include "ui/framework/maintextbox.h"
 #include "ui/shell/formregistry.h"
 #include "ui/shell/loginform.h"
+#include "ui/shell/systemmenu.h"
 #include "ui/shell/users.h"
 
 using namespace veld::ui;
@@ -155,19 +156,93 @@ TEST(ShellLogin, TheStartActionOpensTheUsersForm)
     EXPECT_TRUE(danOpen);
 }
 
+namespace {
+
+// No close button and no system menu that would bring one back, also once the
+// dialog stands over the main window.
+void expectNoCloseButton(QWidget* modal)
+{
+    const Qt::WindowFlags flags = modal->windowFlags();
+    EXPECT_TRUE(modal->isWindow());
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << "without it the window manager adds every button";
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_FALSE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowSystemMenuHint);
+}
+
+// The box shows one "*" per typed character and nothing while empty.
+void expectOneAsteriskPerCharacter(QWidget* modal)
+{
+    auto* box = modal->findChild<MainTextBox*>("txtLogin");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(box->displayText(), "") << "an empty box shows no asterisks";
+    activate(modal);
+    QTest::keyClicks(box, "abc");
+    EXPECT_EQ(box->displayText(), "***");
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->displayText(), "**");
+    QTest::keyClicks(box, "cdefghijkl");
+    EXPECT_EQ(box->displayText(), "**********") << "ten characters at most";
+}
+
+}  // namespace
+
 TEST(ShellLogin, DialogShowsAsterisksAndHasNoCloseButton)
 {
     auto* form = new LoginForm;
     onNextModal([](QWidget* modal) {
-        auto* box = modal->findChild<MainTextBox*>("txtLogin");
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->echoMode(), QLineEdit::Password);
-        EXPECT_EQ(box->editMask(), "XXXXXXXXXX");
-        EXPECT_FALSE(modal->windowFlags() & Qt::WindowCloseButtonHint);
-        typeAndEnter(modal, "abcdefghijkl");
+        expectNoCloseButton(modal);
+        expectOneAsteriskPerCharacter(modal);
+        QTest::keyClick(modal->findChild<MainTextBox*>("txtLogin"), Qt::Key_Return);
     });
     const QVariant answer = form->exec(true);
     EXPECT_EQ(answer.toString().trimmed(), "abcdefghij") << "ten characters at most";
+}
+
+TEST(ShellLogin, OverTheMainWindowTheDialogKeepsItsLook)
+{
+    // At start-up, once the main window exists.
+    User user;
+    bool asked = false;
+    {
+        ProgramFolder program;
+        program.make("FIRMA");
+        writeUsers(program.folder("FIRMA"), TwoUsers);
+        ProgramRun run(program.path());
+        pickFolder("FIRMA");
+        std::unique_ptr<NextModal> login;
+        run.created = [&](MainApplication& app) {
+            login = std::make_unique<NextModal>([&](QWidget* modal) {
+                asked = true;
+                EXPECT_EQ(modal->parentWidget(), app.screen().window());
+                expectNoCloseButton(modal);
+                auto* box = modal->findChild<MainTextBox*>("txtLogin");
+                ASSERT_NE(box, nullptr);
+                EXPECT_EQ(box->displayText(), "");
+                typeAndEnter(modal, "novak");
+            });
+        };
+        bool in = false;
+        run.whileRunning = [&](MainApplication& app) { in = app.LoginUser() == "Jan Novák"; };
+        run.start();
+        EXPECT_TRUE(in);
+    }
+    EXPECT_TRUE(asked);
+    // From the menu: "Pomůcky" > "Editace souborů" asks for the editor's password.
+    bool editorAsked = false;
+    whileWaitingOnFirma([&](MainApplication& app) {
+        NextModal login([&](QWidget* modal) {
+            editorAsked = true;
+            EXPECT_EQ(modal->windowTitle(), "Editace souborů");
+            EXPECT_EQ(modal->parentWidget(), app.screen().window());
+            expectNoCloseButton(modal);
+            expectOneAsteriskPerCharacter(modal);
+            QTest::keyClick(modal->findChild<MainTextBox*>("txtLogin"), Qt::Key_Escape);
+        });
+        app.systemMenu()->entry("Pomůcky", "Editace souborů")->trigger();
+    });
+    EXPECT_TRUE(editorAsked);
 }
 
 TEST(ShellLogin, TheIntroMenuRunsOnlyForTheStartUpLogin)
