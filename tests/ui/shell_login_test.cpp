@@ -46,8 +46,10 @@ struct Attempt {
     QString captionAfter;
 };
 
-// A start on FIRMA whose password dialog gets the typed text (or Esc when null).
-Attempt startWith(const std::vector<UserRow>& users, const char* typed, User&)
+// A start on FIRMA whose password dialog gets the typed text (or Esc when null);
+// look sees the dialog as it shows.
+Attempt startWith(const std::vector<UserRow>& users, const char* typed, User&,
+                  const std::function<void(QWidget* dialog, MainApplication& app)>& look = {})
 {
     ProgramFolder program;
     program.make("FIRMA");
@@ -56,9 +58,11 @@ Attempt startWith(const std::vector<UserRow>& users, const char* typed, User&)
     pickFolder("FIRMA");
     Attempt a;
     std::unique_ptr<NextModal> login;
-    run.created = [&](MainApplication&) {
+    run.created = [&](MainApplication& app) {
         login = std::make_unique<NextModal>([&](QWidget* modal) {
             a.asked = true;
+            if (look)
+                look(modal, app);
             EXPECT_EQ(modal->windowTitle(), "Přihlášení uživatele");
             if (typed) {
                 typeAndEnter(modal, QString::fromUtf8(typed));
@@ -204,31 +208,15 @@ TEST(ShellLogin, OverTheMainWindowTheDialogKeepsItsLook)
 {
     // At start-up, once the main window exists.
     User user;
-    bool asked = false;
-    {
-        ProgramFolder program;
-        program.make("FIRMA");
-        writeUsers(program.folder("FIRMA"), TwoUsers);
-        ProgramRun run(program.path());
-        pickFolder("FIRMA");
-        std::unique_ptr<NextModal> login;
-        run.created = [&](MainApplication& app) {
-            login = std::make_unique<NextModal>([&](QWidget* modal) {
-                asked = true;
-                EXPECT_EQ(modal->parentWidget(), app.screen().window());
-                expectNoCloseButton(modal);
-                auto* box = modal->findChild<MainTextBox*>("txtLogin");
-                ASSERT_NE(box, nullptr);
-                EXPECT_EQ(box->displayText(), "");
-                typeAndEnter(modal, "novak");
-            });
-        };
-        bool in = false;
-        run.whileRunning = [&](MainApplication& app) { in = app.LoginUser() == "Jan Novák"; };
-        run.start();
-        EXPECT_TRUE(in);
-    }
-    EXPECT_TRUE(asked);
+    const Attempt a = startWith(TwoUsers, "novak", user, [](QWidget* modal, MainApplication& app) {
+        EXPECT_EQ(modal->parentWidget(), app.screen().window());
+        expectNoCloseButton(modal);
+        auto* box = modal->findChild<MainTextBox*>("txtLogin");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->displayText(), "");
+    });
+    EXPECT_TRUE(a.asked);
+    EXPECT_EQ(a.user, "Jan Novák");
     // From the menu: "Pomůcky" > "Editace souborů" asks for the editor's password.
     bool editorAsked = false;
     whileWaitingOnFirma([&](MainApplication& app) {

@@ -153,17 +153,8 @@ namespace {
 // Acts on the next message box once it shows (the picker itself is modal too).
 void onNextMessageBox(std::function<void(QMessageBox*)> act)
 {
-    auto* timer = new QTimer;
-    timer->setInterval(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(box);
-    });
-    timer->start();
+    onNextModal([act](QWidget* w) { act(static_cast<QMessageBox*>(w)); },
+                [](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; });
 }
 
 // The lines the label lays its text out in, as the box shows them.
