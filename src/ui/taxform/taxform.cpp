@@ -32,7 +32,6 @@
 #include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -593,11 +592,10 @@ void TaxForm::print()
 
 void TaxForm::calculator()
 {
-    for (const char* program : {"gnome-calculator", "kcalc", "mate-calc", "galculator", "qalculate-gtk", "xcalc"}) {
-        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program));
-        if (!path.isEmpty() && QProcess::startDetached(path, {}))
-            return;
-    }
+    const QString path =
+        firstInstalledProgram({"gnome-calculator", "kcalc", "mate-calc", "galculator", "qalculate-gtk", "xcalc"});
+    if (!path.isEmpty() && QProcess::startDetached(path, {}))
+        return;
     MsgBoxOK(QStringLiteral("Kalkulačku nelze spustit: v systému není nainstalována žádná kalkulačka "
                             "(např. gnome-calculator, kcalc nebo xcalc)."),
              QStringLiteral("KALKULAČKA"));
