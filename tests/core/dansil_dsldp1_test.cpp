@@ -2,6 +2,8 @@
 // its values case by case, the writer over the table with its sheets, and an
 // outside XML reader's word that the files are well-formed.
 
+#include "golden_fixture.h"
+
 #include "core/dansil/dsldp1.h"
 #include "core/schema/layouts.h"
 #include "core/schema/veld2017.h"
@@ -14,7 +16,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <deque>
@@ -27,8 +28,6 @@ using core::dansil::Sheets;
 using dbf::Decimal;
 
 namespace {
-
-const QString Golden = QStringLiteral(VELD_SOURCE_DIR "/tests/core/golden/");
 
 QByteArray readFile(const QString& path)
 {
@@ -165,38 +164,17 @@ Return fullReturn()
     return r;
 }
 
-void expectGolden(const QByteArray& actual, const QString& name)
-{
-    const QByteArray expected = readFile(Golden + name);
-    ASSERT_FALSE(expected.isEmpty()) << "missing " << name.toStdString();
-    if (actual != expected) {
-        QFile out(QStringLiteral(VELD_BINARY_DIR "/") + name);
-        if (out.open(QIODevice::WriteOnly))
-            out.write(actual);
-        FAIL() << name.toStdString() << " differs; written to " << out.fileName().toStdString();
-    }
-}
+TEST(Dsldp1Golden, MinimalFile) { fixture::expectGolden(Return().bytes(), QStringLiteral("dansil_minimal.xml")); }
 
-TEST(Dsldp1Golden, MinimalFile) { expectGolden(Return().bytes(), QStringLiteral("dansil_minimal.xml")); }
-
-TEST(Dsldp1Golden, FullFile) { expectGolden(fullReturn().bytes(), QStringLiteral("dansil_full.xml")); }
+TEST(Dsldp1Golden, FullFile) { fixture::expectGolden(fullReturn().bytes(), QStringLiteral("dansil_full.xml")); }
 
 TEST(Dsldp1Golden, XmllintAcceptsBoth)
 {
-    if (!QFile::exists(QStringLiteral("/usr/bin/xmllint")))
+    if (!fixture::haveXmllint())
         GTEST_SKIP() << "xmllint is not installed";
-    QTemporaryDir dir;
-    for (const auto& [name, bytes] : {std::pair{"minimal.xml", Return().bytes()},
-                                      std::pair{"full.xml", fullReturn().bytes()}}) {
-        const QString path = dir.filePath(QString::fromLatin1(name));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        f.close();
-        QProcess p;
-        p.start(QStringLiteral("/usr/bin/xmllint"), {QStringLiteral("--noout"), path});
-        ASSERT_TRUE(p.waitForFinished(30000));
-        EXPECT_EQ(p.exitCode(), 0) << name << ": " << p.readAllStandardError().toStdString();
+    for (const auto& [name, bytes] : {std::pair{"minimal", Return().bytes()}, std::pair{"full", fullReturn().bytes()}}) {
+        QString errors;
+        EXPECT_TRUE(fixture::xmllintAccepts(bytes, &errors)) << name << ": " << errors.toStdString();
     }
 }
 
