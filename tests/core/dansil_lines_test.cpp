@@ -305,3 +305,48 @@ TEST(PageFills, AddressAccountsAndDate)
 }
 
 }  // namespace
+
+namespace {
+
+// Each action name reaches its method on its column: a field the method
+// writes, set up so that the result differs from what it held.
+struct ActionCase {
+    const char* action;
+    std::vector<std::pair<const char*, Value>> inputs;
+    const char* field;
+    Value expected;
+};
+
+TEST(Actions, RunTheirMethodOnTheirColumn)
+{
+    const RateTables rates{{{Decimal(1), Decimal(1500), Decimal(2400)}}, {{Decimal(2), Decimal(1), Decimal(5), Decimal(4100)}}};
+    const ActionCase cases[] = {
+        {"dan_21:B", {{"D20b", n(400)}, {"D21b", n(6)}}, "D22b1", n(240)},
+        {"dan_21z:c", {{"D20c", n(400)}, {"D21cz", n(8)}}, "D22c1", n(500)},
+        {"dan_a", {{"D22a1", n(1200)}, {"D21a1", t("3")}}, "D22a", n(300)},
+        {"DAN_C", {{"D22c1", n(1200)}, {"D21c1", t("1")}}, "D22c", n(100)},
+        {"osvob_b", {{"D22b", n(900)}, {"D26b", n(100)}}, "D27b", n(800)},
+        {"d28c_31", {{"D27c", n(1200)}, {"D21c1", t("3")}, {"D28c_30", n(1)}}, "D28c_31", n(400)},
+        {"doplatek", {{"D29a", n(300)}, {"D29b", n(100)}}, "D29c", n(200)},
+        {"d30c", {{"D30a", n(300)}, {"D30b", n(100)}}, "D30c", n(200)},
+        {"kind:a", {{"D16a", n(1)}, {"D18a", n(2)}}, "D18a", n(0)},
+        {"engineRate:b", {{"D17b", n(1400)}}, "D20b", n(2400)},
+        {"axleRate:c", {{"D18c", n(2)}, {"D19c", n(4)}}, "D20c", n(4100)},
+        {"defaultMonths:a", {{"D20a", n(2400)}}, "D21a5", t("1")},
+    };
+    for (const ActionCase& c : cases) {
+        MemoryRecord r = sheetRecord();
+        for (const auto& [f, v] : c.inputs)
+            r.set(QString::fromLatin1(f), v);
+        EXPECT_TRUE(isLineMethod(QString::fromLatin1(c.action))) << c.action;
+        runLine(QString::fromLatin1(c.action), r, false, &rates);
+        EXPECT_EQ(r.get(QString::fromLatin1(c.field)), c.expected) << c.action;
+    }
+    MemoryRecord r = sheetRecord();
+    EXPECT_EQ(runLine("kind:c", r, false).size(), 1u);
+    for (const char* bad : {"dan_d", "dan_21", "dan_21:d", "osvob", "d28d_31", "engine:a", "d53"})
+        EXPECT_FALSE(isLineMethod(QString::fromLatin1(bad))) << bad;
+    EXPECT_THROW(runLine("engineRate:a", r, false), veld::dbf::Error) << "no rate tables";
+}
+
+}  // namespace

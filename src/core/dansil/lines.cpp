@@ -1,5 +1,7 @@
 #include "core/dansil/lines.h"
 
+#include "dbf/error.h"
+
 #include <QDate>
 
 namespace veld::core::dansil {
@@ -206,6 +208,96 @@ void defaultMonths(RecordAccess& sheet, char letter, bool locked)
     const char* const months[] = {"3", "3", "3", "2", "1"};
     for (size_t i = 0; i < fields.size(); ++i)
         sheet.set(fields[i], Value(QString::fromLatin1(months[i])));
+}
+
+namespace {
+
+using ColumnMethod = void (*)(RecordAccess&, char, bool);
+
+// The methods named with their column ("dan_a") and those given it as an argument ("dan_21:A").
+struct Named {
+    const char* name;
+    ColumnMethod method;
+};
+const Named kSuffixed[] = {{"dan_", dan}, {"osvob_", osvob}};
+const Named kWithColumn[] = {{"dan_21", dan_21}, {"dan_21z", dan_21z}, {"defaultmonths", defaultMonths}};
+
+dbf::Error unknownAction(const QString& action)
+{
+    return dbf::Error(dbf::ErrorKind::UnknownName, QStringLiteral("Výpočet %1 neexistuje.").arg(action));
+}
+
+char columnOf(QStringView letter, const QString& action)
+{
+    if (letter.size() != 1 || !QStringLiteral("abc").contains(letter[0].toLower()))
+        throw unknownAction(action);
+    return char(letter[0].toLower().unicode());
+}
+
+// The entry whose name is the action less its last `suffix` characters.
+template <size_t N>
+const Named* find(const Named (&table)[N], const QString& action, int suffix)
+{
+    for (const Named& n : table)
+        if (action.size() == qsizetype(qstrlen(n.name)) + suffix && action.startsWith(QLatin1String(n.name)))
+            return &n;
+    return nullptr;
+}
+
+const RateTables& needRates(const RateTables* rates, const QString& action)
+{
+    if (!rates)
+        throw dbf::Error(dbf::ErrorKind::NoSuchTable,
+                         QStringLiteral("Výpočet %1 potřebuje tabulky sazeb %2 a %3.")
+                             .arg(action, QLatin1String(EngineRatesTable), QLatin1String(AxleRatesTable)));
+    return *rates;
+}
+
+}  // namespace
+
+Messages runLine(const QString& action, RecordAccess& sheet, bool locked, const RateTables* rates)
+{
+    const QString a = action.trimmed().toLower();
+    const qsizetype colon = a.indexOf(u':');
+    if (colon >= 0) {
+        const QString name = a.left(colon);
+        const char letter = columnOf(QStringView(a).mid(colon + 1), action);
+        if (name == QLatin1String("kind"))
+            return kindCheck(sheet, letter, locked);
+        if (name == QLatin1String("enginerate"))
+            engineVolumeLookup(sheet, letter, needRates(rates, action), locked);
+        else if (name == QLatin1String("axlerate"))
+            axleWeightLookup(sheet, letter, needRates(rates, action), locked);
+        else if (const Named* n = find(kWithColumn, name, 0))
+            n->method(sheet, letter, locked);
+        else
+            throw unknownAction(action);
+        return {};
+    }
+    if (a == QLatin1String("doplatek"))
+        doplatek(sheet, locked);
+    else if (a == QLatin1String("d30c"))
+        d30c(sheet, locked);
+    else if (const Named* n = find(kSuffixed, a, 1))
+        n->method(sheet, columnOf(QStringView(a).right(1), action), locked);
+    else if (a.size() == 7 && a.startsWith(QLatin1String("d28")) && a.endsWith(QLatin1String("_31")))
+        d28_31(sheet, columnOf(QStringView(a).mid(3, 1), action), locked);  // d28a_31 .. d28c_31
+    else
+        throw unknownAction(action);
+    return {};
+}
+
+bool isLineMethod(const QString& action)
+{
+    // A record with every field, locked, so that nothing is computed.
+    MemoryRecord probe;
+    const RateTables none;
+    try {
+        runLine(action, probe, true, &none);
+        return true;
+    } catch (const dbf::Error&) {
+        return false;
+    }
 }
 
 Message blankPlateMessage() { return message("Na formuláři nebyla vyplněna všechna vozidla...", "PRÁZDNÁ SPZ"); }

@@ -81,6 +81,14 @@ void axleWeightLookup(RecordAccess& sheet, char letter, const RateTables& rates,
 // 3, 3, 3, 2 and 1.
 void defaultMonths(RecordAccess& sheet, char letter, bool locked);
 
+// One action of a box's leave by its name, as a field table writes it: the
+// methods above ("dan_21:A", "dan_21z:b", "dan_a", "osvob_b", "d28c_31",
+// "doplatek", "d30c") and the vehicles page's own handlers on a column
+// ("kind:a", "engineRate:a", "axleRate:a", "defaultMonths:a"); the rate
+// lookups need the rate tables. Error(UnknownName) for any other name.
+Messages runLine(const QString& action, RecordAccess& sheet, bool locked, const RateTables* rates = nullptr);
+bool isLineMethod(const QString& action);
+
 // The messages of the sheet actions.
 Message blankPlateMessage();     // adding a sheet while a plate is blank
 Message firstSheetMessage();     // deleting the year's first sheet
