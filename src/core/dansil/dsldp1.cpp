@@ -4,7 +4,6 @@
 #include "dbf/error.h"
 #include "dbf/tableset.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace veld::core::dansil {
@@ -245,17 +244,6 @@ void eachRecord(const Sheets& sheets, Visit visit)
                 visit("VetaO", kVetaO, Context{header, *sheet, letter, number++});
 }
 
-// A copy of the sheet the cursor stands on, memo fields left out (none is filed).
-MemoryRecord snapshot(dbf::Cursor& cursor)
-{
-    const dbf::FieldList& fields = cursor.table().fields();
-    MemoryRecord copy(fields);
-    for (const dbf::FieldDef& f : fields)
-        if (f.type != 'M')
-            copy.set(f.name, cursor.value(f.name));
-    return copy;
-}
-
 }  // namespace
 
 QByteArray fileBytes(const Sheets& sheets)
@@ -286,18 +274,8 @@ QStringList recordsWritten(const Sheets& sheets)
 
 void writeFile(dbf::TableSet& set, const QString& path)
 {
-    dbf::Cursor& cursor = set.cursor(QString::fromLatin1(SheetsAlias));
-    std::vector<std::pair<quint32, MemoryRecord>> copies;
-    for (cursor.top(); !cursor.eof(); cursor.skip())
-        if (!cursor.table().isDeleted(cursor.recno()))  // hidden from the form whatever the set shows
-            copies.emplace_back(cursor.recno(), snapshot(cursor));
-    cursor.top();
-    std::stable_sort(copies.begin(), copies.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    Sheets sheets;
-    for (const auto& c : copies)
-        sheets.push_back(&c.second);
-    filing::writeFileWhole(path, fileBytes(sheets));
+    const std::vector<MemoryRecord> copies = readSheets(set.cursor(QString::fromLatin1(SheetsAlias)));
+    filing::writeFileWhole(path, fileBytes(sheetsOf(copies)));
 }
 
 }  // namespace veld::core::dansil

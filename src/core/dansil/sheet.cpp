@@ -1,6 +1,10 @@
 #include "core/dansil/sheet.h"
 
+#include "dbf/cursor.h"
 #include "dbf/error.h"
+#include "dbf/table.h"
+
+#include <algorithm>
 
 namespace veld::core::dansil {
 
@@ -30,6 +34,35 @@ std::array<QString, 5> monthFields(char letter)
     for (int period = 1; period <= 5; ++period)
         fields[size_t(period - 1)] = column(letter, "D21", QByteArray::number(period).constData());
     return fields;
+}
+
+std::vector<MemoryRecord> readSheets(dbf::Cursor& cursor)
+{
+    const dbf::FieldList& fields = cursor.table().fields();
+    std::vector<std::pair<quint32, MemoryRecord>> copies;
+    for (cursor.top(); !cursor.eof(); cursor.skip()) {
+        if (cursor.table().isDeleted(cursor.recno()))
+            continue;
+        MemoryRecord copy(fields);
+        for (const dbf::FieldDef& f : fields)
+            if (f.type != 'M')
+                copy.set(f.name, cursor.value(f.name));
+        copies.emplace_back(cursor.recno(), std::move(copy));
+    }
+    cursor.top();
+    std::stable_sort(copies.begin(), copies.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<MemoryRecord> out;
+    for (auto& c : copies)
+        out.push_back(std::move(c.second));
+    return out;
+}
+
+Sheets sheetsOf(const std::vector<MemoryRecord>& copies)
+{
+    Sheets sheets;
+    for (const MemoryRecord& r : copies)
+        sheets.push_back(&r);
+    return sheets;
 }
 
 bool filled(const RecordAccess& sheet, char letter) { return !sheet.text(column(letter, "D15")).trimmed().isEmpty(); }

@@ -9,6 +9,10 @@
 #include <array>
 #include <vector>
 
+namespace veld::dbf {
+class Cursor;
+}
+
 namespace veld::core::dansil {
 
 using Sheets = std::vector<const RecordAccess*>;  // header record first
@@ -23,6 +27,12 @@ QString column(char letter, const char* line, const char* rest = "");
 QString firstRegistration(char letter);
 // The five month fields D21x1 .. D21x5 of periods I to V.
 std::array<QString, 5> monthFields(char letter);
+
+// Copies of the sheets the cursor shows (the form's filter to the tax year),
+// deleted ones passed over whatever the cursor shows, in record order; memo
+// fields are left out. The cursor is left on the header record.
+std::vector<MemoryRecord> readSheets(dbf::Cursor& cursor);
+Sheets sheetsOf(const std::vector<MemoryRecord>& copies);
 
 // A column counts as filled when its plate is not blank.
 bool filled(const RecordAccess& sheet, char letter);
