@@ -4,6 +4,7 @@
 
 #include "core/dansil/lines.h"
 #include "core/dansil/rates.h"
+#include "core/dansil/register.h"
 #include "core/schema/layouts.h"
 #include "dbf/error.h"
 
@@ -133,6 +134,18 @@ TEST_F(RateTablesTest, LookupsFillTheColumnsRateOrLeaveIt)
     sheet.set(u"D19c", dec("40.0"));
     axleWeightLookup(sheet, 'c', *rates, true);
     EXPECT_EQ(sheet.number(u"D20c"), Decimal(20500)) << "locked";
+}
+
+// The demo firm's register: AUTO's two vehicles and FAUTO's two, in plate order.
+TEST_F(RateTablesTest, VehicleRegisterOfTheDemoFirm)
+{
+    const VehicleRegister reg = readRegister(dir->filePath("program/NOVAK_TRUHLAR"));
+    QStringList plates;
+    for (const RegisterEntry& e : reg)
+        plates << e.spz.trimmed();
+    EXPECT_EQ(plates, (QStringList{"1SR 2231", "2SB 4512", "2SC 0815", "3SK 7790"}));
+    EXPECT_EQ(reg[0].text.trimmed(), QString::fromUtf8("Škoda Fabia - soukromé vozidlo"));
+    EXPECT_EQ(reg[1].text.trimmed(), QString::fromUtf8("Škoda Octavia Combi 1.6 TDI"));
 }
 
 TEST(RateTables, AMissingTableIsReported)
