@@ -60,15 +60,15 @@ TEST_F(DanForm, OpeningPreparesOneYearRecordInEachTable)
     expectOneYearRecordEach({"17D_PRIL1", "17D_PRIL2", "17D_PRIL5", "17DAN"});
 }
 
-TEST_F(DanForm, OpeningDoesNotEnterTheFirstPage)
+// Opening counts as entering page 1a: the firm's data shows at once.
+TEST_F(DanForm, OpeningEntersTheFirstPage)
 {
     open();
-    EXPECT_EQ(stored("17DAN", "D1").text().trimmed(), "");
-    form->enterPage(1);
-    form->enterPage(0);
     EXPECT_EQ(stored("17DAN", "D1").text().trimmed(), "CZ7001011234");
     EXPECT_EQ(stored("17DAN", "D15").text(), " 5801");
     EXPECT_EQ(stored("17DAN", "D3a").text().trimmed(), QString::fromUtf8("řádné"));
+    EXPECT_EQ(box("d1")->text().trimmed(), "CZ7001011234");
+    EXPECT_EQ(form->pageTable(), "_dan");
 }
 
 TEST_F(DanForm, LeavingBoxesRunsTheirLines)
