@@ -11,7 +11,7 @@ inline taxform::Messages runCall(const taxform::Form& form, const QString& call,
                                  const QString& binding = {}, dbf::TableSet* tables = nullptr,
                                  bool startedByRovak = false)
 {
-    taxform::RuleContext context{record, tables, binding};
+    taxform::RuleContext context(record, tables, binding);
     context.startedByRovak = startedByRovak;
     return form.actions.run(call, context);
 }

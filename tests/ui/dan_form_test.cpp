@@ -12,6 +12,7 @@
 #include "ui/framework/maintextbox.h"
 
 #include <QDir>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -205,6 +206,36 @@ TEST_F(DanForm, RefundFromTheLastAccount)
     EXPECT_EQ(stored("17DAN", "BANKA_3").text().trimmed(), "9999-1234567890/0800");
     EXPECT_EQ(stored("17DAN", "BANKA_1").text().trimmed(), QString::fromUtf8("ČS Jihla"));
     EXPECT_EQ(stored("17DAN", "DEN_1").date(), QDate::currentDate());
+}
+
+// The grid column of a widget on its page.
+int gridColumn(QWidget* w)
+{
+    auto* grid = qobject_cast<QGridLayout*>(w->parentWidget()->layout());
+    int row = 0, column = -1, rows = 0, columns = 0;
+    if (grid)
+        grid->getItemPosition(grid->indexOf(w), &row, &column, &rows, &columns);
+    return column;
+}
+
+TEST_F(DanForm, TotalsAndColumnHeadsStandOverTheirColumns)
+{
+    open();
+    form->enterPage(6);  // Strana 3b
+    for (int c = 3; c <= 8; ++c) {
+        const QByteArray total = QByteArray("t_1_") + QByteArray::number(c) + "5";
+        EXPECT_EQ(gridColumn(form->control(total)), gridColumn(form->control(QByteArray("t_1_") + QByteArray::number(c) + "1")))
+            << total.constData();
+    }
+    QStringList heads;
+    for (QLabel* label : form->pageFrame()->page(6)->findChildren<QLabel*>())
+        if (gridColumn(label) == gridColumn(form->control("t_1_35")))
+            heads << label->text();
+    EXPECT_TRUE(heads.contains("bez ZTP/P")) << heads.join("|").toStdString();
+    EXPECT_TRUE(heads.contains(QString::fromUtf8("na jedno dítě")));
+    // Strana 2c: an interest amount goes into line 47's amount box, under line 46's
+    EXPECT_EQ(gridColumn(form->control("d48_2")), gridColumn(form->control("d47_2")));
+    EXPECT_LT(gridColumn(form->control("d48_1")), gridColumn(form->control("d48_2")));
 }
 
 TEST_F(DanForm, NavigationButtonsAtTheEnds)

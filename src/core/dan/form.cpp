@@ -34,7 +34,7 @@ Actions actions()
     });
     // The box's own check shows also on a locked record; it then computes nothing.
     a.add(QStringLiteral("check44"), [](RuleContext& c, const QString&) { return checkD38(c.record, c.locked); },
-          {.passesLock = true});
+          taxform::ActionOptions::passingLock());
     // box presets and page fills
     a.add(QStringLiteral("preset31a"), presetD31a);
     a.add(QStringLiteral("preset36a"), presetD36a);

@@ -31,11 +31,11 @@ taxform::Actions actions()
     a.add(QStringLiteral("tabulka3"), [](RuleContext& c, const QString&) {
         tabulka3(tablesOf(c), c.year, c.record, c.startedByRovak);
         return Messages{};
-    }, {.notice = QStringLiteral("Probíhá výpočet, čekejte..."), .fromJournal = true});
+    }, taxform::ActionOptions::journalFill(QStringLiteral("Probíhá výpočet, čekejte...")));
     a.add(QStringLiteral("balances"), [](RuleContext& c, const QString&) {
         fillBalances(tablesOf(c), c.year, c.record, c.startedByRovak);
         return Messages{};
-    }, {.notice = QStringLiteral("Probíhá výpočet, čekejte ..."), .fromJournal = true});
+    }, taxform::ActionOptions::journalFill(QStringLiteral("Probíhá výpočet, čekejte ...")));
     return a;
 }
 

@@ -31,6 +31,10 @@ using Messages = std::vector<Message>;
 
 // What an action gets from the frame.
 struct RuleContext {
+    explicit RuleContext(RecordAccess& r, dbf::TableSet* t = nullptr, QString box = {})
+        : record(r), tables(t), binding(std::move(box))
+    {
+    }
     RecordAccess& record;              // the page table's record; "alias.field" reaches the others
     dbf::TableSet* tables = nullptr;   // the form's set of open tables (none in tests of pure rules)
     QString binding;                   // the box left or entered, as the field table writes it
@@ -47,6 +51,20 @@ struct ActionOptions {
     QString notice;           // shown in the status bar while it runs (a long fill)
     bool fromJournal = false; // a prefill from the bookkeeping, left out when the
                               // accounting application started the program
+
+    static ActionOptions passingLock()
+    {
+        ActionOptions o;
+        o.passesLock = true;
+        return o;
+    }
+    static ActionOptions journalFill(QString notice)
+    {
+        ActionOptions o;
+        o.notice = std::move(notice);
+        o.fromJournal = true;
+        return o;
+    }
 };
 
 class Actions {

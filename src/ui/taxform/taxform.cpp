@@ -589,7 +589,9 @@ bool TaxForm::runAction(const QString& call, const QString& pageAlias, const QSt
         tf::RecordHold hold(tables(), m_formAliases, pageAlias);
         core::TableSetRecord r(tables(), pageAlias);
         const auto* shellApp = shell::ShellApplication::instance();
-        tf::RuleContext context{r, &tables(), binding, QDate::currentDate(), TaxYear, shellApp && shellApp->Z_ROVAK()};
+        tf::RuleContext context(r, &tables(), binding);
+        context.year = TaxYear;
+        context.startedByRovak = shellApp && shellApp->Z_ROVAK();
         if (!form().actions.runs(call, context))
             return;
         ran = true;
