@@ -2,8 +2,11 @@
 // page entry and field leave.
 #include "taxform_support.h"
 
+#include "../support/child_process.h"
+
 #include "core/report/instructions.h"
 #include "core/schema/veld2017.h"
+#include "dbf/container.h"
 #include "dbf/table.h"
 #include "dbf/tableset.h"
 #include "ui/forms/dan/dan.h"
@@ -144,6 +147,42 @@ TEST_F(DanForm, TheLockSwitchesEveryKindAndIsKept)
     EXPECT_TRUE(form->control("d5")->isEnabled());
     EXPECT_FALSE(qobject_cast<MainComboBox*>(form->control("d1a"))->isReadOnly());
     EXPECT_TRUE(stored("17DAN", "D40_2").number().isZero());  // unlocking recomputes nothing
+}
+
+// Two instances on one folder, both on page 2a: A sets line 31, B (another
+// process) line 32 and stores line 34 = 130 000; A then passes line 32
+// without typing. Line 34 follows the record as it is on disk, not A's old
+// view of it.
+TEST_F(DanForm, ADerivedLineFollowsWhatAnotherInstanceStored)
+{
+    open();
+    form->enterPage(2);
+    type("_d_pril2.d201", "100000");
+    ASSERT_EQ(stored("17D_PRIL2", "D204").number(), Decimal(100000));
+    const QString path = data + "/17D_PRIL2.DBF";
+    const pid_t other = veld::test::spawn([path] {
+        auto t = Table::open(path);
+        t->setValues(1, {{t->fieldIndex(u"D202"), Value(30000)}, {t->fieldIndex(u"D204"), Value(130000)}});
+        return 0;
+    });
+    ASSERT_EQ(veld::test::finish(other), 0);
+    box("_d_pril2.d202")->commit();  // left without typing
+    EXPECT_EQ(stored("17D_PRIL2", "D202").number(), Decimal(30000));
+    EXPECT_EQ(stored("17D_PRIL2", "D204").number(), Decimal(130000));
+}
+
+// The form tables come through the data folder's container: a file the
+// container does not list is no form table, and the form does not open.
+TEST_F(DanForm, ATableTheContainerDoesNotListIsNotOpened)
+{
+    dbf::Container::open(data + "/VELD2017.DBC")->removeTable(u"17D_PRIL5");
+    ASSERT_TRUE(QFile::exists(data + "/17D_PRIL5.DBF"));
+    form = forms::newDanForm();
+    EXPECT_FALSE(form->startUp());
+    QStringList reported;
+    for (const auto& call : quiet.boxes.calls())
+        reported << call.text;
+    EXPECT_EQ(reported.filter("17D_PRIL5").size(), 1) << reported.join("\n").toStdString();
 }
 
 TEST_F(DanForm, PageTwoAFollowsTheAttachmentsLock)
