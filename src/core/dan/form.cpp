@@ -53,10 +53,7 @@ Actions actions()
 
 const taxform::Form& form()
 {
-    static const taxform::Form f = [] {
-        initDanResource();
-        return taxform::loadForm(QStringLiteral("dan"), actions());
-    }();
+    static const taxform::Form f = taxform::loadForm(QStringLiteral("dan"), actions(), initDanResource);
     return f;
 }
 

@@ -43,10 +43,7 @@ taxform::Actions actions()
 
 const taxform::Form& form()
 {
-    static const taxform::Form f = [] {
-        initDpril1Resource();
-        return taxform::loadForm(QStringLiteral("dpril1"), actions());
-    }();
+    static const taxform::Form f = taxform::loadForm(QStringLiteral("dpril1"), actions(), initDpril1Resource);
     return f;
 }
 

@@ -26,10 +26,7 @@ taxform::Actions actions()
 
 const taxform::Form& form()
 {
-    static const taxform::Form f = [] {
-        initDpril2Resource();
-        return taxform::loadForm(QStringLiteral("dpril2"), actions());
-    }();
+    static const taxform::Form f = taxform::loadForm(QStringLiteral("dpril2"), actions(), initDpril2Resource);
     return f;
 }
 

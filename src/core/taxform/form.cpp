@@ -20,8 +20,10 @@ QStringList Form::unknownCalls() const
     return unknown;
 }
 
-Form loadForm(const QString& name, Actions actions)
+Form loadForm(const QString& name, Actions actions, void (*initResource)())
 {
+    if (initResource)
+        initResource();
     const QString folder = QStringLiteral(":/veld/forms/") + name + QLatin1Char('/');
     Form form;
     form.name = name;

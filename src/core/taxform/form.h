@@ -24,8 +24,9 @@ struct Form {
     QStringList unknownCalls() const;
 };
 
-// Reads the form's tables from :/veld/forms/<name>/fields.tsv and pages.tsv.
-Form loadForm(const QString& name, Actions actions);
+// Reads the form's tables from :/veld/forms/<name>/fields.tsv and pages.tsv,
+// after `initResource` has brought in the form's embedded files.
+Form loadForm(const QString& name, Actions actions, void (*initResource)() = nullptr);
 
 // Every tax form the program has, in menu order.
 const std::vector<const Form*>& registeredForms();
