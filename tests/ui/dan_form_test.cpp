@@ -75,6 +75,49 @@ TEST_F(DanForm, OpeningEntersTheFirstPage)
     EXPECT_EQ(form->pageTable(), "_dan");
 }
 
+// A corrective return re-entered on page 1a stays corrective.
+TEST_F(DanForm, PageOneAKeepsTheChosenReturnType)
+{
+    open();
+    auto* type = qobject_cast<MainOptionGroup*>(form->control("d3a"));
+    ASSERT_NE(type, nullptr);
+    type->button(1)->click();  // "opravné"
+    EXPECT_EQ(stored("17DAN", "D3a").text().trimmed(), QString::fromUtf8("opravné"));
+    form->enterPage(1);
+    form->enterPage(0);
+    EXPECT_EQ(stored("17DAN", "D3a").text().trimmed(), QString::fromUtf8("opravné"));
+    EXPECT_EQ(type->value(), 2);
+}
+
+// A spouse for three months: 3 x 24 840 / 12 = 6 210, kept on the next entry.
+TEST_F(DanForm, TheSpouseCreditKeepsTypedMonths)
+{
+    open();
+    form->enterPage(5);  // Strana 3a
+    type("t_1_02", QString::fromUtf8("Nováková"));
+    type("d42a_1", "3");
+    EXPECT_EQ(stored("17DAN", "D42a_2").number(), Decimal(6210));
+    form->enterPage(4);
+    form->enterPage(5);
+    EXPECT_EQ(stored("17DAN", "D42a_1").number(), Decimal(3));
+    EXPECT_EQ(stored("17DAN", "D42a_2").number(), Decimal(6210));
+    // 64 + 65a: 24 840 + 6 210
+    EXPECT_EQ(stored("17DAN", "D70_sl").number(), Decimal(31050));
+}
+
+// A base of 10 000 and 24 000 of pension savings: line 55 is 0, not -14 000.
+TEST_F(DanForm, LineFiftyFiveStopsAtNothing)
+{
+    open();
+    form->enterPage(3);  // Strana 2b
+    type("d39", "10000");
+    form->enterPage(4);  // Strana 2c
+    type("d49_2", "24000");
+    EXPECT_EQ(stored("17DAN", "D53_1").number(), Decimal(24000));
+    EXPECT_TRUE(stored("17DAN", "D53_2").number().isZero());
+    EXPECT_TRUE(stored("17DAN", "D55_2").number().isZero());
+}
+
 TEST_F(DanForm, LeavingBoxesRunsTheirLines)
 {
     open();
