@@ -212,6 +212,9 @@ TEST_F(DanForm, ADerivedLineFollowsWhatAnotherInstanceStored)
     box("_d_pril2.d202")->commit();  // left without typing
     EXPECT_EQ(stored("17D_PRIL2", "D202").number(), Decimal(30000));
     EXPECT_EQ(stored("17D_PRIL2", "D204").number(), Decimal(130000));
+    // and the page shows what is stored
+    EXPECT_EQ(box("_d_pril2.d202")->text().trimmed(), "30000");
+    EXPECT_EQ(box("_d_pril2.d204")->text().trimmed(), "130000");
 }
 
 // The form tables come through the data folder's container: a file the
