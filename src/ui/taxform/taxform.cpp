@@ -285,12 +285,13 @@ void TaxForm::buildPages()
         if (b.kind == tf::BoxKind::Heading) {
             if (b.caption.isEmpty())
                 continue;
-            auto* label = b.besidePrevious ? new MainLabel(b.caption, body) : new MainLabelNadpis(b.caption, body);
+            if (b.besidePrevious) {  // a column head over its column
+                grid->addWidget(new MainLabel(b.caption, body), at.row, at.column);
+                continue;
+            }
+            auto* label = new MainLabelNadpis(b.caption, body);
             label->setWordWrap(true);
-            if (b.besidePrevious)
-                grid->addWidget(label, at.row, at.column);  // a column head over its column
-            else
-                grid->addWidget(label, at.row, 0, 1, 12);
+            grid->addWidget(label, at.row, 0, 1, 12);
             continue;
         }
         if (!b.caption.isEmpty()) {
