@@ -16,7 +16,8 @@ namespace {
 
 TEST(TaxFormForms, EveryFormLoadsAndNamesOnlyActionsItHas)
 {
-    ASSERT_EQ(registeredForms().size(), 3u);
+    for (const char* name : {"dan", "dpril1", "dpril2"})
+        ASSERT_NE(registeredForm(name), nullptr) << name;
     for (const Form* f : registeredForms()) {
         SCOPED_TRACE(f->name.toStdString());
         ASSERT_FALSE(f->pages.empty());
