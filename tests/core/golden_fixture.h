@@ -11,10 +11,15 @@
 
 namespace veld::fixture {
 
+inline QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 inline QByteArray goldenBytes(const QString& name)
 {
-    QFile f(QStringLiteral(VELD_SOURCE_DIR "/tests/core/golden/") + name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return readBytes(QStringLiteral(VELD_SOURCE_DIR "/tests/core/golden/") + name);
 }
 
 inline void expectGolden(const QByteArray& actual, const QString& name)
@@ -31,7 +36,18 @@ inline void expectGolden(const QByteArray& actual, const QString& name)
 
 inline bool haveXmllint() { return QFile::exists(QStringLiteral("/usr/bin/xmllint")); }
 
-// xmllint --noout over the bytes; its complaints in *errors.
+// xmllint --noout over a file; its complaints in *errors.
+inline bool xmllintAccepts(const QString& path, QString* errors)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/xmllint"), {QStringLiteral("--noout"), path});
+    if (!p.waitForFinished(30000))
+        return false;
+    *errors = QString::fromLocal8Bit(p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// The same over bytes, written to a file of their own.
 inline bool xmllintAccepts(const QByteArray& bytes, QString* errors)
 {
     QTemporaryDir dir;
@@ -40,12 +56,7 @@ inline bool xmllintAccepts(const QByteArray& bytes, QString* errors)
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         return false;
     f.close();
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/xmllint"), {QStringLiteral("--noout"), path});
-    if (!p.waitForFinished(30000))
-        return false;
-    *errors = QString::fromLocal8Bit(p.readAllStandardError());
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return xmllintAccepts(path, errors);
 }
 
 }  // namespace veld::fixture

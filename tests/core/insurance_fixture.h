@@ -4,7 +4,7 @@
 
 #include "core/recordaccess.h"
 #include "core/schema/layouts.h"
-#include "golden_check.h"
+#include "golden_fixture.h"
 
 #include <QHash>
 #include <gtest/gtest.h>

@@ -117,7 +117,6 @@ TEST(InsuranceFiles, XmllintAcceptsThem)
 {
     if (!QFile::exists(QStringLiteral("/usr/bin/xmllint")))
         GTEST_SKIP() << "xmllint is not installed";
-    QTemporaryDir dir;
     const std::pair<const char*, QByteArray> files[] = {
         {"osvc_minimal.xml", core::soc::osvcBytes(socRecord())},
         {"osvc_full.xml", core::soc::osvcBytes(fullSoc())},
@@ -125,13 +124,8 @@ TEST(InsuranceFiles, XmllintAcceptsThem)
         {"zdr_full.xdp", core::zdr::packageBytes(fullZdr())},
     };
     for (const auto& [name, bytes] : files) {
-        const QString path = dir.filePath(QString::fromLatin1(name));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        f.close();
         QString errors;
-        EXPECT_TRUE(xmllintAccepts(path, &errors)) << name << ": " << errors.toStdString();
+        EXPECT_TRUE(xmllintAccepts(bytes, &errors)) << name << ": " << errors.toStdString();
     }
 }
 
