@@ -248,17 +248,11 @@ void eachRecord(const Sheets& sheets, Visit visit)
 
 QByteArray fileBytes(const Sheets& sheets)
 {
-    QByteArray out;
-    out += "<?xml version=\"1.0\" encoding=\"windows-1250\"?>";
-    out += filing::LineEnd;
-    out += filing::markupBytes(u"<Pisemnost nazevSW=\"EPO MF ČR\" verzeSW=\"40.3.4\">");
-    out += filing::LineEnd;
-    out += "<DSLDP1 verzePis=\"04.03\">";
-    out += filing::LineEnd;
+    QByteArray out = filing::envelopeStart("40.3.4", "DSLDP1", "04.03");
     eachRecord(sheets, [&](const char* name, const std::vector<Attr>& attrs, const Context& c) {
         out += record(name, attrs, c);
     });
-    out += "</DSLDP1></Pisemnost>";
+    out += filing::envelopeEnd("DSLDP1");
     out += filing::LineEnd;
     return out;
 }
