@@ -132,6 +132,39 @@ TEST(ShellTableService, AnOlderReportIsReplacedAndDeleted)
     EXPECT_TRUE(s.program.files("", "*.TXT").isEmpty());
 }
 
+// 17DAN's header counting none of its two records is damage that no form
+// may write over; "Ověřit databázi" takes them into the count and says so.
+TEST(ShellTableService, ValidationTakesRecordsBeyondTheCountIntoIt)
+{
+    Service s;
+    const QString dan = QDir(s.data).filePath("17DAN.DBF");
+    {
+        auto t = Table::open(dan);
+        t->append({{t->fieldIndex(u"ROK"), 2016}});
+        t->append({{t->fieldIndex(u"ROK"), 2017}});
+    }
+    {
+        QFile f(dan);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(4);
+        f.write(QByteArray(4, '\0'));
+    }
+    EXPECT_THROW(Table::open(dan), veld::dbf::Error);
+    RebuildForm& f = s.open();
+    f.chkValidate->setChecked(true);
+    QString report;
+    NextModal viewer([&](QWidget* modal) {
+        report = modal->findChild<QPlainTextEdit*>()->toPlainText();
+        static_cast<QDialog*>(modal)->accept();
+    }, "valdbc");
+    f.cmdOK->click();
+    EXPECT_TRUE(report.contains("Tabulka 17DAN: počet záznamů v hlavičce opraven z 0 na 2.")) << report.toStdString();
+    EXPECT_FALSE(report.contains("17DAN.DBF je poškozen")) << report.toStdString();
+    auto t = Table::open(dan);
+    ASSERT_EQ(t->recordCount(), 2u);
+    EXPECT_EQ(t->value(2, u"ROK"), veld::dbf::Value(veld::dbf::Decimal(2017)));
+}
+
 TEST(ShellTableService, ATableInUseByAnotherInstanceIsSkippedAndListed)
 {
     Service s;
