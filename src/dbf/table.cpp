@@ -1373,6 +1373,9 @@ std::unique_ptr<Table> Table::create(const QString& path, const FieldList& field
     }
     h[headerLength] = FileEnd;
 
+    // A switch left unfinished would otherwise put the old table's packed
+    // files over the new one at its next opening.
+    finishInterruptedPack(path);
     std::unique_ptr<Table> t(new Table());
     t->d->path = path;
     t->d->mode = OpenMode::Exclusive;

@@ -210,4 +210,17 @@ TEST_F(PackLeftover, TheLeftoverOfAnEarlierVersionIsFinished)
     EXPECT_TRUE(leftovers().isEmpty());
 }
 
+// A table made anew in place of one whose pack stopped is the new table at
+// its next opening, never the old one's packed files.
+TEST_F(PackLeftover, ATableMadeAnewIsNotReplacedByTheOldOnesPack)
+{
+    make("p.dbf", 0x30, 30);
+    packStoppedAt(PackStep::Renamed);
+    make("p.dbf", 0x30, 2);
+    auto t = open("p.dbf", OpenMode::Shared);
+    ASSERT_EQ(t->recordCount(), 2u);
+    EXPECT_EQ(t->value(2, 1), Value(QStringLiteral("konečná 2")));
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
 }  // namespace
