@@ -4,6 +4,7 @@
 #include "datadirform.h"
 #include "environment.h"
 #include "mainwindow.h"
+#include "signalshutdown.h"
 
 namespace veld::ui::shell {
 
@@ -22,6 +23,7 @@ int EntryProgram::run(const QStringList& arguments)
     const bool flag = startFlag(arguments);
     MainWindow screen;
     m_screen = &screen;
+    SignalShutdown stopSignals([&screen] { screen.endProgram(); });
     // What was in force before this program changed anything.
     const EntrySnapshot entry = EntrySnapshot::take();
     programSettings().consoleEcho = false;
