@@ -205,17 +205,30 @@ TEST(ShellWindows, AClickOnAListBarItemOpensItsForm)
         CoolButton* item = listBarItem(QStringLiteral("Daň z příjmu"));
         ASSERT_NE(item, nullptr);
         ASSERT_TRUE(item->isVisible());
+        // The pointer stays where it clicked (the offscreen platform keeps no pointer of its own).
+        const QPoint pointer = item->mapToGlobal(item->lblCaption->geometry().center());
+        const auto probeBefore = IsMouseOut::pointerPosition();
+        IsMouseOut::pointerPosition() = [pointer] { return pointer; };
         // On the caption.
         userClick(item, item->lblCaption->geometry().center());
         MainForm* dan = openForm("DAN");
         ASSERT_NE(dan, nullptr) << "a click on the caption opened nothing";
         EXPECT_TRUE(standsInTheWorkArea(dan));
         EXPECT_EQ(dan->caption(), DanCaption);
+        // The form covers the item: for the item the pointer has left it.
+        ASSERT_TRUE(dan->parentWidget()->geometry().contains(
+            workArea()->viewport()->mapFromGlobal(item->mapToGlobal(item->rect().center()))));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return item->look() == CoolButton::Look::Plain; }));
         escIn(dan);
         ASSERT_EQ(openForm("DAN"), nullptr);
-        // On the picture, after the pointer left and came back.
-        userClick(mainWindow()->menuBar());
-        closePopup();
+        // The pointer has not moved: a click where it stands opens the form again.
+        const QPoint at = item->mapTo(mainWindow(), item->lblCaption->geometry().center());
+        QTest::mouseClick(mainWindow()->windowHandle(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        ASSERT_NE(openForm("DAN"), nullptr) << "a second click on the item opened nothing";
+        escIn(openForm("DAN"));
+        IsMouseOut::pointerPosition() = probeBefore;
+        // On the picture.
         userClick(item, item->Icon->geometry().center());
         EXPECT_NE(openForm("DAN"), nullptr) << "a click on the picture opened nothing";
         EXPECT_EQ(app.nFormInstanceCount(), 1);
