@@ -9,6 +9,8 @@
 #include "shell_support.h"
 
 #include "ui/framework/windowmenu.h"
+#include "ui/pouceni/pouceni.h"
+#include "ui/taxform/taxform.h"
 #include "ui/shell/builtforms.h"
 #include "ui/shell/formregistry.h"
 #include "ui/shell/listbar.h"
@@ -16,6 +18,8 @@
 #include "ui/shell/systemmenu.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -237,6 +241,57 @@ inline void runDemo(DemoProgram& demo, const std::function<void(shell::MainAppli
     run.whileRunning = steps;
     run.start();
     EXPECT_TRUE(run.reachedWait);
+}
+
+// The service entries as the user finds them in their popups: true when all are enabled.
+inline bool serviceEntriesEnabled()
+{
+    bool all = true;
+    int found = 0;
+    for (const auto& [pad, entry] : {std::pair{"Pomůcky", "Servisní akce"}, std::pair{"Pomůcky", "Editace souborů"},
+                                     std::pair{"Servis", "Servis tabulek a databáze"}}) {
+        for (const auto& [prompt, enabled] : popupEntries(QString::fromUtf8(pad)))
+            if (prompt == QString::fromUtf8(entry)) {
+                ++found;
+                all = all && enabled;
+            }
+    }
+    EXPECT_EQ(found, 3);
+    return all && found == 3;
+}
+
+// Clicks into the form's box: the next button the user presses leaves it.
+inline void clickInto(MainForm* form, const char* binding)
+{
+    auto* tax = qobject_cast<TaxForm*>(form);
+    ASSERT_NE(tax, nullptr);
+    QWidget* box = tax->control(QString::fromLatin1(binding));
+    ASSERT_NE(box, nullptr) << binding;
+    userClick(box);
+    ASSERT_TRUE(box->hasFocus()) << binding;
+}
+
+inline void pressButton(MainForm* form, const char* name)
+{
+    auto* b = form->findChild<QPushButton*>(QString::fromLatin1(name));
+    ASSERT_NE(b, nullptr) << name;
+    userClick(b);
+}
+
+inline Pouceni* viewer() { return qobject_cast<Pouceni*>(openForm(QStringLiteral("POUCENI"))); }
+
+inline QString viewerKey()
+{
+    Pouceni* v = viewer();
+    return v ? v->findChild<QLineEdit*>(QStringLiteral("txtD_POL"))->text() : QString();
+}
+
+// Esc in the window that has the focus.
+inline void escIn(MainForm* form)
+{
+    QWidget* target = form->focusWidget() ? form->focusWidget() : form;
+    QTest::keyClick(target, Qt::Key_Escape);
+    flushReleased();
 }
 
 }  // namespace veld::ui::test

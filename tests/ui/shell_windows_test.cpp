@@ -4,8 +4,6 @@
 #include "program_support.h"
 
 #include "core/profile.h"
-#include "ui/pouceni/pouceni.h"
-#include "ui/taxform/taxform.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -20,57 +18,6 @@ namespace {
 const QString DanCaption = QStringLiteral("Daň z příjmu fyzických osob");
 const QString Pril1Caption = QStringLiteral("Daň z příjmu fyzických osob - příloha č.1");
 const QString ViewerCaption = QStringLiteral("Poučení ");
-
-// The service entries as the user finds them in their popups: true when all are enabled.
-bool serviceEntriesEnabled()
-{
-    bool all = true;
-    int found = 0;
-    for (const auto& [pad, entry] : {std::pair{"Pomůcky", "Servisní akce"}, std::pair{"Pomůcky", "Editace souborů"},
-                                     std::pair{"Servis", "Servis tabulek a databáze"}}) {
-        for (const auto& [prompt, enabled] : popupEntries(QString::fromUtf8(pad)))
-            if (prompt == QString::fromUtf8(entry)) {
-                ++found;
-                all = all && enabled;
-            }
-    }
-    EXPECT_EQ(found, 3);
-    return all && found == 3;
-}
-
-// Clicks into the form's box: the next button the user presses leaves it.
-void clickInto(MainForm* form, const char* binding)
-{
-    auto* tax = qobject_cast<TaxForm*>(form);
-    ASSERT_NE(tax, nullptr);
-    QWidget* box = tax->control(QString::fromLatin1(binding));
-    ASSERT_NE(box, nullptr) << binding;
-    userClick(box);
-    ASSERT_TRUE(box->hasFocus()) << binding;
-}
-
-void pressButton(MainForm* form, const char* name)
-{
-    auto* b = form->findChild<QPushButton*>(QString::fromLatin1(name));
-    ASSERT_NE(b, nullptr) << name;
-    userClick(b);
-}
-
-Pouceni* viewer() { return qobject_cast<Pouceni*>(openForm(QStringLiteral("POUCENI"))); }
-
-QString viewerKey()
-{
-    Pouceni* v = viewer();
-    return v ? v->findChild<QLineEdit*>(QStringLiteral("txtD_POL"))->text() : QString();
-}
-
-// Esc in the window that has the focus.
-void escIn(MainForm* form)
-{
-    QWidget* target = form->focusWidget() ? form->focusWidget() : form;
-    QTest::keyClick(target, Qt::Key_Escape);
-    flushReleased();
-}
 
 }  // namespace
 
