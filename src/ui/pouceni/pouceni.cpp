@@ -97,6 +97,9 @@ Pouceni::Pouceni(MainForm& caller) : MainFormModal(nullptr, &caller.tables()), m
 
     m_txtPolozka->setLeaveHandler([this] { writeField(QStringLiteral("POLOZKA"), m_txtPolozka->text()); });
     m_edtDmemo->setLeaveHandler([this] { writeField(QStringLiteral("DMEMO"), memoForTable(m_edtDmemo->toPlainText())); });
+    // The work area sizes a new window by its layout: room for a caption and a few lines of text.
+    m_txtPolozka->setMinimumWidth(fontMetrics().averageCharWidth() * 60);
+    m_edtDmemo->setMinimumHeight(fontMetrics().lineSpacing() * 10);
     resize(520, 360);
     follow(caller);
 }
