@@ -309,17 +309,14 @@ QMdiArea* MainForm::mdiArea() { return workArea(); }
 
 void MainForm::prepareHost()
 {
+    if (isModalWindow()) {
+        prepareDialog();
+        return;
+    }
     if (parentWidget())
         return;
-    // Centred when first shown; a remembered place overrides it.
-    if (isModalWindow() || !workArea()) {
-        QRect over;
-        if (workArea())
-            over = QRect(workArea()->window()->mapToGlobal(QPoint(0, 0)), workArea()->window()->size());
-        else if (QScreen* screen = QGuiApplication::primaryScreen())
-            over = screen->availableGeometry();
-        if (over.isValid())
-            move(over.center() - QPoint(width() / 2, height() / 2));
+    if (!workArea()) {
+        centreOverOwner();
         return;
     }
     QMdiSubWindow* sw = workArea()->addSubWindow(this);
@@ -337,6 +334,33 @@ void MainForm::prepareHost()
         sw->resize(sw->size().boundedTo(area));
     sw->move(std::max(0, (area.width() - sw->width()) / 2),
              std::max(0, (area.height() - sw->height()) / 2));
+}
+
+void MainForm::prepareDialog()
+{
+    // A window of its own over the main window (or over the window of the
+    // widget that opened it). setParent replaces every window flag, so the
+    // window's own hints (no close button, ...) are carried over.
+    QWidget* owner = workArea() ? workArea()->window() : parentWidget() ? parentWidget()->window() : nullptr;
+    Qt::WindowFlags flags = (windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog;
+    flags &= ~Qt::WindowMinMaxButtonsHint;
+    if (parentWidget() != owner || windowFlags() != flags)
+        setParent(owner, flags);
+    centreOverOwner();
+}
+
+void MainForm::centreOverOwner()
+{
+    // Centred when first shown; a remembered place overrides it.
+    if (!testAttribute(Qt::WA_Resized))
+        adjustSize();
+    QRect over;
+    if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr; owner && owner->isVisible())
+        over = owner->frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        over = screen->availableGeometry();
+    if (over.isValid())
+        move(over.center() - QPoint(width() / 2, height() / 2));
 }
 
 void MainForm::showForm()

@@ -69,6 +69,8 @@ public:
     bool pastLastRecord() const override;
     void goTop() override;
     void goBottom() override;
+    QString siteName() const override { return name(); }
+    ReportedTables* reportedTables() override { return &m_reportedTables; }
     bool formReadOnly() const { return m_formReadOnly; }
     void setFormReadOnly(bool on) { m_formReadOnly = on; }
     QString ctoolbar() const { return m_ctoolbar; }
@@ -218,6 +220,8 @@ private:
     void openTableSet(dbf::TableSet* callerSet);
     void applyLoadSettings();
     void prepareHost();
+    void prepareDialog();
+    void centreOverOwner();
     QWidget* placeWidget() const;  // the sub-window when there is one
 
     struct FormData;
@@ -242,6 +246,7 @@ private:
     bool m_released = false;
     bool m_destroyed = false;
     bool m_registered = false;
+    ReportedTables m_reportedTables;  // for the whole opening of the window
 };
 
 // Builds, loads, initialises and shows a window; null when its loading failed

@@ -4,6 +4,7 @@
 #include "datadirform.h"
 #include "environment.h"
 #include "mainwindow.h"
+#include "qttranslation.h"
 #include "signalshutdown.h"
 
 namespace veld::ui::shell {
@@ -20,6 +21,7 @@ EntryProgram::EntryProgram(QString programFolder, QString programName)
 
 int EntryProgram::run(const QStringList& arguments)
 {
+    const QtCzechTexts czech;
     const bool flag = startFlag(arguments);
     MainWindow screen;
     m_screen = &screen;

@@ -11,6 +11,8 @@
 #include "ui/utility.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -125,7 +127,15 @@ void onActiveForm(void (MainForm::*method)())
 // The standard editing operations of the focused control.
 void onFocused(const char* slot)
 {
-    if (QWidget* w = QApplication::focusWidget())
+    // Not every control edits text: a button or a list has no such slot, and an
+    // editable combo box keeps its text in a line edit of its own.
+    QWidget* w = QApplication::focusWidget();
+    const QByteArray signature = QByteArray(slot) + "()";
+    const auto has = [&](const QObject* o) { return o && o->metaObject()->indexOfMethod(signature) >= 0; };
+    if (w && !has(w))
+        if (auto* combo = qobject_cast<QComboBox*>(w))
+            w = combo->lineEdit();
+    if (has(w))
         QMetaObject::invokeMethod(w, slot);
 }
 
