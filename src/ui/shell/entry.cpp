@@ -5,6 +5,7 @@
 #include "environment.h"
 #include "mainwindow.h"
 #include "qttranslation.h"
+#include "signalshutdown.h"
 
 namespace veld::ui::shell {
 
@@ -24,6 +25,7 @@ int EntryProgram::run(const QStringList& arguments)
     const bool flag = startFlag(arguments);
     MainWindow screen;
     m_screen = &screen;
+    SignalShutdown stopSignals([&screen] { screen.endProgram(); });
     // What was in force before this program changed anything.
     const EntrySnapshot entry = EntrySnapshot::take();
     programSettings().consoleEcho = false;

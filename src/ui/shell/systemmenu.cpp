@@ -369,7 +369,6 @@ void SystemMenu::build()
         if (pad.popup == QLatin1String("Window")) {
             // A placeholder, removed as the last step, so the popup starts empty.
             menu->addAction(QStringLiteral("Tento řádek bude odstraněn"));
-            connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillWindowPopup(menu); });
         } else {
             connect(menu, &QMenu::aboutToShow, this, [this, prompt] { refreshPopup(prompt); });
         }
@@ -383,8 +382,17 @@ void SystemMenu::build()
     for (const Built& b : m_built)
         refreshPopup(b.pad->prompt);
     refreshPads();
-    if (QMenu* window = popup(QStringLiteral("Okno")))
+    if (QMenu* window = popup(QStringLiteral("Okno"))) {
         window->clear();
+        // The toolkit never shows an empty popup, so one filled only when it
+        // is about to show would never open: its bars follow the windows instead.
+        if (Application* app = Application::instance())
+            connect(&app->windowMenu(), &WindowMenu::changed, this, [this, menu = QPointer<QMenu>(window)] {
+                if (menu)
+                    fillWindowPopup(menu);
+            });
+        fillWindowPopup(window);
+    }
 }
 
 void SystemMenu::fillWindowPopup(QMenu* menu)

@@ -642,7 +642,7 @@ void TaxForm::instructions()
 {
     guard(*this, ErrorContext(QStringLiteral("btnPouceni.Click")), [&] {
         core::report::findInstruction(tables(), lastField());
-        pouceni(tables(), parentWidget());
+        pouceni(*this);
     });
 }
 
