@@ -295,8 +295,12 @@ void TaxForm::buildPages()
         }
         if (!b.caption.isEmpty()) {
             auto* label = new MainLabel(b.caption, body);
-            label->setWordWrap(!b.besidePrevious);
-            grid->addWidget(label, at.row, b.besidePrevious ? at.column - 1 : 0);
+            // a short caption such as "1. dítě" keeps to one line
+            label->setWordWrap(!b.besidePrevious && b.caption.size() > 24);
+            if (b.besidePrevious)
+                grid->addWidget(label, at.row, at.column - 1);
+            else  // a line's caption takes the room up to the column its box stands in
+                grid->addWidget(label, at.row, 0, 1, at.column);
         }
         QWidget* w = nullptr;
         FieldControl* field = nullptr;
