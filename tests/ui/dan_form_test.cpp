@@ -79,7 +79,7 @@ TEST_F(DanForm, LeavingBoxesRunsTheirLines)
     type("_d_pril2.d201", "300000");
     type("_d_pril2.d202", "102000");
     EXPECT_EQ(stored("17D_PRIL2", "D204").number(), Decimal(402000));
-    EXPECT_EQ(box("_d_pril2.d204")->text().trimmed(), "402000");
+    EXPECT_EQ(box("_d_pril2.d204")->text().trimmed(), "402 000");
     form->enterPage(3);  // Strana 2b copies line 34
     EXPECT_EQ(stored("17DAN", "D31").number(), Decimal(402000));
     EXPECT_TRUE(stored("17DAN", "D37").number().isZero());  // no sums on entry

@@ -329,10 +329,9 @@ void TaxForm::buildPages()
         grid->addWidget(w, row[p], column[p]++);
         m_controls.insert(b.binding.toLower(), w);
         field->setLeaveHandler([this, i] { boxLeft(m_settings.boxes[i]); });
-        if (!b.enter.isEmpty()) {
-            m_enterBoxes.insert(w, int(i));
-            w->installEventFilter(this);
-        }
+        // Presets run only when the user really enters the box, as the box tells.
+        if (!b.enter.isEmpty())
+            field->setEnterHandler([this, i, field] { boxEntered(m_settings.boxes[i], field); });
         // the annual amount of a credit stands beside its boxes
         if (b.kind == dan::BoxKind::Text && b.choices.size() == 1)
             grid->addWidget(new MainLabel(b.choices[0], body), row[p], column[p]++);
