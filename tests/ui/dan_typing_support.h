@@ -9,6 +9,7 @@
 #include "core/schema/veld2017.h"
 #include "dbf/table.h"
 #include "ui/forms/dan/dan.h"
+#include "ui/forms/dpril1/dpril1.h"
 #include "ui/framework/maintextbox.h"
 #include "ui/shell/formregistry.h"
 #include "ui/shell/systemmenu.h"
@@ -24,6 +25,7 @@ struct TypedDan {
     QString data = program.make(QStringLiteral("FIRMA"));
     User user;
     shell::ScopedForm registered{QStringLiteral("dan"), [] { return forms::newDanForm(); }};
+    shell::ScopedForm registeredPril1{QStringLiteral("dpril1"), [] { return forms::newDpril1Form(); }};
     shell::MainApplication* app = nullptr;
 
     TypedDan() { core::schema::VELD2017(data, {}); }
@@ -44,12 +46,14 @@ struct TypedDan {
         EXPECT_TRUE(run.reachedWait);
     }
 
-    // Opens the return through the menu and makes its window the active one.
-    TaxForm* open()
+    // Opens the return (or an attachment) through the menu and makes its
+    // window the active one.
+    TaxForm* open(const QString& entry = QStringLiteral("Daň z příjmu fyzických osob"),
+                  const QString& name = QStringLiteral("DAN"))
     {
-        app->systemMenu()->entry(QStringLiteral("Formuláře"), QStringLiteral("Daň z příjmu fyzických osob"))->trigger();
+        app->systemMenu()->entry(QStringLiteral("Formuláře"), entry)->trigger();
         QCoreApplication::processEvents();
-        const int n = MainForm::formNumber(QStringLiteral("DAN"));
+        const int n = MainForm::formNumber(name);
         EXPECT_GT(n, 0);
         if (n <= 0)
             return nullptr;
@@ -89,6 +93,20 @@ struct TypedDan {
         ASSERT_NE(focused(), nullptr);
         QTest::keyClicks(focused(), keys);
     }
+    // Each character as one key, a character outside the basic plane too.
+    static void typeText(const QString& text)
+    {
+        ASSERT_NE(focused(), nullptr);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const qsizetype n = text[i].isHighSurrogate() ? 2 : 1;
+            const QString c = text.mid(i, n);
+            i += n - 1;
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, c);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, c);
+            QApplication::sendEvent(focused(), &press);
+            QApplication::sendEvent(focused(), &release);
+        }
+    }
     static void tab()
     {
         ASSERT_NE(focused(), nullptr);
@@ -99,6 +117,11 @@ struct TypedDan {
     dbf::Value stored(const char* table, const char* field) const
     {
         return dbf::Table::open(data + "/" + table + ".DBF")->value(1, QString::fromLatin1(field));
+    }
+    // Another instance writing the field.
+    void storeElsewhere(const char* table, const char* field, const dbf::Value& v) const
+    {
+        dbf::Table::open(data + "/" + table + ".DBF")->setValue(1, QString::fromLatin1(field), v);
     }
 };
 

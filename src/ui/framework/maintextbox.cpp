@@ -397,6 +397,48 @@ void MainTextBox::pasteText(const QString& pasted)
     emit interactiveChange();
 }
 
+void MainTextBox::paste()
+{
+    if (!isReadOnly())
+        pasteText(QApplication::clipboard()->text());
+}
+
+void MainTextBox::cut()
+{
+    if (!hasSelectedText())
+        return;
+    if (isReadOnly()) {
+        copy();
+        return;
+    }
+    const InputMask mask = m_shape.editMask();
+    if (mask.isEmpty()) {
+        QLineEdit::cut();
+        emit interactiveChange();
+        return;
+    }
+    QString t = text();
+    if (t.size() != mask.length())
+        t = mask.formatText(t);
+    QApplication::clipboard()->setText(selectedText());
+    const int from = selectionStart();
+    setText(mask.clear(t, from, from + int(selectedText().size())));
+    setCursorPosition(from);
+    emit interactiveChange();
+}
+
+void MainTextBox::undo()
+{
+    if (!isReadOnly())
+        QLineEdit::undo();
+}
+
+void MainTextBox::redo()
+{
+    if (!isReadOnly())
+        QLineEdit::redo();
+}
+
 void MainTextBox::keyPressEvent(QKeyEvent* event)
 {
     if (handleReadOnlyKey(event))
@@ -414,7 +456,7 @@ void MainTextBox::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->matches(QKeySequence::Paste)) {
-        pasteText(QApplication::clipboard()->text());
+        paste();
         return;
     }
     const QString typed = event->text();
@@ -513,13 +555,7 @@ bool MainTextBox::handleMaskedKey(QKeyEvent* event)
     if (t.size() != mask.length())
         t = mask.formatText(t);
     if (event->matches(QKeySequence::Cut)) {
-        if (hasSelectedText()) {
-            QApplication::clipboard()->setText(selectedText());
-            const int from = selectionStart();
-            setText(mask.clear(t, from, from + int(selectedText().size())));
-            setCursorPosition(from);
-            emit interactiveChange();
-        }
+        cut();
         return true;
     }
     const int key = event->key();

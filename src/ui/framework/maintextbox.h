@@ -71,6 +71,14 @@ public:
     bool selectsOnEntry() const { return m_selectOnEntry && !m_shape.isDateLike(); }
     void setSelectOnEntry(bool on) { m_selectOnEntry = on; }
 
+public slots:
+    // The edit entries of the system menu call these by name: they go through
+    // the box's mask and code page, and do nothing that edits a read-only box.
+    void paste();
+    void cut();
+    void undo();
+    void redo();
+
 signals:
     // A change the user made to the text (FoxPro's InteractiveChange).
     void interactiveChange();
