@@ -80,7 +80,8 @@ public:
         // where no window manager hands it back.
         const QPointer<QWidget> before = QApplication::activeWindow();
         box.exec();
-        if (before && before->isVisible() && !QApplication::activeModalWidget())
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (before && before->isVisible() && (!modal || modal == before->window()))
             before->activateWindow();
 
         QAbstractButton* clicked = box.clickedButton();

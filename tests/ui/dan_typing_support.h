@@ -46,6 +46,20 @@ struct TypedDan {
         EXPECT_TRUE(run.reachedWait);
     }
 
+    // Runs the program, opens the form through the menu and shows the page
+    // (0-based) before the steps.
+    void onPage(int page, const std::function<void(TaxForm*)>& steps,
+                const QString& entry = QStringLiteral("Daň z příjmu fyzických osob"),
+                const QString& name = QStringLiteral("DAN"))
+    {
+        run([&] {
+            TaxForm* form = open(entry, name);
+            ASSERT_NE(form, nullptr);
+            showPage(form, page);
+            steps(form);
+        });
+    }
+
     // Opens the return (or an attachment) through the menu and makes its
     // window the active one.
     TaxForm* open(const QString& entry = QStringLiteral("Daň z příjmu fyzických osob"),

@@ -26,10 +26,7 @@ bool freshEntry(MainTextBox* b)
 TEST(DanTyping, AfterAWarningTheNextBoxIsAFreshEntry)
 {
     TypedDan dan;
-    dan.run([&] {
-        TaxForm* form = dan.open();
-        ASSERT_NE(form, nullptr);
-        TypedDan::showPage(form, 4);  // Strana 3a
+    dan.onPage(4, [&](TaxForm* form) {  // Strana 2c
         struct Case {
             const char* left;
             const char* typed;
@@ -61,9 +58,7 @@ TEST(DanTyping, AfterAWarningTheNextBoxIsAFreshEntry)
 TEST(DanTyping, TheLockHoldsForEveryBoxWhateverItsMask)
 {
     TypedDan dan;
-    dan.run([&] {
-        TaxForm* form = dan.open();
-        ASSERT_NE(form, nullptr);
+    dan.onPage(0, [&](TaxForm* form) {
         QTest::mouseClick(form->lockBox(), Qt::LeftButton);
         ASSERT_TRUE(form->lockBox()->isChecked());
         QApplication::clipboard()->setText(QStringLiteral("777"));
@@ -113,10 +108,7 @@ TEST(DanTyping, TheLockHoldsForEveryBoxWhateverItsMask)
 TEST(DanTyping, EntryPresetsRunOnlyWhenTheBoxIsReallyEntered)
 {
     TypedDan dan;
-    dan.run([&] {
-        TaxForm* form = dan.open();
-        ASSERT_NE(form, nullptr);
-        TypedDan::showPage(form, 3);  // Strana 2b
+    dan.onPage(3, [&](TaxForm* form) {  // Strana 2b
         dan.storeElsewhere("17DAN", "D31", dbf::Value(5000));  // the preset reads the record as it is
         MainTextBox* d31a = TypedDan::box(form, "d31a");
         TypedDan::click(d31a);
@@ -153,10 +145,7 @@ TEST(DanTyping, EntryPresetsRunOnlyWhenTheBoxIsReallyEntered)
 TEST(DanTyping, AmountsShowTheirThousandsApartTypingStaysDigits)
 {
     TypedDan dan;
-    dan.run([&] {
-        TaxForm* form = dan.open();
-        ASSERT_NE(form, nullptr);
-        TypedDan::showPage(form, 5);  // Strana 3b fills line 64
+    dan.onPage(5, [&](TaxForm* form) {  // Strana 3a fills line 64
         MainTextBox* d40 = TypedDan::box(form, "d40_2");
         MainTextBox* months = TypedDan::box(form, "d42a_1");
         EXPECT_EQ(d40->text().trimmed(), "24 840");
@@ -178,10 +167,8 @@ TEST(DanTyping, AmountsShowTheirThousandsApartTypingStaysDigits)
 TEST(DanTyping, AnImpossibleDateIsSaidAndTheBoxKeepsTheFocusAndItsValue)
 {
     TypedDan dan;
-    dan.run([&] {
-        TaxForm* form = dan.open(QStringLiteral("Daň z příjmu fyzických osob - příloha č.1"), QStringLiteral("DPRIL1"));
-        ASSERT_NE(form, nullptr);
-        TypedDan::showPage(form, 3);  // Strana 2a
+    const QString attachment = QStringLiteral("Daň z příjmu fyzických osob - příloha č.1");
+    dan.onPage(3, [&](TaxForm* form) {  // Strana 2a
         MainTextBox* end = TypedDan::box(form, "C3");
         TypedDan::click(end);
         TypedDan::typeKeys(QStringLiteral("150317"));
@@ -201,16 +188,13 @@ TEST(DanTyping, AnImpossibleDateIsSaidAndTheBoxKeepsTheFocusAndItsValue)
         TypedDan::tab();
         EXPECT_FALSE(end->hasFocus());
         EXPECT_EQ(dan.stored("17D_PRIL1", "C3").date(), QDate(2017, 6, 30));
-    });
+    }, attachment, QStringLiteral("DPRIL1"));
 }
 
 TEST(DanTyping, TheBoxShowsWhatWasStored)
 {
     TypedDan dan;
-    dan.run([&] {
-        TaxForm* form = dan.open();
-        ASSERT_NE(form, nullptr);
-        TypedDan::showPage(form, 0);
+    dan.onPage(0, [&](TaxForm* form) {
         MainTextBox* surname = TypedDan::box(form, "d6");
 
         // Characters the table's code page cannot hold are refused as typed.
@@ -256,10 +240,7 @@ TEST(DanTyping, TheBoxShowsWhatWasStored)
 TEST(DanTyping, ABoxReadsItsFieldWhenEnteredAndWritesOnlyWhatTheUserChanged)
 {
     TypedDan dan;
-    dan.run([&] {
-        TaxForm* form = dan.open();
-        ASSERT_NE(form, nullptr);
-        TypedDan::showPage(form, 3);  // Strana 2b
+    dan.onPage(3, [&](TaxForm* form) {  // Strana 2b
         MainTextBox* d32 = TypedDan::box(form, "d32");
         EXPECT_EQ(d32->text().trimmed(), "0");
         dan.storeElsewhere("17DAN", "D32", dbf::Value(30000));
