@@ -10,7 +10,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QInputMethodEvent>
 #include <QPointer>
 #include <QKeyEvent>
@@ -425,6 +429,67 @@ void MainTextBox::cut()
     setText(mask.clear(t, from, from + int(selectedText().size())));
     setCursorPosition(from);
     emit interactiveChange();
+}
+
+void MainTextBox::deleteSelection()
+{
+    if (isReadOnly() || !hasSelectedText())
+        return;
+    const InputMask mask = m_shape.editMask();
+    if (mask.isEmpty()) {
+        del();
+    } else {
+        QString t = text();
+        if (t.size() != mask.length())
+            t = mask.formatText(t);
+        const int from = selectionStart();
+        setText(mask.clear(t, from, from + int(selectedText().size())));
+        setCursorPosition(from);
+    }
+    emit interactiveChange();
+}
+
+void MainTextBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Qt's own menu edits past the mask and the code page: the same entries,
+    // in Qt's words, run the box's own editing.
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const auto entry = [&](const char* text, QKeySequence::StandardKey key, bool enabled, std::function<void()> run) {
+        QAction* a = menu->addAction(QCoreApplication::translate("QLineEdit", text) + u'\t' +
+                                     QKeySequence(key).toString(QKeySequence::NativeText));
+        a->setEnabled(enabled);
+        connect(a, &QAction::triggered, this, std::move(run));
+    };
+    const bool editable = !isReadOnly();
+    const bool selected = hasSelectedText() && echoMode() == QLineEdit::Normal;
+    entry("&Undo", QKeySequence::Undo, editable && isUndoAvailable(), [this] { undo(); });
+    entry("&Redo", QKeySequence::Redo, editable && isRedoAvailable(), [this] { redo(); });
+    menu->addSeparator();
+    entry("Cu&t", QKeySequence::Cut, editable && selected, [this] { cut(); });
+    entry("&Copy", QKeySequence::Copy, selected, [this] { copy(); });
+    entry("&Paste", QKeySequence::Paste, editable && !QApplication::clipboard()->text().isEmpty(), [this] { paste(); });
+    QAction* del = menu->addAction(QCoreApplication::translate("QLineEdit", "Delete"));
+    del->setEnabled(editable && hasSelectedText());
+    connect(del, &QAction::triggered, this, &MainTextBox::deleteSelection);
+    menu->addSeparator();
+    entry("Select All", QKeySequence::SelectAll, !text().isEmpty() && selectedText() != text(), [this] { selectAll(); });
+    menu->popup(event->globalPos());
+}
+
+void MainTextBox::dropEvent(QDropEvent* event)
+{
+    if (isReadOnly() || !event->mimeData()->hasText()) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    // Copied, never moved: the source is not cut past its own mask.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    setFocus(Qt::MouseFocusReason);
+    deselect();
+    setCursorPosition(cursorPositionAt(event->position().toPoint()));
+    pasteText(event->mimeData()->text());
 }
 
 void MainTextBox::undo()

@@ -91,6 +91,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
     // The steps after the handler: detail row end and LastField.
     virtual void lostFocusSteps();
@@ -115,6 +117,7 @@ private:
     bool handleMaskedKey(QKeyEvent* event);
     void typeIntoMask(const QString& chars);
     void pasteText(const QString& text);
+    void deleteSelection();
     // The characters of text the field's code page holds.
     QString encodable(const QString& text) const;
     void enterField(Qt::FocusReason reason);
