@@ -212,9 +212,14 @@ TEST(DanTyping, TheBoxShowsWhatWasStored)
         // A write another instance refuses (it holds the record): the box
         // shows the stored value again.
         dan.close(form);
-        dbf::Table::setLockWait(0);
+        struct NoLockWait {
+            int before = dbf::Table::lockWait();
+            NoLockWait() { dbf::Table::setLockWait(0); }
+            ~NoLockWait() { dbf::Table::setLockWait(before); }
+        };
         const QString path = dan.data + "/17DAN.DBF";
         {
+            NoLockWait refusedAtOnce;
             veld::test::Child holder([&] {
                 dbf::Table* t = dbf::Table::open(path).release();  // held while the child lives
                 return QByteArray(t->lockRecord(1) ? "locked" : "free");
@@ -232,7 +237,6 @@ TEST(DanTyping, TheBoxShowsWhatWasStored)
                                         QStringLiteral("POUŽÍVANÝ ZÁZNAM")));
             EXPECT_EQ(surname->text(), QString::fromUtf8("Janěk"));
         }
-        dbf::Table::setLockWait(1500);
         EXPECT_EQ(dan.stored("17DAN", "D6").text().trimmed(), QString::fromUtf8("Janěk"));
     });
 }
