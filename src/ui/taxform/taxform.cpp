@@ -360,10 +360,9 @@ void TaxForm::buildPages()
         grid->addWidget(w, at.row, at.column);
         m_controls.insert(b.binding.toLower(), w);
         field->setLeaveHandler([this, i] { boxLeft(boxes()[i]); });
-        if (!b.enter.isEmpty()) {
-            m_enterBoxes.insert(w, int(i));
-            w->installEventFilter(this);
-        }
+        // Presets run only when the user really enters the box, as the box tells.
+        if (!b.enter.isEmpty())
+            field->setEnterHandler([this, i, field] { boxEntered(boxes()[i], field); });
         // the annual amount of a credit stands beside its boxes
         if (b.kind == tf::BoxKind::Text && b.choices.size() == 1)
             grid->addWidget(new MainLabel(b.choices[0], body), at.row, at.column + 1);
@@ -427,11 +426,7 @@ void TaxForm::buildToolbar(QWidget* bar)
 
 bool TaxForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn) {
-        const auto it = m_enterBoxes.constFind(watched);
-        if (it != m_enterBoxes.cend())
-            boxEntered(boxes()[size_t(*it)], dynamic_cast<FieldControl*>(static_cast<QWidget*>(watched)));
-    } else if (event->type() == QEvent::MouseButtonRelease && watched->objectName() == QLatin1String("imgXML")) {
+    if (event->type() == QEvent::MouseButtonRelease && watched->objectName() == QLatin1String("imgXML")) {
         filing();
         return true;
     }
