@@ -2,6 +2,9 @@
 // journal, building an order on a text key, 10,000 seeks, and the journal
 // totals joined by key through JKODY and JVYKAZ. Each figure comes with a
 // plain scan of the same records (counters *_vs_scan) for the ratio.
+// At scale: a text order over 1,000,000 records (build time, bytes a key
+// beyond the key's own), and a write followed by a seek at 10,000 and
+// 1,000,000 records.
 
 #include "dbf/error.h"
 #include "dbf/tableset.h"
@@ -13,6 +16,8 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <malloc.h>
+#include <map>
 
 using namespace veld::dbf;
 
@@ -249,8 +254,85 @@ void BM_JournalTotalsJoined(benchmark::State& state)
     state.counters["scan_entries"] = double(all.entries);
 }
 
+// A table of `records` account-like texts, made once per size.
+const QString& largeTable(int records)
+{
+    static std::map<int, QString> made;
+    auto it = made.find(records);
+    if (it != made.end())
+        return it->second;
+    const QString path = data().dir.filePath(QStringLiteral("LARGE%1.DBF").arg(records));
+    {
+        auto t = Table::create(path, {FieldDef::character(QStringLiteral("UCET"), 23),
+                                      FieldDef::numeric(QStringLiteral("CASTKA"), 12, 2)});
+        for (int i = 0; i < records; ++i)
+            t->append({{0, accountText(i)}, {1, Decimal::fromUnits(i, 2)}});
+    }
+    return made.emplace(records, path).first->second;
+}
+
+size_t heapInUse() { return mallinfo2().uordblks; }
+
+void BM_BuildLargeTextOrder(benchmark::State& state)
+{
+    const int records = int(state.range(0));
+    const QString& path = largeTable(records);
+    TableSet set;
+    Cursor& c = set.use(path);
+    plainScan(c.table());  // the records into the page cache
+    double seconds = 0;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        set.setOrder({}, {});
+        const size_t before = heapInUse();
+        const auto start = std::chrono::steady_clock::now();
+        set.setOrder({}, u"UCET");
+        c.top();  // builds it
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        bytes = heapInUse() - before;
+        state.SetIterationTime(seconds);
+    }
+    // The sort key of a 23-character text under Czech rules, the key's own bytes.
+    const qsizetype keyBytes = sortKey(accountText(1), set.tableSettings().collation).size();
+    state.counters["records"] = records;
+    state.counters["build_ms"] = seconds * 1e3;  // target < 1000 at 1,000,000
+    state.counters["bytes_per_key"] = double(bytes) / records;
+    state.counters["beyond_key"] = double(bytes) / records - double(keyBytes);  // target < 64
+}
+
+// Rewrites the key of one record and seeks another, a hundred times (ten at the largest size).
+void BM_WriteThenSeek(benchmark::State& state)
+{
+    const int records = int(state.range(0));
+    const QString& path = largeTable(records);
+    TableSet set;
+    Cursor& c = set.use(path);
+    set.setOrder({}, u"UCET");
+    c.top();
+    const int Rounds = records >= 1000000 ? 10 : 100;
+    double seconds = 0;
+    long found = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < Rounds; ++i) {
+            const int r = 1 + (i * 104729) % records;
+            c.goTo(quint32(r));
+            c.setValue(0, accountText((r + i) % records));
+            found += set.seek(accountText((r * 31 + i) % records));
+        }
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / Rounds;
+        state.SetIterationTime(seconds * Rounds);
+    }
+    if (found == 0)
+        state.SkipWithError("no seek found its key");
+    state.counters["records"] = records;
+    state.counters["write_seek_ms"] = seconds * 1e3;
+}
+
 }  // namespace
 
+BENCHMARK(BM_BuildLargeTextOrder)->Arg(1000000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteThenSeek)->Arg(10000)->Arg(1000000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenTables)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildTextOrder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Seeks)->Unit(benchmark::kMillisecond);

@@ -7,7 +7,6 @@
 #include "dbf/tableset.h"
 
 #include <QDir>
-#include <QHash>
 
 namespace veld::core::dpril1 {
 
@@ -49,21 +48,59 @@ void eachShown(dbf::TableSet& set, dbf::Table& table, Each each)
             each(r);
 }
 
+// The payments cursor in its order by DOKLAD for as long as it lives: the
+// order it had and where it stood come back afterwards.
+class PaymentsByDocument {
+public:
+    PaymentsByDocument(dbf::TableSet& set, const QString& alias)
+        : m_set(set), m_alias(alias), m_cursor(set.cursor(alias)), m_recno(m_cursor.recno()), m_eof(m_cursor.eof())
+    {
+        const dbf::Order* order = m_cursor.order();
+        if (!order || order->definition().keyExpression.trimmed().compare(u"DOKLAD", Qt::CaseInsensitive) != 0 ||
+            !order->definition().forExpression.trimmed().isEmpty()) {
+            m_previousOrder = set.orderName(alias);
+            m_orderChanged = true;
+            set.setOrder(alias, u"DOKLAD");
+        }
+    }
+    ~PaymentsByDocument()
+    {
+        try {
+            if (m_orderChanged)
+                m_set.setOrder(m_alias, m_previousOrder);
+            if (m_eof) {
+                m_cursor.bottom();
+                m_cursor.skip();
+            } else {
+                m_cursor.goTo(m_recno);
+            }
+        } catch (const dbf::Error&) {
+            // the pointer stays where the walk left it
+        }
+    }
+    dbf::Cursor& cursor() { return m_cursor; }
+
+private:
+    dbf::TableSet& m_set;
+    QString m_alias;
+    dbf::Cursor& m_cursor;
+    quint32 m_recno;
+    bool m_eof;
+    QString m_previousOrder;
+    bool m_orderChanged = false;
+};
+
 // Documents up to the closing date below 100000, less their payments up to
-// that date that are not of type PRK.
+// that date that are not of type PRK. The payments are found through their
+// order by DOKLAD, so only the documents' own payments are read.
 void documents(dbf::TableSet& set, const char* documents, const char* payments, QDate closing, Decimal& issued,
                Decimal& paid)
 {
-    dbf::Table& pay = set.cursor(QString::fromLatin1(payments)).table();
-    const int pDoklad = fieldOf(pay, "DOKLAD"), pDatum = fieldOf(pay, "DATUM"), pTyp = fieldOf(pay, "TYP"),
-              pCastka = fieldOf(pay, "CASTKA");
-    QHash<QString, Decimal> paidByDocument;
-    eachShown(set, pay, [&](quint32 r) {
-        if (!onOrBefore(pay.value(r, pDatum), closing) || textOf(pay.value(r, pTyp)).startsWith(QLatin1String("PRK")))
-            return;
-        const QString key = QString::fromStdString(numberOr0(pay.value(r, pDoklad)).normalized().toString());
-        paidByDocument[key] += numberOr0(pay.value(r, pCastka));
-    });
+    PaymentsByDocument byDocument(set, QString::fromLatin1(payments));
+    dbf::Cursor& pay = byDocument.cursor();
+    dbf::Table& payTable = pay.table();
+    const int pDoklad = fieldOf(payTable, "DOKLAD"), pDatum = fieldOf(payTable, "DATUM"),
+              pTyp = fieldOf(payTable, "TYP"), pCastka = fieldOf(payTable, "CASTKA");
 
     dbf::Table& doc = set.cursor(QString::fromLatin1(documents)).table();
     const int dDoklad = fieldOf(doc, "DOKLAD"), dOdes = fieldOf(doc, "DEN_ODES"), dCastka = fieldOf(doc, "CASTKA");
@@ -72,7 +109,12 @@ void documents(dbf::TableSet& set, const char* documents, const char* payments, 
         if (!onOrBefore(doc.value(r, dOdes), closing) || doklad >= Decimal(100000))
             return;
         issued += numberOr0(doc.value(r, dCastka));
-        paid += paidByDocument.value(QString::fromStdString(doklad.normalized().toString()));
+        if (!pay.seek(Value(doklad), dbf::SeekMode::Exact))
+            return;
+        for (; !pay.eof() && numberOr0(pay.value(pDoklad)) == doklad; pay.skip()) {
+            if (onOrBefore(pay.value(pDatum), closing) && !textOf(pay.value(pTyp)).startsWith(QLatin1String("PRK")))
+                paid += numberOr0(pay.value(pCastka));
+        }
     });
 }
 
