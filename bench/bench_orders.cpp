@@ -271,7 +271,12 @@ const QString& largeTable(int records)
     return made.emplace(records, path).first->second;
 }
 
-size_t heapInUse() { return mallinfo2().uordblks; }
+// Small blocks and the large ones malloc maps apart.
+size_t heapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
 
 void BM_BuildLargeTextOrder(benchmark::State& state)
 {

@@ -173,11 +173,7 @@ struct Order::Impl {
     void appendValue(std::string& out, const Value& v) const
     {
         switch (v.type()) {
-        case ValueType::Text: {
-            const QByteArray k = sortKey(v.text(), collation);
-            out.append(k.constData(), size_t(k.size()));
-            break;
-        }
+        case ValueType::Text: appendSortKey(v.text(), collation, out); break;
         case ValueType::Number: appendNumber(out, v.number()); break;
         case ValueType::Date:
             if (v.date().isValid())
@@ -254,6 +250,8 @@ struct Order::Impl {
                 forget(*it);
             entries.erase(end, entries.end());
         }
+        if (arena.capacity() > arena.size() + arena.size() / 4)
+            arena.shrink_to_fit();
         slotOf.assign(size_t(count) + 1, NotHeld);
         for (const Entry& e : entries)
             slotOf[e.recno] = e.offset;

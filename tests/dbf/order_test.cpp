@@ -296,3 +296,29 @@ TEST(Order, NullKeysComeFirstAndNeverMatch)
 }
 
 }  // namespace
+
+namespace {
+
+// Numbers of every sign, length and scale walk in the order of their values.
+TEST(Order, NumbersWalkByValueWhateverTheirSignAndScale)
+{
+    const char* texts[] = {"-12", "-123", "-1.25", "-1.2", "0", "0.50", "12", "1.2", "123", "-0.001",
+                           "99999999999999.99", "-99999999999999.99", "0.000001", "1.20", "-0"};
+    Records r;
+    for (const char* t : texts)
+        r.keys.emplace_back(*Decimal::parse(t));
+    Order o(def("CASTKA"), Collation::Machine, r.source());
+    const std::vector<quint32> walked = walk(o);
+    ASSERT_EQ(walked.size(), r.keys.size());
+    for (size_t i = 1; i < walked.size(); ++i) {
+        const Decimal& a = r.keys[walked[i - 1] - 1].number();
+        const Decimal& b = r.keys[walked[i] - 1].number();
+        EXPECT_TRUE(a < b || (a == b && walked[i - 1] < walked[i])) << a.toString() << " before " << b.toString();
+    }
+    EXPECT_EQ(o.find(Value(Decimal(0)), SeekMode::Exact).end - o.find(Value(Decimal(0)), SeekMode::Exact).first, 2);
+    EXPECT_EQ(o.find(Value(*Decimal::parse("1.2")), SeekMode::Exact).end -
+                  o.find(Value(*Decimal::parse("1.2")), SeekMode::Exact).first,
+              2);
+}
+
+}  // namespace
