@@ -18,10 +18,13 @@ struct Records {
 
     Order::Source source()
     {
-        return {[this] { return quint32(keys.size()); }, [this](quint32 r) { return keys[r - 1]; },
-                covers ? std::function<bool(quint32)>([this](quint32 r) { return covers(r); })
-                       : std::function<bool(quint32)>(),
-                [this] { return stamp; }};
+        Order::Source s;
+        s.recordCount = [this] { return quint32(keys.size()); };
+        s.key = [this](quint32 r) { return keys[r - 1]; };
+        if (covers)
+            s.covers = [this](quint32 r) { return covers(r); };
+        s.stamp = [this] { return stamp; };
+        return s;
     }
 };
 
