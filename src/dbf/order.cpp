@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <string_view>
+#include <thread>
 
 namespace veld::dbf {
 
@@ -79,16 +80,23 @@ QString typeName(ValueType t)
     return QStringLiteral("null");
 }
 
-// The first eight bytes of a key, for comparisons that rarely need more.
-quint64 headOf(std::string_view k)
+// Sixteen bytes of a key from `from` on as two numbers that compare as the
+// bytes do, for comparisons that rarely need more.
+quint64 headOf(std::string_view k, size_t from = 0)
 {
     unsigned char b[8] = {};
-    std::memcpy(b, k.data(), std::min<size_t>(8, k.size()));
+    if (k.size() > from)
+        std::memcpy(b, k.data() + from, std::min<size_t>(8, k.size() - from));
     quint64 h = 0;
     for (unsigned char c : b)
         h = (h << 8) | c;
     return h;
 }
+
+struct Head {
+    quint64 first, second;
+    explicit Head(std::string_view k) : first(headOf(k)), second(headOf(k, 8)) {}
+};
 
 constexpr quint32 NotHeld = 0xFFFFFFFFu;
 
@@ -101,8 +109,8 @@ struct Order::Impl {
     Statistics statistics;
 
     struct Entry {
-        quint64 head;
-        quint32 offset;  // into the arena
+        quint64 head, head2;  // the key's first sixteen bytes
+        quint32 offset;       // into the arena
         quint32 recno;
     };
     // In the arena each key is its length (4 bytes), its text's width (4
@@ -141,12 +149,28 @@ struct Order::Impl {
     {
         if (a.head != b.head)
             return a.head < b.head ? -1 : 1;
+        if (a.head2 != b.head2)
+            return a.head2 < b.head2 ? -1 : 1;
         return keyAt(a.offset).compare(keyAt(b.offset));
     }
     bool less(const Entry& a, const Entry& b) const
     {
         const int c = compareKeys(a, b);
         return c != 0 ? c < 0 : a.recno < b.recno;
+    }
+
+    void checkType(quint32 recno, const Value& v)
+    {
+        if (v.isNull())
+            return;
+        if (keyType == ValueType::Null)
+            keyType = v.type();
+        else if (v.type() != keyType)
+            throw Error(ErrorKind::TypeMismatch,
+                        QStringLiteral("Pořadí %1: klíč záznamu %2 je %3, ostatní klíče jsou %4.")
+                            .arg(definition.name)
+                            .arg(recno)
+                            .arg(typeName(v.type()), typeName(keyType)));
     }
 
     // The key of a value into scratch, with the text's width; checks the type.
@@ -157,14 +181,7 @@ struct Order::Impl {
             scratch.push_back(NullMark);
             return 0;
         }
-        if (keyType == ValueType::Null)
-            keyType = v.type();
-        else if (v.type() != keyType)
-            throw Error(ErrorKind::TypeMismatch,
-                        QStringLiteral("Pořadí %1: klíč záznamu %2 je %3, ostatní klíče jsou %4.")
-                            .arg(definition.name)
-                            .arg(recno)
-                            .arg(typeName(v.type()), typeName(keyType)));
+        checkType(recno, v);
         scratch.push_back(ValueMark);
         appendValue(scratch, v);
         return v.type() == ValueType::Text ? quint32(v.text().size()) : 0;
@@ -205,7 +222,8 @@ struct Order::Impl {
             ++nullCount;
         else if (keyType == ValueType::Text)
             ++widths[width];
-        return {headOf(scratch), offset, recno};
+        const Head h(scratch);
+        return {h.first, h.second, offset, recno};
     }
 
     void forget(const Entry& e)
@@ -218,6 +236,66 @@ struct Order::Impl {
             const auto it = widths.find(widthAt(e.offset));
             if (it != widths.end() && --it->second == 0)
                 widths.erase(it);
+        }
+    }
+
+    // Czech sort keys cost most of a build, so a large order makes them on a
+    // few threads, a batch of records at a time; the records themselves are
+    // read here, in record order (the collator is safe to share for this).
+    void addKeys(quint32 count)
+    {
+        constexpr quint32 Batch = 32768;
+        const unsigned threads =
+            collation == Collation::Czech && count >= 4 * Batch ? std::clamp(std::thread::hardware_concurrency(), 1u, 4u) : 1;
+        std::vector<std::pair<quint32, Value>> batch;
+        std::vector<std::string> keys(threads);
+        std::vector<std::vector<size_t>> ends(threads);
+        for (quint32 first = 1; first <= count; first += Batch) {
+            const quint32 last = std::min(count, first + (Batch - 1));
+            batch.clear();
+            bool text = threads > 1;
+            for (quint32 recno = first; recno <= last; ++recno) {
+                if (source.covers && !source.covers(recno))
+                    continue;
+                Value v = source.key(recno);
+                checkType(recno, v);
+                text = text && (v.isNull() || v.type() == ValueType::Text);
+                batch.emplace_back(recno, std::move(v));
+            }
+            if (!text) {
+                for (const auto& [recno, v] : batch) {
+                    const quint32 width = encode(recno, v);
+                    entries.push_back(store(recno, width));
+                }
+                continue;
+            }
+            const size_t n = batch.size();
+            std::vector<std::thread> pool;
+            for (unsigned t = 0; t < threads; ++t)
+                pool.emplace_back([&, t] {
+                    keys[t].clear();
+                    ends[t].clear();
+                    for (size_t i = n * t / threads; i < n * (t + 1) / threads; ++i) {
+                        const Value& v = batch[i].second;
+                        keys[t].push_back(v.isNull() ? NullMark : ValueMark);
+                        if (!v.isNull())
+                            appendSortKey(v.text(), collation, keys[t]);
+                        ends[t].push_back(keys[t].size());
+                    }
+                });
+            for (std::thread& th : pool)
+                th.join();
+            for (unsigned t = 0; t < threads; ++t) {
+                size_t from = 0;
+                size_t i = n * t / threads;
+                for (const size_t end : ends[t]) {
+                    scratch.assign(keys[t], from, end - from);
+                    from = end;
+                    const Value& v = batch[i].second;
+                    entries.push_back(store(batch[i].first, v.isNull() ? 0 : quint32(v.text().size())));
+                    ++i;
+                }
+            }
         }
     }
 
@@ -235,12 +313,7 @@ struct Order::Impl {
         liveBytes = 0;
         nullCount = 0;
         entries.reserve(count);
-        for (quint32 recno = 1; recno <= count; ++recno) {
-            if (source.covers && !source.covers(recno))
-                continue;
-            const quint32 width = encode(recno, source.key(recno));
-            entries.push_back(store(recno, width));
-        }
+        addKeys(count);
         std::sort(entries.begin(), entries.end(), [this](const Entry& a, const Entry& b) { return less(a, b); });
         if (definition.unique) {
             const auto end = std::unique(entries.begin(), entries.end(), [this](const Entry& a, const Entry& b) {
@@ -269,7 +342,8 @@ struct Order::Impl {
         if (lastPosition >= 0 && lastPosition < size() && entries[size_t(lastPosition)].recno == recno)
             return lastPosition;
         const quint32 offset = slotOf[recno];
-        const Entry probe{headOf(keyAt(offset)), offset, recno};
+        const Head h(keyAt(offset));
+        const Entry probe{h.first, h.second, offset, recno};
         const auto it = std::lower_bound(entries.begin(), entries.end(), probe,
                                          [this](const Entry& a, const Entry& b) { return less(a, b); });
         return it - entries.begin();
@@ -372,17 +446,19 @@ struct Order::Impl {
     }
 
     // Compares an entry's key with searched bytes.
-    int compareWith(const Entry& e, std::string_view key, quint64 head) const
+    int compareWith(const Entry& e, std::string_view key, const Head& head) const
     {
-        if (e.head != head)
-            return e.head < head ? -1 : 1;
+        if (e.head != head.first)
+            return e.head < head.first ? -1 : 1;
+        if (e.head2 != head.second)
+            return e.head2 < head.second ? -1 : 1;
         return keyAt(e.offset).compare(key);
     }
 
     // The first ascending index at or after nullCount whose key is not below `key`.
     qsizetype lowerBound(std::string_view key) const
     {
-        const quint64 head = headOf(key);
+        const Head head(key);
         return std::partition_point(entries.begin() + nullCount, entries.end(),
                                     [&](const Entry& e) { return compareWith(e, key, head) < 0; })
                - entries.begin();
@@ -391,7 +467,7 @@ struct Order::Impl {
     // The run of keys equal to `key` from `first` on.
     std::pair<qsizetype, qsizetype> equalRun(qsizetype first, std::string_view key) const
     {
-        const quint64 head = headOf(key);
+        const Head head(key);
         const auto end = std::partition_point(entries.begin() + first, entries.end(),
                                               [&](const Entry& e) { return compareWith(e, key, head) == 0; });
         return {first, end - entries.begin()};
