@@ -246,7 +246,7 @@ struct Order::Impl {
     {
         constexpr quint32 Batch = 32768;
         const unsigned threads =
-            collation == Collation::Czech && count >= 4 * Batch ? std::clamp(std::thread::hardware_concurrency(), 1u, 4u) : 1;
+            collation == Collation::Czech && count >= 4 * Batch ? std::clamp(std::thread::hardware_concurrency(), 1u, 8u) : 1;
         std::vector<std::pair<quint32, Value>> batch;
         std::vector<std::string> keys(threads);
         std::vector<std::vector<size_t>> ends(threads);
@@ -270,19 +270,21 @@ struct Order::Impl {
                 continue;
             }
             const size_t n = batch.size();
+            const auto part = [&](unsigned t) {
+                keys[t].clear();
+                ends[t].clear();
+                for (size_t i = n * t / threads; i < n * (t + 1) / threads; ++i) {
+                    const Value& v = batch[i].second;
+                    keys[t].push_back(v.isNull() ? NullMark : ValueMark);
+                    if (!v.isNull())
+                        appendSortKey(v.text(), collation, keys[t]);
+                    ends[t].push_back(keys[t].size());
+                }
+            };
             std::vector<std::thread> pool;
-            for (unsigned t = 0; t < threads; ++t)
-                pool.emplace_back([&, t] {
-                    keys[t].clear();
-                    ends[t].clear();
-                    for (size_t i = n * t / threads; i < n * (t + 1) / threads; ++i) {
-                        const Value& v = batch[i].second;
-                        keys[t].push_back(v.isNull() ? NullMark : ValueMark);
-                        if (!v.isNull())
-                            appendSortKey(v.text(), collation, keys[t]);
-                        ends[t].push_back(keys[t].size());
-                    }
-                });
+            for (unsigned t = 1; t < threads; ++t)
+                pool.emplace_back(part, t);
+            part(0);
             for (std::thread& th : pool)
                 th.join();
             for (unsigned t = 0; t < threads; ++t) {
