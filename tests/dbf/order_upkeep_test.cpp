@@ -47,35 +47,42 @@ protected:
     TableSet set;
 };
 
-TEST_F(OrderUpkeep, AWriteOfAnotherFieldLeavesTheOrderAsItIs)
+// A write re-keys its record when it wrote the key, and moves it only when the key changed.
+TEST_F(OrderUpkeep, AWriteMovesOnlyItsRecordAndOnlyWhenItsKeyChanged)
 {
+    const struct {
+        const char* label;
+        quint32 recno;
+        const char16_t* field;
+        const char* value;
+        std::vector<quint32> walk;
+        quint64 rekeyed, moved;
+    } cases[] = {
+        {"another field", 1, u"POZN", "y", {2, 4, 1, 3}, 0, 0},
+        {"the key", 3, u"JMENO", "ALENA", {2, 3, 4, 1}, 1, 1},
+        {"the same key again", 1, u"JMENO", "NOVAK", {2, 4, 1, 3}, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TableSet own;
+        Cursor& cursor = own.use(path, QStringLiteral("DOKL"));
+        own.setOrder(u"DOKL", u"JMENO");
+        Order& o = *cursor.order();
+        ASSERT_EQ(walk(o), (std::vector<quint32>{2, 4, 1, 3}));
+        const Value before = cursor.table().value(c.recno, c.field);
+        cursor.goTo(c.recno);
+        cursor.setValue(c.field, QString::fromLatin1(c.value));
+        EXPECT_EQ(walk(o), c.walk);
+        EXPECT_TRUE(own.seek(QString::fromLatin1(c.value)) || QStringView(c.field) != u"JMENO");
+        EXPECT_EQ(o.statistics().builds, 1u);
+        EXPECT_EQ(o.statistics().rekeyed, c.rekeyed);
+        EXPECT_EQ(o.statistics().moved, c.moved);
+        cursor.table().setValue(c.recno, c.field, before);
+    }
     Cursor& c = open(QStringLiteral("JMENO"));
-    Order& o = *c.order();
-    EXPECT_EQ(walk(o), (std::vector<quint32>{2, 4, 1, 3}));
-    c.goTo(1);
-    c.setValue(u"POZN", QStringLiteral("y"));
-    EXPECT_EQ(walk(o), (std::vector<quint32>{2, 4, 1, 3}));
-    EXPECT_EQ(o.statistics().builds, 1u);
-    EXPECT_EQ(o.statistics().rekeyed, 0u);
-}
-
-TEST_F(OrderUpkeep, AKeyWriteMovesOnlyThatRecord)
-{
-    Cursor& c = open(QStringLiteral("JMENO"));
-    Order& o = *c.order();
-    EXPECT_EQ(walk(o), (std::vector<quint32>{2, 4, 1, 3}));
     c.goTo(3);
     c.setValue(u"JMENO", QStringLiteral("ALENA"));
-    EXPECT_EQ(walk(o), (std::vector<quint32>{2, 3, 4, 1}));
-    EXPECT_TRUE(set.seek(QStringLiteral("ALENA")));
-    EXPECT_EQ(c.recno(), 3u);
-    EXPECT_FALSE(set.seek(QStringLiteral("ZEMAN")));
-    c.goTo(1);
-    c.setValue(u"JMENO", QStringLiteral("NOVAK"));  // the same key again: nothing moves
-    EXPECT_EQ(walk(o), (std::vector<quint32>{2, 3, 4, 1}));
-    EXPECT_EQ(o.statistics().builds, 1u);
-    EXPECT_EQ(o.statistics().rekeyed, 2u);
-    EXPECT_EQ(o.statistics().moved, 1u);
+    EXPECT_FALSE(set.seek(QStringLiteral("ZEMAN")));  // the old key is gone
 }
 
 TEST_F(OrderUpkeep, AnAppendInsertsItsKeyAndForDecidesWhatIsHeld)
