@@ -2,14 +2,19 @@
 // journal, building an order on a text key, 10,000 seeks, and the journal
 // totals joined by key through JKODY and JVYKAZ. Each figure comes with a
 // plain scan of the same records (counters *_vs_scan) for the ratio.
+// Attachment no. 1's balances page over documents and payments of 100,000
+// rows each (both computations, the tables opened once).
 // At scale: a text order over 1,000,000 records (build time, bytes a key
 // beyond the key's own), and a write followed by a seek at 10,000 and
 // 1,000,000 records.
+
+#include "core/dpril1/balances.h"
 
 #include "dbf/error.h"
 #include "dbf/tableset.h"
 
 #include <QDate>
+#include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -334,8 +339,71 @@ void BM_WriteThenSeek(benchmark::State& state)
     state.counters["write_seek_ms"] = seconds * 1e3;
 }
 
+// The bookkeeping of a firm with many documents: a small journal and bank
+// table, and `rows` documents and payments of each kind.
+QString balancesFolder(int rows)
+{
+    const QString folder = data().dir.filePath(QStringLiteral("balances%1").arg(rows));
+    if (QDir(folder).exists())
+        return folder;
+    QDir().mkpath(folder);
+    {
+        auto t = Table::create(folder + "/DENIK.DBF", {FieldDef::date("DATUM"), FieldDef::character("TYP", 3),
+                                                      FieldDef::numeric("KOD", 3), FieldDef::numeric("PRIJEM", 12, 2),
+                                                      FieldDef::numeric("VYDEJ", 12, 2), FieldDef::numeric("UCET_P", 2)});
+        for (int i = 0; i < 1000; ++i)
+            t->append({{0, QDate(2017, 1 + i % 12, 1 + i % 28)}, {1, QStringLiteral("H  ")}, {2, 10},
+                       {3, Decimal(i)}, {4, Decimal(i % 7)}, {5, 0}});
+        auto b = Table::create(folder + "/BUC.DBF", {FieldDef::numeric("PORADI", 2), FieldDef::character("UCET", 23),
+                                                    FieldDef::numeric("ZALOZENI", 12, 2)});
+        b->append({{0, 1}, {1, QStringLiteral("1000/0100")}, {2, 500}});
+    }
+    for (const char* kind : {"ZAVAZ", "POHLED"}) {
+        auto docs = Table::create(folder + "/" + kind + "T.DBF", {FieldDef::numeric("DOKLAD", 6), FieldDef::date("DEN_ODES"),
+                                                                   FieldDef::numeric("CASTKA", 12, 2)});
+        auto pays = Table::create(folder + "/" + kind + "U.DBF",
+                                  {FieldDef::numeric("DOKLAD", 6), FieldDef::date("DATUM"), FieldDef::character("TYP", 3),
+                                   FieldDef::numeric("CASTKA", 12, 2)});
+        for (int i = 0; i < rows; ++i) {
+            docs->append({{0, Decimal(1 + i)}, {1, QDate(2010 + i % 8, 1 + i % 12, 1 + i % 28)},
+                          {2, Decimal::fromUnits(100000 + i, 2)}});
+            pays->append({{0, Decimal(1 + (i * 7919) % rows)}, {1, QDate(2010 + i % 9, 1 + i % 12, 1 + i % 28)},
+                          {2, i % 5 ? QStringLiteral("BAN") : QStringLiteral("PRK")}, {3, Decimal::fromUnits(5000 + i, 2)}});
+        }
+    }
+    return folder;
+}
+
+void BM_BalancesPage(benchmark::State& state)
+{
+    const QString folder = balancesFolder(int(state.range(0)));
+    double first = 0, again = 0;
+    Decimal liabilities;
+    const auto page = [&](TableSet& set) {
+        for (const QDate closing : {QDate(2017, 1, 1), QDate(2017, 12, 31)})
+            liabilities = veld::core::dpril1::balancesAsOf(set, 2017, closing).liabilities();
+    };
+    for (auto _ : state) {
+        // The first entry of the page opens the tables; the next ones find them open.
+        auto start = std::chrono::steady_clock::now();
+        TableSet set;
+        veld::core::dpril1::openBalanceTables(set, folder);
+        page(set);
+        first = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        start = std::chrono::steady_clock::now();
+        page(set);
+        again = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(first);
+    }
+    state.counters["rows"] = double(state.range(0));
+    state.counters["first_entry_ms"] = first * 1e3;
+    state.counters["next_entry_ms"] = again * 1e3;
+    state.counters["liabilities"] = liabilities.toDouble();
+}
+
 }  // namespace
 
+BENCHMARK(BM_BalancesPage)->Arg(100000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildLargeTextOrder)->Arg(1000000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteThenSeek)->Arg(10000)->Arg(1000000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenTables)->Unit(benchmark::kMillisecond);

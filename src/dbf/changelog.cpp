@@ -39,10 +39,24 @@ ChangeLog::DiskState ChangeLog::stateOf(int fd)
             qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
 }
 
-void ChangeLog::watchDisk(int fd) { m_disk = stateOf(fd); }
+void ChangeLog::startWatching(int fd)
+{
+    if (m_watching)
+        return;
+    m_watching = true;
+    m_disk = stateOf(fd);
+}
+
+void ChangeLog::watchDisk(int fd)
+{
+    if (m_watching)
+        m_disk = stateOf(fd);
+}
 
 void ChangeLog::checkDisk(int fd)
 {
+    if (!m_watching)
+        return;
     const DiskState now = stateOf(fd);
     if (m_disk.size >= 0 && !(now == m_disk))
         breakChain();

@@ -45,7 +45,9 @@ public:
     bool since(quint64 since, std::vector<RecordChange>& out) const;
 
     // The file's size and times as this process last saw them; a difference
-    // is another instance's write. fd < 0: nothing to watch.
+    // is another instance's write. Only once an order watches the table (a
+    // table without orders saves the calls). fd < 0: nothing to watch.
+    void startWatching(int fd);
     void watchDisk(int fd);   // notes the file as it is now
     void checkDisk(int fd);   // breaks the chain when the file changed since
 
@@ -60,6 +62,7 @@ private:
     quint64 m_count = 0;
     quint64 m_first = 0;  // the count before the oldest kept note
     std::deque<RecordChange> m_notes;
+    bool m_watching = false;
     DiskState m_disk;
 };
 

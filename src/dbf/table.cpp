@@ -29,6 +29,7 @@ namespace {
 
 // Sequential scans read this much at a time; a jump reads the one record.
 constexpr qint64 ReadAheadBytes = 128 * 1024;
+constexpr qint64 WholeTableBytes = 4 * 1024 * 1024;
 constexpr qint64 HeaderSlot = 0;
 constexpr int MaxRecordLength = 65500;
 
@@ -464,6 +465,10 @@ void Table::Impl::loadWindow(quint32 recno)
     } else if (cacheCount > 0 && recno + 1 == cacheFirst) {
         count = std::min(perWindow, recno);
         first = recno - count + 1;
+    } else if (qint64(recordCount) * recordLength <= WholeTableBytes) {
+        // Reads through an order jump about; a small table is read whole once.
+        first = 1;
+        count = recordCount;
     }
     count = std::min(count, recordCount - first + 1);
     const qint64 bytes = qint64(count) * recordLength;
@@ -951,7 +956,6 @@ std::unique_ptr<Table> Table::open(const QString& path, const OpenOptions& optio
     if (!t->d->backlink.isEmpty())
         t->d->backlink = dbf::decode(t->d->backlink.toLatin1(), t->d->codePage);
     t->d->openMemo();
-    t->d->changes.watchDisk(t->d->file->fd());
     return t;
 }
 
@@ -974,6 +978,8 @@ SharedFile& Table::file() { return *d->file; }
 quint64 Table::changeCount() const { return d->changes.count(); }
 
 bool Table::changesSince(quint64 since, std::vector<RecordChange>& out) const { return d->changes.since(since, out); }
+
+void Table::watchForOrders() { d->changes.startWatching(d->file->fd()); }
 
 int Table::fieldIndex(QStringView name) const
 {

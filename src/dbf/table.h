@@ -83,6 +83,9 @@ public:
     // false when that is no longer known (see changelog.h).
     quint64 changeCount() const;
     bool changesSince(quint64 since, std::vector<RecordChange>& out) const;
+    // An order over the table asks this: from then on writes and refreshes
+    // also look for another instance's changes to the file.
+    void watchForOrders();
 
     Value value(quint32 recno, int field);
     // What the field holds in a new record without a default (blanks, 0, empty date, false).

@@ -276,6 +276,7 @@ std::shared_ptr<Order> makeOrder(const TableSet& set, TableSet::Area& area, cons
     auto context = std::make_shared<RecordContext>(set, area);
     Order::Source source;
     source.recordCount = [&table] { return table.recordCount(); };
+    table.watchForOrders();
     source.stamp = [&table] { return table.changeCount(); };
     source.changes = [&table](quint64 since, std::vector<RecordChange>& out) { return table.changesSince(since, out); };
     // A key that is one field reads it straight from the record.

@@ -48,45 +48,51 @@ void eachShown(dbf::TableSet& set, dbf::Table& table, Each each)
             each(r);
 }
 
-// The payments cursor in its order by DOKLAD for as long as it lives: the
-// order it had and where it stood come back afterwards.
+// The payments' order by DOKLAD: the alias's own when it has that order,
+// else one set for as long as this lives, the alias's order coming back
+// afterwards (the pointer is not moved either way).
 class PaymentsByDocument {
 public:
-    PaymentsByDocument(dbf::TableSet& set, const QString& alias)
-        : m_set(set), m_alias(alias), m_cursor(set.cursor(alias)), m_recno(m_cursor.recno()), m_eof(m_cursor.eof())
+    PaymentsByDocument(dbf::TableSet& set, const QString& alias) : m_set(set), m_alias(alias)
     {
-        const dbf::Order* order = m_cursor.order();
+        dbf::Cursor& c = set.cursor(alias);
+        const dbf::Order* order = c.order();
         if (!order || order->definition().keyExpression.trimmed().compare(u"DOKLAD", Qt::CaseInsensitive) != 0 ||
             !order->definition().forExpression.trimmed().isEmpty()) {
             m_previousOrder = set.orderName(alias);
+            m_recno = c.recno();
+            m_eof = c.eof();
             m_orderChanged = true;
             set.setOrder(alias, u"DOKLAD");
         }
+        m_order = c.order();
     }
     ~PaymentsByDocument()
     {
+        if (!m_orderChanged)
+            return;
         try {
-            if (m_orderChanged)
-                m_set.setOrder(m_alias, m_previousOrder);
+            m_set.setOrder(m_alias, m_previousOrder);
+            dbf::Cursor& c = m_set.cursor(m_alias);
             if (m_eof) {
-                m_cursor.bottom();
-                m_cursor.skip();
+                c.bottom();
+                c.skip();
             } else {
-                m_cursor.goTo(m_recno);
+                c.goTo(m_recno);
             }
         } catch (const dbf::Error&) {
-            // the pointer stays where the walk left it
+            // the alias keeps the order by DOKLAD
         }
     }
-    dbf::Cursor& cursor() { return m_cursor; }
+    dbf::Order& order() { return *m_order; }
 
 private:
     dbf::TableSet& m_set;
     QString m_alias;
-    dbf::Cursor& m_cursor;
-    quint32 m_recno;
-    bool m_eof;
+    dbf::Order* m_order = nullptr;
     QString m_previousOrder;
+    quint32 m_recno = 0;
+    bool m_eof = false;
     bool m_orderChanged = false;
 };
 
@@ -97,10 +103,10 @@ void documents(dbf::TableSet& set, const char* documents, const char* payments, 
                Decimal& paid)
 {
     PaymentsByDocument byDocument(set, QString::fromLatin1(payments));
-    dbf::Cursor& pay = byDocument.cursor();
-    dbf::Table& payTable = pay.table();
-    const int pDoklad = fieldOf(payTable, "DOKLAD"), pDatum = fieldOf(payTable, "DATUM"),
-              pTyp = fieldOf(payTable, "TYP"), pCastka = fieldOf(payTable, "CASTKA");
+    dbf::Order& order = byDocument.order();
+    dbf::Table& pay = set.cursor(QString::fromLatin1(payments)).table();
+    const int pDatum = fieldOf(pay, "DATUM"), pTyp = fieldOf(pay, "TYP"), pCastka = fieldOf(pay, "CASTKA");
+    const bool showDeleted = set.tableSettings().showDeleted;
 
     dbf::Table& doc = set.cursor(QString::fromLatin1(documents)).table();
     const int dDoklad = fieldOf(doc, "DOKLAD"), dOdes = fieldOf(doc, "DEN_ODES"), dCastka = fieldOf(doc, "CASTKA");
@@ -109,11 +115,13 @@ void documents(dbf::TableSet& set, const char* documents, const char* payments, 
         if (!onOrBefore(doc.value(r, dOdes), closing) || doklad >= Decimal(100000))
             return;
         issued += numberOr0(doc.value(r, dCastka));
-        if (!pay.seek(Value(doklad), dbf::SeekMode::Exact))
-            return;
-        for (; !pay.eof() && numberOr0(pay.value(pDoklad)) == doklad; pay.skip()) {
-            if (onOrBefore(pay.value(pDatum), closing) && !textOf(pay.value(pTyp)).startsWith(QLatin1String("PRK")))
-                paid += numberOr0(pay.value(pCastka));
+        const dbf::Order::Run run = order.find(Value(doklad), dbf::SeekMode::Exact);
+        for (qsizetype p = run.first; p < run.end; ++p) {
+            const quint32 payment = order.recnoAt(p);
+            if ((!showDeleted && pay.isDeleted(payment)) || !onOrBefore(pay.value(payment, pDatum), closing) ||
+                textOf(pay.value(payment, pTyp)).startsWith(QLatin1String("PRK")))
+                continue;
+            paid += numberOr0(pay.value(payment, pCastka));
         }
     });
 }
