@@ -465,8 +465,8 @@ void Table::Impl::loadWindow(quint32 recno)
     } else if (cacheCount > 0 && recno + 1 == cacheFirst) {
         count = std::min(perWindow, recno);
         first = recno - count + 1;
-    } else if (qint64(recordCount) * recordLength <= WholeTableBytes) {
-        // Reads through an order jump about; a small table is read whole once.
+    } else if (cacheCount > 0 && qint64(recordCount) * recordLength <= WholeTableBytes) {
+        // Reads through an order jump about; at the second jump a small table is read whole.
         first = 1;
         count = recordCount;
     }
