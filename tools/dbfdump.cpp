@@ -1,10 +1,12 @@
 // dbfdump: prints a table's structure and records, for tests, benchmarks and
 // people looking at a data folder.
 
+#include "dbf/codepage.h"
 #include "dbf/error.h"
 #include "dbf/table.h"
 
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <cstdio>
@@ -28,10 +30,14 @@ const char* const Usage =
     "  --json        the same as one JSON object: version, codePage, recordCount,\n"
     "                fields [{name, type, width, decimals}], records [{recno,\n"
     "                deleted, values [...]}]; numbers as JSON numbers, null as null\n"
-    "  --codepage N  the code page for a table whose header names none\n"
+    "  --codepage N  read the text in code page N whatever the header says;\n"
+    "                without it a table whose header names no code page, or\n"
+    "                one we do not know, is read as 437 and a note saying so\n"
+    "                is the first line on stderr\n"
     "  --structure   leave the records out\n"
     "\n"
-    "Exit status 0, or 1 with the error on stderr, 2 for wrong arguments.\n";
+    "Exit status 0, or 1 with the error on stderr (a damaged value among them,\n"
+    "after the records before it), 2 for wrong arguments.\n";
 
 void out(const QString& s) { std::fputs(s.toUtf8().constData(), stdout); }
 
@@ -95,6 +101,41 @@ QString jsonValue(const FieldDef& f, const Value& v)
         return plain(f, v).isEmpty() ? QStringLiteral("null") : jsonString(plain(f, v));
     default: return jsonString(plain(f, v));
     }
+}
+
+// Most dBase III tables name no code page; DOS's own is the likeliest.
+constexpr int AssumedCodePage = 437;
+
+// The code page byte of the header; nullopt when the file has no header to read
+// (the opening then reports it).
+std::optional<unsigned char> headerCodePageMark(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray head = f.read(32);
+    if (head.size() < 32)
+        return std::nullopt;
+    return static_cast<unsigned char>(head[29]);
+}
+
+// The page to read a table in when none was asked for: the header's, or 437
+// with a note when the header names none or one we cannot read.
+std::optional<int> assumedCodePage(const QString& path)
+{
+    const std::optional<unsigned char> mark = headerCodePageMark(path);
+    if (!mark)
+        return std::nullopt;
+    if (*mark == 0) {
+        std::fprintf(stderr, "dbfdump: note: the header names no code page; read as code page %d\n", AssumedCodePage);
+        return AssumedCodePage;
+    }
+    const std::optional<int> page = codePageFromHeaderByte(*mark);
+    if (page && isSupportedCodePage(*page))
+        return std::nullopt;  // the header's own
+    std::fprintf(stderr, "dbfdump: warning: the header names a code page we do not know (0x%02X%s); read as code page %d\n",
+                 unsigned(*mark), page ? QStringLiteral(", %1").arg(*page).toUtf8().constData() : "", AssumedCodePage);
+    return AssumedCodePage;
 }
 
 QString versionHex(const Table& t) { return QStringLiteral("0x%1").arg(t.version(), 2, 16, QLatin1Char('0')); }
@@ -220,13 +261,14 @@ int main(int argc, char** argv)
         }
         OpenOptions o;
         o.mode = OpenMode::ReadOnly;
-        o.askCodePage = [codePage](const QString&) { return codePage; };
+        o.codePage = codePage ? codePage : assumedCodePage(path);
         auto t = Table::open(path, o);
         if (json)
             dumpJson(*t, records);
         else
             dumpText(*t, records);
     } catch (const Error& e) {
+        std::fflush(stdout);
         std::fprintf(stderr, "dbfdump: %s\n", e.message().toUtf8().constData());
         return 1;
     }

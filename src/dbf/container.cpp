@@ -643,10 +643,16 @@ void checkMemos(Table& t, qint64 records, TableReport& rep)
 
 }  // namespace
 
-bool Container::validate(const QString& reportPath) const
+bool Container::validate(const QString& reportPath, const QStringList& repaired) const
 {
     QStringList lines;
     lines << QStringLiteral("Ověření databáze %1").arg(QDir::toNativeSeparators(d->path)) << QString();
+    if (!repaired.isEmpty()) {
+        lines << QStringLiteral("Opraveno:");
+        for (const QString& r : repaired)
+            lines << QStringLiteral("  - ") + r;
+        lines << QString();
+    }
     int errorCount = 0;
     const auto flush = [&](const QString& title, const TableReport& rep) {
         if (rep.errors.isEmpty() && rep.notes.isEmpty()) {

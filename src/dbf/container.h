@@ -12,6 +12,7 @@
 #include "table.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -87,8 +88,9 @@ public:
     void applyTo(Table& table, const ContainerTable& entry) const;
 
     // Checks every member table and writes a report in Czech (UTF-8) to
-    // reportPath; true when nothing is wrong.
-    bool validate(const QString& reportPath) const;
+    // reportPath; true when nothing is wrong. `repaired` lists what a repair
+    // run just before mended; the report begins with it.
+    bool validate(const QString& reportPath, const QStringList& repaired = {}) const;
 
 private:
     Container();

@@ -2,8 +2,12 @@
 
 #include "cdx.h"
 #include "container.h"
+#include "dbfformat.h"
+#include "packswitch.h"
 #include "sharedfile.h"
 #include "table.h"
+
+#include <limits>
 
 namespace veld::dbf {
 
@@ -18,11 +22,12 @@ std::unique_ptr<Table> openExclusively(const QString& path)
     return Table::open(path, options);
 }
 
-enum class Action { Reindex, Pack };
+enum class Action { Reindex, Pack, RepairCount };
 
 void runOverContainer(const Container& container, QStringList& skipped, const MaintenanceHooks& hooks,
-                      Action action)
+                      Action action, QStringList* repairedOut = nullptr)
 {
+    QStringList repaired;
     for (const ContainerTable& entry : container.tables()) {
         const QString name = entry.name.trimmed();
         if (name.isEmpty())
@@ -33,6 +38,8 @@ void runOverContainer(const Container& container, QStringList& skipped, const Ma
                                       : entry.path;
         if (action == Action::Reindex && structuralCdxPath(tablePath).isEmpty())
             continue;
+        if (action == Action::RepairCount && entry.path.isEmpty())
+            continue;  // nothing to repair; the validation names the missing file
         try {
             if (entry.path.isEmpty())
                 throw Error(ErrorKind::NoSuchTable, QStringLiteral("Tabulka %1 databáze %2 chybí (soubor %3).")
@@ -42,10 +49,14 @@ void runOverContainer(const Container& container, QStringList& skipped, const Ma
             } else {
                 if (hooks.starting)
                     hooks.starting(entry.name);
-                if (action == Action::Reindex)
+                if (action == Action::Reindex) {
                     reindexTable(entry.path);
-                else
+                } else if (action == Action::Pack) {
                     packTable(entry.path);
+                } else if (const auto r = repairRecordCount(entry.path)) {
+                    repaired << QStringLiteral("Tabulka %1: počet záznamů v hlavičce opraven z %2 na %3.")
+                                    .arg(entry.name).arg(r->before).arg(r->after);
+                }
             }
         } catch (const Error& e) {
             if (!hooks.failed)
@@ -55,6 +66,8 @@ void runOverContainer(const Container& container, QStringList& skipped, const Ma
         if (hooks.stopRequested && hooks.stopRequested())
             break;
     }
+    if (repairedOut)
+        *repairedOut = repaired;
 }
 
 }  // namespace
@@ -88,6 +101,42 @@ void reindexTable(const QString& path)
 }
 
 void packTable(const QString& path) { openExclusively(path)->pack(); }
+
+std::optional<CountRepair> repairRecordCount(const QString& path)
+{
+    finishInterruptedPack(path);
+    const std::shared_ptr<SharedFile> file = SharedFile::open(path, SharedFile::Access::ReadWrite, true);
+    char h[format::HeaderSize];
+    if (file->readAt(0, h, format::HeaderSize) < format::HeaderSize)
+        return std::nullopt;  // no count to mend; an opening reports the file
+    const quint32 count = format::le32(h + format::OffRecordCount);
+    const qint64 headerLength = format::le16(h + format::OffHeaderLength);
+    const qint64 recordLength = format::le16(h + format::OffRecordLength);
+    const qint64 size = file->size();
+    if (headerLength <= format::HeaderSize || recordLength < 2 || size < headerLength)
+        return std::nullopt;
+    const qint64 present = (size - headerLength) / recordLength;
+    if (present <= qint64(count) + 1 || present > qint64(std::numeric_limits<quint32>::max()))
+        return std::nullopt;
+    const qint64 end = headerLength + present * recordLength;
+    char mark = 0;
+    if (file->readAt(end, &mark, 1) < 1 || mark != format::FileEnd) {
+        mark = format::FileEnd;
+        file->writeAt(end, &mark, 1);
+    }
+    char b[4];
+    format::putLe32(b, quint32(present));
+    file->writeAt(format::OffRecordCount, b, 4);
+    file->sync();
+    return CountRepair{count, quint32(present)};
+}
+
+QStringList repairContainerCounts(const Container& container, QStringList& skipped, const MaintenanceHooks& hooks)
+{
+    QStringList repaired;
+    runOverContainer(container, skipped, hooks, Action::RepairCount, &repaired);
+    return repaired;
+}
 
 void reindexContainer(const Container& container, QStringList& skipped, const MaintenanceHooks& hooks)
 {

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace veld::dbf {
 
@@ -31,6 +32,17 @@ void reindexTable(const QString& path);
 // Opens the table exclusively and removes its deleted records for good,
 // compacting the memo file.
 void packTable(const QString& path);
+
+// Opens the table exclusively and, when its file holds more than one whole
+// record beyond the header's count (the damage an opening reports), takes
+// them into the count. Returns the counts before and after, or nullopt when
+// the count was left as it was. A single record beyond the count is an
+// append stopped before it wrote the count and stays outside.
+struct CountRepair {
+    quint32 before;
+    quint32 after;
+};
+std::optional<CountRepair> repairRecordCount(const QString& path);
 
 // What the container-wide runs tell their caller and ask of it; every hook
 // may be left empty.
@@ -51,5 +63,9 @@ struct MaintenanceHooks {
 // their names (as the container lists them) appended to `skipped`.
 void reindexContainer(const Container& container, QStringList& skipped, const MaintenanceHooks& hooks = {});
 void packContainer(const Container& container, QStringList& skipped, const MaintenanceHooks& hooks = {});
+// Repairs the record count of each table of the container (as
+// repairRecordCount); returns one line per table repaired, naming it and the
+// counts. Tables in use elsewhere are skipped as above.
+QStringList repairContainerCounts(const Container& container, QStringList& skipped, const MaintenanceHooks& hooks = {});
 
 }  // namespace veld::dbf

@@ -5,6 +5,7 @@
 #include "dbfformat.h"
 #include "error.h"
 #include "memo.h"
+#include "packswitch.h"
 #include "sharedfile.h"
 
 #include <QDir>
@@ -61,6 +62,17 @@ bool allOf(const char* p, int n, std::initializer_list<char> chars)
 }
 
 QString hex2(unsigned v) { return QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper(); }
+
+// Stored bytes as a message shows them: printable ASCII as it is, the rest in hex.
+QString shownBytes(const char* p, int n)
+{
+    QString s;
+    for (int i = 0; i < n; ++i) {
+        const auto c = quint8(p[i]);
+        s += c >= 0x20 && c < 0x7F ? QString(QLatin1Char(char(c))) : QStringLiteral("\\x") + hex2(c);
+    }
+    return s.trimmed();
+}
 
 // Header date: year - 1900, month, day.
 void putToday(char* p)
@@ -178,6 +190,9 @@ struct Table::Impl {
         damaged = true;
         fail(what);
     }
+    // Bytes that are no value of the field's type: never read as empty.
+    [[noreturn]] void badValue(const FieldDef& f, const char* rec, const QString& what) const;
+    quint32 recnoOf(const char* rec) const;  // 0 for a record outside the read window
 
     void openFile(const OpenOptions& options);
     void parseHeader(const OpenOptions& options);
@@ -206,7 +221,7 @@ struct Table::Impl {
 
     Value decode(const FieldDef& f, const char* rec);
     std::optional<Decimal> number(const FieldDef& f, const char* rec) const;
-    [[gnu::noinline]] std::optional<Decimal> otherNumber(const FieldDef& f, const char* p) const;
+    [[gnu::noinline]] std::optional<Decimal> otherNumber(const FieldDef& f, const char* rec) const;
     quint32 memoBlock(const FieldDef& f, const char* rec) const;
     void putMemoBlock(const FieldDef& f, char* rec, quint32 block) const;
     void encodeEmpty(const FieldDef& f, char* rec) const;
@@ -262,6 +277,11 @@ void Table::Impl::parseHeader(const OpenOptions& options)
     const qint64 present = (size - headerLength) / recordLength;
     if (qint64(recordCount) > present)
         fail(QStringLiteral("hlavička udává počet záznamů %1, soubor jich obsahuje jen %2").arg(recordCount).arg(present));
+    // One whole record beyond the count is an append stopped before it wrote
+    // the count, which the next append overwrites; more is damage that an
+    // append would write over.
+    if (qint64(recordCount) + 1 < present)
+        fail(QStringLiteral("hlavička udává počet záznamů %1, soubor jich obsahuje %2").arg(recordCount).arg(present));
 
     const unsigned char mark = quint8(h[OffCodePage]);
     std::optional<int> page = options.codePage;
@@ -509,6 +529,22 @@ void Table::Impl::updateCache(quint32 recno, const char* data)
         std::memcpy(cache.data() + qint64(recno - cacheFirst) * recordLength, data, size_t(recordLength));
 }
 
+quint32 Table::Impl::recnoOf(const char* rec) const
+{
+    const char* base = cache.constData();
+    if (cacheCount == 0 || rec < base || rec >= base + qint64(cacheCount) * recordLength)
+        return 0;
+    return cacheFirst + quint32((rec - base) / recordLength);
+}
+
+void Table::Impl::badValue(const FieldDef& f, const char* rec, const QString& what) const
+{
+    damaged = true;
+    const quint32 recno = recnoOf(rec);
+    const QString where = recno ? QStringLiteral("záznam %1, pole %2").arg(recno).arg(f.name) : QStringLiteral("pole %1").arg(f.name);
+    throw Error(ErrorKind::Damaged, QStringLiteral("Soubor %1 je poškozen: %2 obsahuje %3.").arg(path, where, what));
+}
+
 // Scans call this for every record: the common case stays small and the rest
 // lives apart.
 std::optional<Decimal> Table::Impl::number(const FieldDef& f, const char* rec) const
@@ -521,11 +557,12 @@ std::optional<Decimal> Table::Impl::number(const FieldDef& f, const char* rec) c
         if (quickNumber(rec + f.offset, f.width, units, scale) && scale >= f.decimals)
             return std::optional<Decimal>(std::in_place, InPlaceDecimal{units, scale});
     }
-    return otherNumber(f, rec + f.offset);
+    return otherNumber(f, rec);
 }
 
-std::optional<Decimal> Table::Impl::otherNumber(const FieldDef& f, const char* p) const
+std::optional<Decimal> Table::Impl::otherNumber(const FieldDef& f, const char* rec) const
 {
+    const char* p = rec + f.offset;
     switch (f.type) {
     case 'N':
     case 'F': {
@@ -546,9 +583,7 @@ std::optional<Decimal> Table::Impl::otherNumber(const FieldDef& f, const char* p
                 return e.scale() < f.decimals ? e.withScale(f.decimals) : e;
             }
         }
-        damaged = true;
-        throw Error(ErrorKind::Damaged, QStringLiteral("Soubor %1 je poškozen: pole %2 obsahuje neplatné číslo \"%3\".")
-                                            .arg(path, f.name, QString::fromLatin1(p, f.width).trimmed()));
+        badValue(f, rec, QStringLiteral("neplatné číslo \"%1\"").arg(shownBytes(p, f.width)));
     }
     case 'I':
         return Decimal(static_cast<long long>(static_cast<qint32>(le32(p))));
@@ -557,11 +592,8 @@ std::optional<Decimal> Table::Impl::otherNumber(const FieldDef& f, const char* p
     case 'B':
         if (vfp()) {
             const double v = leDouble(p);
-            if (!std::isfinite(v)) {
-                damaged = true;
-                throw Error(ErrorKind::Damaged,
-                            QStringLiteral("Soubor %1 je poškozen: pole %2 neobsahuje číslo.").arg(path, f.name));
-            }
+            if (!std::isfinite(v))
+                badValue(f, rec, QStringLiteral("bajty, které nejsou číslem (%1)").arg(shownBytes(p, 8)));
             // The decimals only say how the value is shown; keep what is stored.
             return Decimal::fromDouble(v, std::max(f.decimals, 15));
         }
@@ -579,11 +611,8 @@ quint32 Table::Impl::memoBlock(const FieldDef& f, const char* rec) const
     if (allOf(p, f.width, {' ', '\0'}))
         return 0;
     auto d = Decimal::parse(std::string_view(p, size_t(f.width)));
-    if (!d || d->scale() != 0 || d->sign() < 0 || d->units() > 0xFFFFFFFFu) {
-        damaged = true;
-        throw Error(ErrorKind::Damaged, QStringLiteral("Soubor %1 je poškozen: pole %2 obsahuje neplatné číslo bloku \"%3\".")
-                                            .arg(path, f.name, QString::fromLatin1(p, f.width).trimmed()));
-    }
+    if (!d || d->scale() != 0 || d->sign() < 0 || d->units() > 0xFFFFFFFFu)
+        badValue(f, rec, QStringLiteral("neplatné číslo bloku \"%1\"").arg(shownBytes(p, f.width)));
     return quint32(d->units());
 }
 
@@ -614,37 +643,55 @@ Value Table::Impl::decode(const FieldDef& f, const char* rec)
             return *number(f, rec);
         break;  // dBase binary memo
     case 'L':
-        return p[0] == 'T' || p[0] == 't' || p[0] == 'Y' || p[0] == 'y';
+        switch (p[0]) {
+        case 'T': case 't': case 'Y': case 'y':
+            return true;
+        case 'F': case 'f': case 'N': case 'n':
+        case '?': case ' ': case '\0':  // not yet set; NUL as other writers pad every type
+            return false;
+        default:
+            badValue(f, rec, QStringLiteral("neplatnou logickou hodnotu \"%1\"").arg(shownBytes(p, 1)));
+        }
     case 'D': {
+        // Blanks, and the zeros some writers store for the empty date.
         if (allOf(p, 8, {' ', '\0', '0'}))
             return QDate();
         int parts[3] = {0, 0, 0};
         const int widths[3] = {4, 2, 2};
         int at = 0;
+        bool digits = true;
         for (int i = 0; i < 3; ++i) {
             for (int k = 0; k < widths[i]; ++k, ++at) {
-                if (p[at] < '0' || p[at] > '9')
-                    return QDate();
+                digits = digits && p[at] >= '0' && p[at] <= '9';
                 parts[i] = parts[i] * 10 + (p[at] - '0');
             }
         }
-        return QDate(parts[0], parts[1], parts[2]);  // invalid digits give the empty date
+        const QDate date = digits ? QDate(parts[0], parts[1], parts[2]) : QDate();
+        if (!date.isValid())
+            badValue(f, rec, QStringLiteral("neplatné datum \"%1\"").arg(shownBytes(p, 8)));
+        return date;
     }
     case 'T': {
         const qint32 day = qint32(le32(p));
         const qint32 ms = qint32(le32(p + 4));
         if (day == 0 || allOf(p, 8, {' '}))
             return QDateTime();
+        // Days of the years 1 to 9999; a whole day of milliseconds is the next midnight rounded down.
+        if (day < 1721426 || day > 5373484 || ms < 0 || ms > 86400000)
+            badValue(f, rec, QStringLiteral("neplatné datum a čas (%1)").arg(shownBytes(p, 8)));
         const QDate date = QDate::fromJulianDay(day);
-        const QTime time = QTime::fromMSecsSinceStartOfDay(std::clamp(ms, 0, 86399999));
+        const QTime time = QTime::fromMSecsSinceStartOfDay(std::min(ms, 86399999));
         // The field has no zone; UTC keeps every stored wall-clock time valid.
         return QDateTime(date, time, Qt::UTC);
     }
     case 'V':
     case 'Q': {
         int n = f.width;
-        if (bit(rec, f.varLengthBit))
-            n = std::min<int>(quint8(p[f.width - 1]), f.width - 1);
+        if (bit(rec, f.varLengthBit)) {
+            n = quint8(p[f.width - 1]);
+            if (n > f.width - 1)
+                badValue(f, rec, QStringLiteral("délku %1, delší než pole").arg(n));
+        }
         if (f.type == 'Q')
             return Value::binary(QByteArray(p, n));
         return dbf::decode(p, n, codePage);
@@ -949,6 +996,7 @@ Table::~Table()
 
 std::unique_ptr<Table> Table::open(const QString& path, const OpenOptions& options)
 {
+    finishInterruptedPack(path);
     std::unique_ptr<Table> t(new Table());
     t->d->path = path;
     t->d->openFile(options);
@@ -1352,6 +1400,9 @@ std::unique_ptr<Table> Table::create(const QString& path, const FieldList& field
     }
     h[headerLength] = FileEnd;
 
+    // A switch left unfinished would otherwise put the old table's packed
+    // files over the new one at its next opening.
+    finishInterruptedPack(path);
     std::unique_ptr<Table> t(new Table());
     t->d->path = path;
     t->d->mode = OpenMode::Exclusive;
@@ -1372,14 +1423,6 @@ std::unique_ptr<Table> Table::create(const QString& path, const FieldList& field
 
 // ---------------------------------------------------------------- maintenance
 
-namespace {
-QString besideAs(const QString& path, const QString& prefix)
-{
-    const QFileInfo fi(path);
-    return path.left(path.size() - fi.fileName().size()) + prefix + fi.fileName();
-}
-}  // namespace
-
 void Table::pack()
 {
     d->changes.breakChain();
@@ -1388,20 +1431,21 @@ void Table::pack()
                     QStringLiteral("Tabulku %1 lze pročistit, jen když je otevřena výlučně.").arg(name()));
     d->checkWritable();
     const quint32 count = d->diskRecordCount();
-    const QString tmpPath = besideAs(d->path, QStringLiteral("~pack_"));
-    const QByteArray header = d->file->readAt(0, d->headerLength);
+    const QString tmpPath = packLeftoverPath(d->path);
+    QByteArray header = d->file->readAt(0, d->headerLength);
     if (header.size() < d->headerLength)
         d->failAndMark(QStringLiteral("soubor je kratší než jeho hlavička"));
 
-    std::shared_ptr<SharedFile> out = SharedFile::create(tmpPath);
+    // The memo file first and the table's header last: a leftover table file
+    // with a sound header is a whole one (see packswitch.h).
     std::unique_ptr<MemoFile> outMemo;
     QString memoTmp;
     if (d->memo) {
-        memoTmp = besideAs(d->memo->path(), QStringLiteral("~pack_"));
+        memoTmp = packLeftoverPath(d->memo->path());
         outMemo = MemoFile::create(memoTmp, d->memo->kind());
     }
+    std::shared_ptr<SharedFile> out = SharedFile::create(tmpPath);
     try {
-        out->writeAt(0, header);
         const quint32 perChunk = quint32(std::max<qint64>(1, ReadAheadBytes / d->recordLength));
         QByteArray in, kept;
         quint32 keptCount = 0;
@@ -1438,10 +1482,9 @@ void Table::pack()
         }
         char endMark = FileEnd;
         out->writeAt(writeAt, &endMark, 1);
-        char h[7];
-        putToday(h);
-        putLe32(h + 3, keptCount);
-        out->writeAt(OffUpdated, h, 7);
+        putToday(header.data() + OffUpdated);
+        putLe32(header.data() + OffRecordCount, keptCount);
+        out->writeAt(0, header);
         out->sync();
         if (outMemo)
             outMemo->file().sync();
@@ -1451,17 +1494,22 @@ void Table::pack()
             QFile::remove(memoTmp);
         throw;
     }
-    // The memo file first: a table pointing into the old memo file is worse than
-    // an old table beside a compacted memo file, which pack can be run on again.
-    if (outMemo) {
-        const QString memoPath = d->memo->path();
-        if (::rename(QFile::encodeName(memoTmp).constData(), QFile::encodeName(memoPath).constData()) != 0)
-            throw Error(ErrorKind::Io, QStringLiteral("Soubor %1 nelze nahradit pročištěným.").arg(memoPath));
-        d->memo = MemoFile::open(memoPath, d->memo->kind(), SharedFile::Access::ReadWrite, true);
+    reachedPackStep(PackStep::NewFilesWritten);
+    std::vector<std::pair<QString, QString>> renames;
+    if (outMemo)
+        renames.emplace_back(memoTmp, d->memo->path());
+    renames.emplace_back(tmpPath, d->path);
+    try {
+        switchPackedFiles(d->path, renames);
+    } catch (...) {
+        // The names on disk may already belong to the new pair, which this
+        // object does not read: no write may go to the old one.
+        d->damaged = true;
+        throw;
     }
-    if (::rename(QFile::encodeName(tmpPath).constData(), QFile::encodeName(d->path).constData()) != 0)
-        throw Error(ErrorKind::Io, QStringLiteral("Soubor %1 nelze nahradit pročištěným.").arg(d->path));
     unlockAll();  // record numbers of the old file mean nothing now
+    if (outMemo)
+        d->memo = MemoFile::open(d->memo->path(), d->memo->kind(), SharedFile::Access::ReadWrite, true);
     d->file = SharedFile::open(d->path, SharedFile::Access::ReadWrite, true);
     out.reset();
     d->dropCache();

@@ -44,6 +44,11 @@ struct CreateOptions {
 
 class Table {
 public:
+    // Finishes or undoes a pack that was stopped before it reads the file.
+    // Bytes that are no value of their field (a date "2017XX06", a logical
+    // "x") read as Error(Damaged) naming file, record and field, never as
+    // empty; more than one whole record beyond the header's count makes the
+    // opening itself report the table damaged.
     static std::unique_ptr<Table> open(const QString& path, const OpenOptions& options = {});
     // Replaces a file of the same name.
     static std::unique_ptr<Table> create(const QString& path, const FieldList& fields,
@@ -124,7 +129,9 @@ public:
     bool isRecordLocked(quint32 recno) const;  // by this process
 
     // Maintenance (exclusive only).
-    void pack();  // removes deleted records, compacts the memo file
+    // Removes deleted records and compacts the memo file; stopped at any
+    // moment it leaves one consistent pair of files (packswitch.h).
+    void pack();
     void zap();   // removes every record
 
     SharedFile& file();

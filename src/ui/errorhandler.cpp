@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace veld::ui {
 
@@ -89,7 +90,8 @@ QByteArray errorLogEntry(const ErrorDetails& error, const QDateTime& when)
     entry += QStringLiteral(" ***** ") + core::formatShortDate(when.date()) + QStringLiteral(" ***** ")
         + when.time().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" *****") + crlf;
     entry += QStringLiteral(" CHYBA V METODĚ: ") + oneLine(error.method) + crlf;
-    entry += QStringLiteral(" METODA Z: ") + oneLine(error.statement) + crlf;
+    // Without a statement in the system's words the log names the program's own function.
+    entry += QStringLiteral(" METODA Z: ") + oneLine(error.statement.isEmpty() ? error.where : error.statement) + crlf;
     entry += QStringLiteral(" CHYBA: ") + oneLine(error.message) + crlf;
     entry += QStringLiteral(" ČÍSLO CHYBY: ") + QString::number(error.number) + crlf;
     entry += QStringLiteral(" RADEK: ") + QString::number(error.line) + crlf;
@@ -99,9 +101,61 @@ QByteArray errorLogEntry(const ErrorDetails& error, const QDateTime& when)
 QString errorBoxText(const ErrorDetails& error)
 {
     const QChar cr = QLatin1Char('\r');
-    return error.statement + cr + QStringLiteral("Chyba: ") + QStringLiteral("%1").arg(error.number, 10) + cr
-        + error.message + cr + QStringLiteral("Metoda: ") + error.method + cr + QStringLiteral("Řádek: ")
+    QString text;
+    if (!error.statement.isEmpty())
+        text = error.statement + cr;
+    return text + QStringLiteral("Chyba: ") + QStringLiteral("%1").arg(error.number, 10) + cr + error.message + cr
+        + QStringLiteral("Metoda: ") + error.method + cr + QStringLiteral("Řádek: ")
         + QStringLiteral("%1").arg(error.line, 10);
+}
+
+QString siteMethod(const QString& siteName, const QString& method)
+{
+    const QString site = siteName.trimmed();
+    if (site.isEmpty())
+        return method;
+    if (method.isEmpty())
+        return site;
+    if (method.compare(site, Qt::CaseInsensitive) == 0 || method.startsWith(site + u'.', Qt::CaseInsensitive))
+        return method;
+    return site + u'.' + method;
+}
+
+QStringList tableFilesNamedIn(const QString& text)
+{
+    // A table's files: the table, its memo file, its indexes; a container and its memo file.
+    static const QRegularExpression file(
+        QStringLiteral("([^\\s\"'„“:]*[^\\s\"'„“:.])\\.(DBF|FPT|DBT|CDX|IDX|DBC|DCT|DCX)(?![\\w])"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList found;
+    for (auto it = file.globalMatch(text); it.hasNext();) {
+        const QString base = it.next().captured(1).toUpper();
+        if (!found.contains(base))
+            found.append(base);
+    }
+    return found;
+}
+
+bool ReportedTables::firstReport(const QString& message)
+{
+    const QStringList files = tableFilesNamedIn(message);
+    bool reported = false;
+    for (const QString& f : files)
+        reported = reported || m_files.contains(f);
+    if (files.isEmpty()) {
+        // A table that could not be opened is later named by its alias alone.
+        const QString upper = message.toUpper();
+        for (const QString& name : m_names) {
+            const QRegularExpression word(QStringLiteral("(^|[^\\w])") + QRegularExpression::escape(name)
+                                          + QStringLiteral("($|[^\\w])"));
+            reported = reported || word.match(upper).hasMatch();
+        }
+    }
+    for (const QString& f : files) {
+        m_files.insert(f);
+        m_names.insert(f.mid(std::max(f.lastIndexOf(u'/'), f.lastIndexOf(u'\\')) + 1));
+    }
+    return !reported;
 }
 
 ErrorOutcome handleError(ErrorSite& site, const ErrorDetails& error)
@@ -157,17 +211,20 @@ ErrorOutcome handleError(ErrorSite& site, const ErrorDetails& error)
         break;
     }
     appendToLog(errorLogEntry(error, service<Clock>().now()));
-    MsgBoxOK(errorBoxText(error), QStringLiteral("CHYBA"));
+    ReportedTables* reported = site.reportedTables();
+    if (!reported || reported->firstReport(error.message))
+        MsgBoxOK(errorBoxText(error), QStringLiteral("CHYBA"));
     return ErrorOutcome::Logged;
 }
 
 void routeCurrentError(ErrorSite& site, const ErrorContext& context, const std::source_location& where) noexcept
 {
-    ErrorDetails details;
-    details.method = context.method;
-    details.statement = context.statement.isEmpty() ? QString::fromUtf8(where.function_name()) : context.statement;
-    details.line = context.line > 0 ? context.line : int(where.line());
     try {
+        ErrorDetails details;
+        details.method = siteMethod(site.siteName(), context.method);
+        details.statement = context.statement;
+        details.where = QString::fromUtf8(where.function_name());
+        details.line = context.line > 0 ? context.line : int(where.line());
         try {
             throw;
         } catch (const dbf::Error& e) {

@@ -9,6 +9,8 @@
 #include "dbf/error.h"
 
 #include <QByteArray>
+#include <QSet>
+#include <QStringList>
 #include <QString>
 #include <source_location>
 #include <stdexcept>
@@ -52,9 +54,24 @@ private:
 struct ErrorDetails {
     int number = 0;
     QString message;
-    QString statement;  // the step that failed
-    QString method;     // where it ran
+    QString statement;  // the step that failed, in the system's words; may be empty
+    QString method;     // where it ran: the window and its method or handler
     int line = 0;
+    QString where;      // the program's own function, for the log
+};
+
+// The tables a window has already reported a failure of: within one opening
+// of a window, one failing table gives one box, and its further failures go
+// to the log alone.
+class ReportedTables {
+public:
+    // True unless the message names a table reported before; remembers the
+    // tables it names.
+    bool firstReport(const QString& message);
+
+private:
+    QSet<QString> m_files;  // path without extension, in capitals
+    QSet<QString> m_names;  // file name without extension, in capitals
 };
 
 // The window in which an error arose, as far as the handler needs it: its
@@ -68,6 +85,10 @@ public:
     virtual void goBottom() {}
     virtual bool selectedBuffered() const { return false; }
     virtual void revertSelected() {}
+    // The window's name, which the method names of its errors begin with.
+    virtual QString siteName() const { return {}; }
+    // Null: every failure gets its box.
+    virtual ReportedTables* reportedTables() { return nullptr; }
 };
 
 // For errors outside any window.
@@ -83,8 +104,13 @@ void setErrorLogPath(const QString& path);  // empty: the program folder again
 
 // One entry of the log, in windows-1250, CR LF line ends.
 QByteArray errorLogEntry(const ErrorDetails& error, const QDateTime& when);
-// The text of the "CHYBA" box, lines separated by CR.
+// The text of the "CHYBA" box, lines separated by CR; it speaks of the window
+// and its method, never of the program's own functions.
 QString errorBoxText(const ErrorDetails& error);
+// The method as the window names it: "DAN.Page3.Activate" for "Page3.Activate" in DAN.
+QString siteMethod(const QString& siteName, const QString& method);
+// The tables (path without extension, in capitals) whose files the text names.
+QStringList tableFilesNamedIn(const QString& text);
 
 // ---- the event boundary -----------------------------------------------------
 

@@ -101,7 +101,37 @@ QString boxDisplayText(const QString& text)
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return shown;
+    return keepPathsWhole(shown);
+}
+
+QString keepPathsWhole(const QString& text)
+{
+    // A box wraps its lines where the line-breaking rules allow, which is
+    // after every "/" and "-" of a path too; a word joiner there keeps the
+    // path on one line (the box then grows to hold it).
+    const QChar joiner(0x2060);
+    QString out;
+    out.reserve(text.size() + text.size() / 4);
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && !text.at(end).isSpace())
+            ++end;
+        const QStringView word = QStringView(text).mid(start, end - start);
+        if (word.contains(u'/') || word.contains(u'\\')) {
+            for (qsizetype i = 0; i < word.size(); ++i) {
+                out += word.at(i);
+                if (i + 1 < word.size())
+                    out += joiner;
+            }
+        } else {
+            out += word;
+        }
+        while (end < text.size() && text.at(end).isSpace())
+            out += text.at(end++);
+        start = end;
+    }
+    return out;
 }
 
 bool MsgBoxOK(const QString& text, const QString& title)

@@ -36,8 +36,11 @@ bool MsgBoxYes(const QString& text, const QString& title);
 bool MsgBoxNo(const QString& text, const QString& title);
 int MsgBoxYesCancel(const QString& text, const QString& title);
 
-// Carriage returns break the lines of a box's text.
+// Carriage returns break the lines of a box's text; paths are never broken.
 QString boxDisplayText(const QString& text);
+// The text with every path (a word holding "/" or "\\") joined so that no
+// line break falls inside it.
+QString keepPathsWhole(const QString& text);
 
 // Stand-in for tests and unattended runs: records every box and answers from a
 // script; when the script runs dry it answers 1 (OK, Yes).

@@ -12,8 +12,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <fcntl.h>
 #include <unistd.h>
@@ -90,10 +92,49 @@ int Status(const QString& path)
 
 namespace {
 
+bool isWebAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
 class DesktopOpener : public ShellOpener {
 public:
+    // Asked first: without a browser the desktop's action would only write a
+    // line to the console, which the user never sees.
+    bool hasProgramFor(const QUrl& url) override { return !isWebAddress(url) || webBrowserInstalled(); }
     bool open(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };
+
+// The program a browser variable names ("firefox %s", "chromium:firefox").
+bool browserVariableNamesProgram(const char* variable)
+{
+    const QString value = qEnvironmentVariable(variable);
+    for (const QString& entry : value.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        const QString program = entry.trimmed().section(QLatin1Char(' '), 0, 0);
+        if (!program.isEmpty() && !QStandardPaths::findExecutable(program).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// Whether the desktop's own opener knows a program for web addresses.
+bool desktopKnowsBrowser()
+{
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty())
+        return false;
+    QProcess query;
+    query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/https")});
+    if (!query.waitForFinished(3000)) {
+        query.kill();
+        query.waitForFinished(1000);
+        return false;
+    }
+    return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0 &&
+           !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
 
 QSet<QString>& writtenFiles()
 {
@@ -154,6 +195,35 @@ QString refusedAddressText(const QString& address)
         .arg(address.trimmed());
 }
 
+QString noProgramText(const QString& address)
+{
+    return QStringLiteral("Adresu nelze otevřít:\r%1\rV systému není nainstalován žádný webový prohlížeč "
+                          "(např. firefox nebo chromium).")
+        .arg(address.trimmed());
+}
+
+QString firstInstalledProgram(std::initializer_list<const char*> programs)
+{
+    for (const char* program : programs)
+        if (const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program)); !path.isEmpty())
+            return path;
+    return {};
+}
+
+bool webBrowserInstalled()
+{
+    if (browserVariableNamesProgram("DEFAULT_BROWSER") || browserVariableNamesProgram("BROWSER"))
+        return true;
+    // The browsers the desktop's opener falls back on.
+    if (!firstInstalledProgram({"x-www-browser", "firefox", "firefox-esr", "chromium", "chromium-browser",
+                                "google-chrome", "google-chrome-stable", "microsoft-edge", "opera", "vivaldi",
+                                "brave-browser", "epiphany", "epiphany-browser", "konqueror", "falkon",
+                                "qutebrowser", "midori", "seamonkey", "mozilla", "kfmclient", "gnome-open"})
+             .isEmpty())
+        return true;
+    return !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty() && desktopKnowsBrowser();
+}
+
 bool StartWWW(const QString& address)
 {
     const QUrl url = safeUrl(address);
@@ -161,7 +231,12 @@ bool StartWWW(const QString& address)
         MsgBoxErr(refusedAddressText(address), QStringLiteral("NELZE OTEVŘÍT"));
         return false;
     }
-    return service<ShellOpener>().open(url);
+    ShellOpener& shell = service<ShellOpener>();
+    if (!shell.hasProgramFor(url)) {
+        MsgBoxOK(noProgramText(address), QStringLiteral("NELZE OTEVŘÍT"));
+        return false;
+    }
+    return shell.open(url);
 }
 
 bool StartEmail(const QString& address)

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <initializer_list>
 
 class QWidget;
 
@@ -26,24 +27,34 @@ int Status(const QString& path);
 class ShellOpener {
 public:
     virtual ~ShellOpener() = default;
+    // False when the system has no program for the address (no web browser).
+    virtual bool hasProgramFor(const QUrl& url) = 0;
     virtual bool open(const QUrl& url) = 0;
     static ShellOpener& standard();
 };
 
 class RecordingShellOpener : public ShellOpener {
 public:
+    bool hasProgramFor(const QUrl&) override { return m_installed; }
     bool open(const QUrl& url) override
     {
         m_opened.append(url);
         return m_answer;
     }
     void answer(bool ok) { m_answer = ok; }
+    void programInstalled(bool on) { m_installed = on; }
     const QList<QUrl>& opened() const { return m_opened; }
 
 private:
     QList<QUrl> m_opened;
     bool m_answer = true;
+    bool m_installed = true;
 };
+
+// The first of the programs found on the search path, or empty.
+QString firstInstalledProgram(std::initializer_list<const char*> programs);
+// True when the system has a web browser the desktop's "open" action can start.
+bool webBrowserInstalled();
 
 // Files this program wrote (filing files, the insurer's package) and may
 // therefore hand to the desktop; the writers add each file they finish.
@@ -51,12 +62,15 @@ void registerWrittenFile(const QString& path);
 bool isWrittenFile(const QString& path);
 
 // Hands an http, https or mailto address, or a file the program wrote, to the
-// desktop; anything else is refused with a message. True when handed over.
+// desktop; anything else is refused with a message, and so is a web address
+// when the system has no web browser. True when handed over.
 bool StartWWW(const QString& address);
 // StartWWW of "mailto:" and the address.
 bool StartEmail(const QString& address);
 // The message shown for a refused address.
 QString refusedAddressText(const QString& address);
+// The message shown when no program can open the address.
+QString noProgramText(const QString& address);
 
 // What the shutdown request needs of the application object.
 class ShutdownTarget {

@@ -1,9 +1,9 @@
 // The field table of the personal return: every row reads, every action names
 // something that runs, every page has its boxes.
-#include "core/dan/fieldtable.h"
-#include "core/dan/fills.h"
+#include "core/dan/form.h"
 #include "core/dan/lines.h"
 #include "core/schema/layouts.h"
+#include "taxform_support.h"
 
 #include "dbf/error.h"
 
@@ -11,7 +11,12 @@
 #include <gtest/gtest.h>
 
 using namespace veld::core::dan;
+using namespace veld::core::taxform;
 using veld::core::MemoryRecord;
+using veld::core::test::runCall;
+
+const std::vector<FormBox>& danBoxes() { return form().boxes; }
+const std::vector<FormPage>& danPages() { return form().pages; }
 namespace schema = veld::core::schema;
 
 namespace {
@@ -30,16 +35,12 @@ TEST(DanFieldTable, EveryBoundFieldExistsInItsTable)
 
 TEST(DanFieldTable, ActionsAreKnown)
 {
-    for (const FormBox& b : danBoxes()) {
-        for (const QString& a : b.leave) {
-            const QString method = a.section(QLatin1Char(':'), 0, 0);
-            EXPECT_TRUE(method == "month" || method == "check44" || isLineMethod(method)) << a.toStdString();
-        }
+    EXPECT_TRUE(form().unknownCalls().isEmpty()) << form().unknownCalls().join("\n").toStdString();
+    for (const FormBox& b : danBoxes())
         if (!b.enter.isEmpty()) {
             MemoryRecord r;
-            EXPECT_TRUE(runEnterAction(b.enter, r)) << b.enter.toStdString();
+            EXPECT_NO_THROW(runCall(form(), b.enter, r)) << b.enter.toStdString();
         }
-    }
 }
 
 TEST(DanFieldTable, PagesAndFirstFields)
@@ -85,15 +86,15 @@ TEST(DanFieldTable, EveryRegionalTaxOfficeCanBeChosen)
 TEST(DanFieldTable, LeaveActionsRunThroughOneEntry)
 {
     MemoryRecord r{{"D39", veld::dbf::Value(10000)}, {"D47_2", veld::dbf::Value(999)}, {"D46_1", veld::dbf::Value(6)}};
-    EXPECT_EQ(runLeaveAction("d53:d47_2", r, "d47_2").size(), 1u);
-    EXPECT_TRUE(runLeaveAction("month", r, "d46_1").empty());
+    EXPECT_EQ(runCall(form(), "d53:d47_2", r, "d47_2").size(), 1u);
+    EXPECT_TRUE(runCall(form(), "month", r, "d46_1").empty());
     EXPECT_EQ(amount(r, "D46_2").toInt64(), 2010);
 }
 
 TEST(DanFieldTable, BadRowsNameTheirLine)
 {
     try {
-        parseFormBoxes("header\n1\ttext\td1\tx\t\t\t\t\t\t\n2\tnope\td2\t\t\t\t\t\t\t\n");
+        parseFormBoxes("page\tkind\tbinding\tcaption\n1\ttext\td1\tx\n2\tnope\td2\t\n");
         FAIL();
     } catch (const veld::dbf::Error& e) {
         EXPECT_TRUE(e.message().contains("řádek 3")) << e.message().toStdString();

@@ -1,11 +1,14 @@
 // Page fills and box presets of the personal return.
 #include "core/dan/fills.h"
+#include "core/dan/form.h"
 #include "core/dan/lines.h"
+#include "taxform_support.h"
 
 #include <gtest/gtest.h>
 
 using namespace veld::core::dan;
 using veld::core::MemoryRecord;
+using veld::core::test::runCall;
 using veld::dbf::Decimal;
 using veld::dbf::Value;
 
@@ -14,6 +17,7 @@ namespace {
 Value n(long long v) { return Value(Decimal(v)); }
 QString t(const MemoryRecord& r, const char* f) { return r.get(QString::fromLatin1(f)).text(); }
 long long num(const MemoryRecord& r, const char* f) { return amount(r, QString::fromLatin1(f)).toInt64(); }
+Decimal amount_of(const MemoryRecord& r, const char* f) { return amount(r, QString::fromLatin1(f)); }
 
 MemoryRecord firm()
 {
@@ -27,12 +31,12 @@ MemoryRecord firm()
                      {"D3a", Value("opravné")}};
 }
 
-TEST(DanFillPage1, CopiesTheFirmAndResetsTheReturnType)
+TEST(DanFillPage1, CopiesTheFirmAndKeepsAChosenReturnType)
 {
     MemoryRecord r = firm();
     fillPage1(r);
     EXPECT_EQ(t(r, "D1"), "CZ7001011234  ");
-    EXPECT_EQ(t(r, "D3a"), QString::fromUtf8("řádné"));
+    EXPECT_EQ(t(r, "D3a"), QString::fromUtf8("opravné"));  // a corrective return stays one
     EXPECT_EQ(t(r, "D12"), QString::fromUtf8("Nové Město na Moravě, místní část Zadní "));  // cut to 40
     EXPECT_EQ(t(r, "D13"), "Dlouhá 12");
     EXPECT_EQ(t(r, "D15"), " 1234");
@@ -40,6 +44,20 @@ TEST(DanFillPage1, CopiesTheFirmAndResetsTheReturnType)
     EXPECT_EQ(t(r, "D17a"), "");
     EXPECT_EQ(t(r, "D17b"), "firma@example.cz");
     EXPECT_EQ(t(r, "D18"), QString::fromUtf8("ČR"));
+}
+
+TEST(DanFillPage1, TheReturnIsOrdinaryWhileNoTypeIsChosen)
+{
+    for (const char* chosen : {"", "       "}) {
+        MemoryRecord r = firm();
+        r.set(u"D3a", Value(QString::fromLatin1(chosen)));
+        fillPage1(r);
+        EXPECT_EQ(t(r, "D3a"), QString::fromUtf8("řádné")) << '"' << chosen << '"';
+    }
+    MemoryRecord r = firm();
+    r.set(u"D3a", Value(QString::fromUtf8("dodatečné")));
+    fillPage1(r);
+    EXPECT_EQ(t(r, "D3a"), QString::fromUtf8("dodatečné"));
 }
 
 TEST(DanFillPage1, TextsGoOverAsTheyStandCutToTheField)
@@ -90,9 +108,27 @@ TEST(DanFillPage6, BasicCreditSpouseAndLine70)
     EXPECT_EQ(num(r, "D71_sl"), 60000 - 38260);
     r.set(u"T_1_02", Value("Nováková"));
     fillPage6(r);
+    EXPECT_EQ(num(r, "D42a_1"), 6);  // a spouse for six months stays one
+    EXPECT_EQ(num(r, "D42a_2"), 12420);
+    r.set(u"D42a_1", n(0));
+    fillPage6(r);
     EXPECT_EQ(num(r, "D42a_1"), 12);
     EXPECT_EQ(num(r, "D42a_2"), 24840);
     EXPECT_EQ(num(r, "D70_sl"), 1000 + 24840 + 24840);
+}
+
+// A ZTP/P spouse claims line 65b instead: 65a is not added to it. Credits
+// 24 840 (64) + 49 680 (65b) = 74 520, not 99 360.
+TEST(DanFillPage6, TheZtpSpouseGetsNoSecondCredit)
+{
+    for (const auto& [months, amount] : {std::pair{12, 49680}, std::pair{0, 49680}, std::pair{12, 0}}) {
+        MemoryRecord r{{"T_1_02", Value("Nováková")}, {"D42b_1", n(months)}, {"D42b_2", n(amount)},
+                       {"D58", n(80000)}};
+        fillPage6(r);
+        EXPECT_TRUE(amount_of(r, "D42a_1").isZero()) << months << " " << amount;
+        EXPECT_TRUE(amount_of(r, "D42a_2").isZero()) << months << " " << amount;
+        EXPECT_EQ(num(r, "D70_sl"), 24840 + amount);
+    }
 }
 
 TEST(DanFillPage10, RefundFromTheAccountThatSortsLast)
@@ -148,13 +184,8 @@ TEST(DanFills, LockedRecordChangesNothing)
     r.set(u"D72", n(-100));
     r.set(u"D36", n(-5));
     const int before = r.writes();
-    fillPage1(r);
-    fillPage4(r);
-    fillPage5(r);
-    fillPage6(r);
-    fillPage10(r, QDate(2018, 1, 1));
-    presetD31a(r);
-    presetD36a(r);
+    for (const char* fill : {"fill_1a", "fill_2b", "fill_2c", "fill_3a", "fill_4b", "preset31a", "preset36a"})
+        runCall(form(), QString::fromLatin1(fill), r);
     EXPECT_EQ(r.writes(), before);
     EXPECT_EQ(t(r, "D3a"), QString::fromUtf8("opravné"));
 }

@@ -1,5 +1,7 @@
 // Line computations of the personal return, values worked out by hand.
+#include "core/dan/form.h"
 #include "core/dan/lines.h"
+#include "taxform_support.h"
 
 #include "dbf/error.h"
 
@@ -7,6 +9,7 @@
 
 using namespace veld::core::dan;
 using veld::core::MemoryRecord;
+using veld::core::test::runCall;
 using veld::dbf::Decimal;
 using veld::dbf::Value;
 
@@ -35,7 +38,7 @@ TEST_P(LineMethods, ComputeTheirLines)
     MemoryRecord r;
     for (const auto& [f, v] : c.inputs)
         r.set(QString::fromLatin1(f), n(v));
-    runLine(QString::fromLatin1(c.method), r);
+    runCall(form(), QString::fromLatin1(c.method), r);
     for (const auto& [f, v] : c.expected)
         EXPECT_EQ(num(r, f), v) << c.name << ": " << f;
     for (const char* f : c.untouched)
@@ -57,7 +60,11 @@ const LineCase kLineCases[] = {
     {"line 56 rounds down to hundreds", "d53", {{"D39", 28950}}, {{"D53_2", 28950}, {"D54_2", 28900}, {"D55_2", 4335}}, {}},
     {"line 55 of 950", "d53", {{"D39", 950}}, {{"D54_2", 900}, {"D55_2", 135}}, {}},
     {"line 55 of 0", "d53", {{"D39", 0}}, {{"D54_2", 0}, {"D55_2", 0}}, {}},
-    {"line 55 below 0", "d53", {{"D39", 5000}, {"D49_2", 6000}}, {{"D53_2", -1000}, {"D54_2", 0}, {"D55_2", 0}}, {}},
+    // The deductions reach at most the base: line 55 stops at nothing.
+    {"line 55 below 0", "d53", {{"D39", 5000}, {"D49_2", 6000}}, {{"D53_2", 0}, {"D54_2", 0}, {"D55_2", 0}}, {}},
+    {"pension savings above the base", "d53", {{"D39", 10000}, {"D49_2", 24000}},
+     {{"D53_1", 24000}, {"D53_2", 0}, {"D54_2", 0}, {"D55_2", 0}}, {}},
+    {"line 54 typed above the base", "d53a", {{"D39", 10000}, {"D53_1", 14000}}, {{"D53_2", 0}, {"D55_2", 0}}, {}},
     {"line 54 typed", "d53a", {{"D39", 50000}, {"D53_1", 10000}}, {{"D53_1", 10000}, {"D53_2", 40000}, {"D54_2", 40000}, {"D55_2", 6000}}, {}},
     {"line 54 typed, attachment 5 positive", "d53a", {{"D39", 50000}, {"D53_1", 10000}, {"_d_pril5.D526", 30050}},
      {{"D53_2", 30050}, {"D54_2", 30000}, {"D55_2", 4500}}, {}},
@@ -106,10 +113,10 @@ INSTANTIATE_TEST_SUITE_P(Dan, LineMethods, ::testing::ValuesIn(kLineCases));
 TEST(DanChains, BonusFollowsOnlyWhenItsBoxIsLeft)
 {
     MemoryRecord r{{"T_1_31", n(1)}, {"D71_sl", n(500)}};
-    runLine("t_1_3", r);
+    runCall(form(), "t_1_3", r);
     EXPECT_FALSE(r.has(u"DT77"));
-    runLine("dt75", r);  // leaving line 72 ...
-    runLine("dt77", r);  // ... then line 75
+    runCall(form(), "dt75", r);  // leaving line 72 ...
+    runCall(form(), "dt77", r);  // ... then line 75
     EXPECT_EQ(num(r, "DT75"), 500);
     EXPECT_EQ(num(r, "DT76"), 0);
     EXPECT_EQ(num(r, "DT77"), 617);
@@ -217,8 +224,12 @@ TEST(DanLine44, HigherThan41aKeepsTheValueAndLine45)
 TEST(DanLine44, TheBoxCheckShowsWhileLocked)
 {
     MemoryRecord r{{"BLOKZ", Value(true)}, {"D36a", n(0)}, {"D38", n(1)}};
-    EXPECT_EQ(checkD38(r).size(), 1u);
+    EXPECT_EQ(runCall(form(), "check44", r).size(), 1u);
     EXPECT_EQ(r.writes(), 0);
+    r.set(u"BLOKZ", Value(false));
+    r.set(u"D38", n(0));
+    EXPECT_TRUE(runCall(form(), "check44", r).empty());
+    EXPECT_TRUE(r.has(u"D39"));  // unlocked, line 45 follows
 }
 
 TEST(DanLock, NoMethodWritesOrWarnsWhileLocked)
@@ -227,22 +238,22 @@ TEST(DanLock, NoMethodWritesOrWarnsWhileLocked)
                              "d64", "d71", "t_1_3", "t_1_4", "t_1_5", "t_1_6", "t_1_7", "t_1_8",
                              "dt74", "dt75", "dt76", "dt77", "dt79", "d62", "d65", "d72", "d_2m"};
     for (const char* m : methods) {
-        ASSERT_TRUE(isLineMethod(m)) << m;
+        ASSERT_TRUE(form().actions.has(m)) << m;
         MemoryRecord r{{"BLOKZ", Value(true)}, {"D39", n(10000)}, {"D47_2", n(999)}, {"T_1_31", n(3)}};
-        EXPECT_TRUE(runLine(m, r, "d47_2").empty()) << m;
+        EXPECT_TRUE(runCall(form(), QString::fromLatin1(m) + ":d47_2", r).empty()) << m;
         EXPECT_EQ(r.writes(), 0) << m;
     }
     MemoryRecord r{{"BLOKZ", Value(true)}, {"D46_1", n(6)}};
-    EXPECT_TRUE(monthRule(r, "d46_1"));
+    runCall(form(), "month", r, "d46_1");
     EXPECT_EQ(r.writes(), 0);
 }
 
 TEST(DanLines, UnknownMethodIsAnError)
 {
     MemoryRecord r;
-    EXPECT_FALSE(isLineMethod("d99"));
-    EXPECT_THROW(runLine("d99", r), veld::dbf::Error);
-    EXPECT_TRUE(isLineMethod("D53"));
+    EXPECT_FALSE(form().actions.has("d99"));
+    EXPECT_THROW(runCall(form(), "d99", r), veld::dbf::Error);
+    EXPECT_TRUE(form().actions.has("D53"));
 }
 
 }  // namespace

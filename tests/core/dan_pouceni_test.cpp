@@ -1,7 +1,7 @@
 // The personal return's instruction table: makedemo builds reportd17/POUCENI.DBF
 // from its source with the layout the forms read, one entry per bound field.
 
-#include "core/dan/fieldtable.h"
+#include "core/dan/form.h"
 #include "core/report/instructions.h"
 #include "dbf/table.h"
 #include "dbf/tableset.h"
@@ -71,7 +71,7 @@ TEST(DanInstructions, EveryBoundFieldHasItsEntry)
         EXPECT_FALSE(trimmed(table->value(r, u"DMEMO")).isEmpty()) << key.toStdString();
     }
     int bound = 0;
-    for (const auto& box : veld::core::dan::danBoxes()) {
+    for (const auto& box : veld::core::dan::form().boxes) {
         if (box.binding.isEmpty())
             continue;
         ++bound;

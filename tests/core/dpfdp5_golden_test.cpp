@@ -2,6 +2,7 @@
 // XML reader's word that they are well-formed.
 
 #include "dpfdp5_fixture.h"
+#include "golden_fixture.h"
 
 #include <QDate>
 #include <QDir>
@@ -17,7 +18,6 @@ using fixture::ReturnRecords;
 
 namespace {
 
-const QString Golden = QStringLiteral(VELD_SOURCE_DIR "/tests/core/golden/");
 
 // Every record type, with the traps of the record table: a child with a
 // surname only, a partner with a first name only, a § 10 row with amounts
@@ -176,52 +176,24 @@ ReturnRecords fullReturn()
     return r;
 }
 
-void expectGolden(const QByteArray& actual, const QString& name)
-{
-    const QByteArray expected = fixture::readFile(Golden + name);
-    ASSERT_FALSE(expected.isEmpty()) << "missing " << name.toStdString();
-    if (actual != expected) {
-        QFile out(QStringLiteral(VELD_BINARY_DIR "/") + name);
-        if (out.open(QIODevice::WriteOnly))
-            out.write(actual);
-        FAIL() << name.toStdString() << " differs; written to " << out.fileName().toStdString();
-    }
-}
-
-bool xmllintAccepts(const QString& path, QString* errors)
-{
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/xmllint"), {QStringLiteral("--noout"), path});
-    if (!p.waitForFinished(30000))
-        return false;
-    *errors = QString::fromLocal8Bit(p.readAllStandardError());
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
 TEST(Dpfdp5Golden, MinimalFile)
 {
-    expectGolden(ReturnRecords().bytes(), QStringLiteral("dpfdp5_minimal.xml"));
+    fixture::expectGolden(ReturnRecords().bytes(), QStringLiteral("dpfdp5_minimal.xml"));
 }
 
 TEST(Dpfdp5Golden, FullFile)
 {
-    expectGolden(fullReturn().bytes(), QStringLiteral("dpfdp5_full.xml"));
+    fixture::expectGolden(fullReturn().bytes(), QStringLiteral("dpfdp5_full.xml"));
 }
 
 TEST(Dpfdp5Golden, XmllintAcceptsBoth)
 {
     if (!QFile::exists(QStringLiteral("/usr/bin/xmllint")))
         GTEST_SKIP() << "xmllint is not installed";
-    QTemporaryDir dir;
     for (const auto& [name, bytes] : {std::pair{"minimal.xml", ReturnRecords().bytes()},
                                       std::pair{"full.xml", fullReturn().bytes()}}) {
-        const QString path = dir.filePath(QString::fromLatin1(name));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        f.close();
         QString errors;
-        EXPECT_TRUE(xmllintAccepts(path, &errors)) << name << ": " << errors.toStdString();
+        EXPECT_TRUE(fixture::xmllintAccepts(bytes, &errors)) << name << ": " << errors.toStdString();
     }
 }
 

@@ -1,9 +1,11 @@
 // Attachment no. 1: lines 101 and 102 from the journal, and the line rules.
 
+#include "core/dpril1/form.h"
 #include "core/dpril1/lines.h"
 #include "core/journal/journaltotals.h"
 #include "core/schema/layouts.h"
 #include "journal_fixture.h"
+#include "taxform_support.h"
 
 #include "dbf/tableset.h"
 
@@ -65,9 +67,14 @@ TEST_F(Tabulka3, NothingWhenLockedOrStartedByRovak)
 {
     auto r = pril1();
     EXPECT_FALSE(core::dpril1::tabulka3(set, 2017, r, true));
-    r.set(u"BLOKZ", true);
-    EXPECT_FALSE(core::dpril1::tabulka3(set, 2017, r, false));
+    core::test::runCall(core::dpril1::form(), "tabulka3", r, {}, &set, true);
     EXPECT_EQ(r.number(u"D101"), Decimal(0));
+    r.set(u"BLOKZ", true);
+    core::test::runCall(core::dpril1::form(), "tabulka3", r, {}, &set);
+    EXPECT_EQ(r.number(u"D101"), Decimal(0));
+    r.set(u"BLOKZ", false);
+    core::test::runCall(core::dpril1::form(), "tabulka3", r, {}, &set);
+    EXPECT_EQ(r.number(u"D101"), Decimal(1001));
 }
 
 TEST(Dpril1Lines, D104AndD113)
@@ -75,11 +82,11 @@ TEST(Dpril1Lines, D104AndD113)
     auto r = pril1();
     r.set(u"D101", 500);
     r.set(u"D102", 300);
-    ASSERT_TRUE(core::dpril1::d104(r));
+    core::dpril1::d104(r);
     EXPECT_EQ(r.number(u"D104"), Decimal(200));
     r.set(u"D105", 10);
     r.set(u"D114", 77);
-    ASSERT_TRUE(core::dpril1::d113(r));
+    core::dpril1::d113(r);
     EXPECT_EQ(r.number(u"D113"), Decimal(210));
     EXPECT_EQ(r.number(u"D114"), Decimal(210));
 }
@@ -117,10 +124,10 @@ TEST(Dpril1Lines, LockedRecordChangesNothing)
     auto r = pril1();
     r.set(u"BLOKZ", true);
     r.set(u"D101", 500);
-    EXPECT_FALSE(core::dpril1::d104(r));
-    EXPECT_FALSE(core::dpril1::d113(r));
-    EXPECT_FALSE(core::dpril1::b_prijem(r));
-    EXPECT_FALSE(core::dpril1::b_vydej(r));
+    const int before = r.writes();
+    for (const char* line : {"d104", "d113", "b_prijem", "b_vydej"})
+        core::test::runCall(core::dpril1::form(), QString::fromLatin1(line), r);
+    EXPECT_EQ(r.writes(), before);
     EXPECT_EQ(r.number(u"D104"), Decimal(0));
 }
 

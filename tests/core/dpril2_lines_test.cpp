@@ -1,6 +1,8 @@
 // Attachment no. 2: the § 9 lines and the § 10 rows with their totals.
 
+#include "core/dpril2/form.h"
 #include "core/dpril2/lines.h"
+#include "taxform_support.h"
 #include "core/schema/layouts.h"
 
 #include <gtest/gtest.h>
@@ -91,10 +93,8 @@ TEST(Dpril2Lines, LockedRecordChangesNothing)
     r.set(u"BLOKZ", true);
     r.set(u"D205", 10);
     r.set(u"D_3_21", 10);
-    EXPECT_FALSE(core::dpril2::d207(r));
-    EXPECT_FALSE(core::dpril2::d210(r));
-    EXPECT_FALSE(core::dpril2::d_3_4(r, 1));
-    EXPECT_FALSE(core::dpril2::d213(r));
+    for (const char* line : {"d207", "d210", "d_3_4:1", "d213"})
+        core::test::runCall(core::dpril2::form(), QString::fromLatin1(line), r);
     EXPECT_EQ(r.number(u"D207"), Decimal(0));
     EXPECT_EQ(r.number(u"D_3_41"), Decimal(0));
     EXPECT_EQ(r.number(u"D211"), Decimal(0));

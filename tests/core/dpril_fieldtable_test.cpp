@@ -1,7 +1,8 @@
 // The field tables of attachments no. 1 and no. 2: every bound field exists in
 // the attachment's table, every page has boxes and its first field, and each
 // page's leave actions are the ones the line rules answer to.
-#include "core/dan/fieldtable.h"
+#include "core/dpril1/form.h"
+#include "core/dpril2/form.h"
 #include "core/schema/layouts.h"
 
 #include <QSet>
@@ -10,11 +11,20 @@
 #include <gtest/gtest.h>
 
 using namespace veld::core;
-using dan::BoxKind;
-using dan::FormBox;
-using dan::FormPage;
+using taxform::BoxKind;
+using taxform::FormBox;
+using taxform::FormPage;
 
 namespace {
+
+namespace dpril1 {
+const std::vector<FormBox>& boxes() { return veld::core::dpril1::form().boxes; }
+const std::vector<FormPage>& pages() { return veld::core::dpril1::form().pages; }
+}  // namespace dpril1
+namespace dpril2 {
+const std::vector<FormBox>& boxes() { return veld::core::dpril2::form().boxes; }
+const std::vector<FormPage>& pages() { return veld::core::dpril2::form().pages; }
+}  // namespace dpril2
 
 struct Attachment {
     const char* table;

@@ -2,7 +2,8 @@
 // reportd17/POUC_D1.DBF and POUC_D2.DBF from their sources, one entry per
 // bound field of the attachment's form, keyed as the control writes it.
 
-#include "core/dan/fieldtable.h"
+#include "core/dpril1/form.h"
+#include "core/dpril2/form.h"
 #include "core/report/instructions.h"
 #include "dbf/table.h"
 #include "dbf/tableset.h"
@@ -15,8 +16,8 @@
 
 using veld::dbf::Table;
 using veld::dbf::TableSet;
-using veld::core::dan::BoxKind;
-using veld::core::dan::FormBox;
+using veld::core::taxform::BoxKind;
+using veld::core::taxform::FormBox;
 
 namespace {
 
@@ -59,8 +60,8 @@ struct Attachment {
 };
 
 const Attachment Attachments[] = {
-    {"POUC_D1", veld::core::dpril1::boxes, 108},
-    {"POUC_D2", veld::core::dpril2::boxes, 37},
+    {"POUC_D1", []() -> const std::vector<FormBox>& { return veld::core::dpril1::form().boxes; }, 108},
+    {"POUC_D2", []() -> const std::vector<FormBox>& { return veld::core::dpril2::form().boxes; }, 37},
 };
 
 TEST_F(DprilInstructions, TheTablesHaveTheLayoutTheFormsRead)

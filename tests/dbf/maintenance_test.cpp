@@ -188,6 +188,27 @@ TEST_F(Maintenance, PackRemovesDeletedRecordsAndCompactsTheMemo)
     EXPECT_EQ(errorKindOf([&] { packTable(dir.filePath(QStringLiteral("missing.dbf"))); }), ErrorKind::NoSuchTable);
 }
 
+// Records beyond the header's count: one is an interrupted append and stays
+// outside; more are taken into the count, and the table opens again.
+TEST_F(Maintenance, RepairTakesTheRecordsBeyondTheCountIntoIt)
+{
+    const QByteArray sound = bytesOf(path);
+    patch(path, 4, QByteArray("\x02\x00\x00\x00", 4));
+    EXPECT_EQ(repairRecordCount(path).has_value(), false) << "one record beyond is an append stopped halfway";
+    EXPECT_EQ(Table::open(path)->recordCount(), 2u);
+
+    patch(path, 4, QByteArray("\x00\x00\x00\x00", 4));
+    EXPECT_EQ(errorKindOf([&] { Table::open(path); }, QStringLiteral("počet záznamů 0, soubor jich obsahuje 3")),
+              ErrorKind::Damaged);
+    const auto repaired = repairRecordCount(path);
+    ASSERT_TRUE(repaired.has_value());
+    EXPECT_EQ(repaired->before, 0u);
+    EXPECT_EQ(repaired->after, 3u);
+    EXPECT_EQ(bytesOf(path), sound) << "the count as it was before the damage";
+    EXPECT_EQ(Table::open(path)->value(3, 2), Value(QStringLiteral("c")));
+    EXPECT_FALSE(repairRecordCount(path).has_value()) << "nothing left to repair";
+}
+
 // A container of our own: members A, B, C, none with a .CDX.
 class ContainerMaintenance : public ::testing::Test {
 protected:

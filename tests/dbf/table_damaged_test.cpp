@@ -144,6 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "udává počet záznamů 5, soubor jich obsahuje jen 2"},
         DamageCase{"cut in a record", [](Files& f) { f.dbf.truncate(f.dbf.size() - 5); }, ErrorKind::Damaged,
                    "udává počet záznamů 2, soubor jich obsahuje jen 1"},
+        DamageCase{"two records beyond the count", [](Files& f) { put32(f.dbf, 4, 0); }, ErrorKind::Damaged,
+                   "udává počet záznamů 0, soubor jich obsahuje 2"},
         DamageCase{"zero width", [](Files& f) { f.dbf[32 + 16] = 0; }, ErrorKind::Damaged, "pole A má délku 0"},
         DamageCase{"field beyond the record", [](Files& f) { f.dbf[32 + 16] = char(200); }, ErrorKind::Damaged,
                    "pole A přesahuje délku záznamu 14 B"},
@@ -174,7 +176,33 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    ErrorKind::Damaged, "přesahuje konec souboru", true, true},
         DamageCase{"garbage number", [](Files& f) { std::memcpy(f.dbf.data() + Record1 + 6, "1x3 ", 4); },
-                   ErrorKind::Damaged, "pole N obsahuje neplatné číslo \"1x3\"", false, true}),
+                   ErrorKind::Damaged, "záznam 1, pole N obsahuje neplatné číslo \"1x3\"", false, true},
+        DamageCase{"control bytes in a number", [](Files& f) { std::memcpy(f.dbf.data() + Record1 + 14 + 6, "\x01\xFF", 2); },
+                   ErrorKind::Damaged, "záznam 2, pole N obsahuje neplatné číslo \"\\x01\\xFF 3\"", false, true}),
                          caseName<DamageCase>);
+
+// An append writes its record before the count: one whole record beyond the
+// count is such an append stopped between the two, and the next one takes
+// its place.
+TEST(CountBelowTheRecords, OneRecordBeyondIsAnInterruptedAppend)
+{
+    Files f = soundFiles();
+    put32(f.dbf, 4, 1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("case.dbf"));
+    for (const auto& [name, bytes] : {std::pair{path, f.dbf}, std::pair{dir.filePath(QStringLiteral("case.fpt")), f.fpt}}) {
+        QFile out(name);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    auto t = Table::open(path);
+    EXPECT_EQ(t->recordCount(), 1u);
+    EXPECT_FALSE(t->isDamaged());
+    EXPECT_EQ(t->append({{0, QStringLiteral("ghi")}}), 2u);
+    EXPECT_EQ(Table::open(path)->value(2, 0), Value(QStringLiteral("ghi  ")));
+    QFile in(path);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.size(), HeaderLength + 2 * 14 + 1);
+}
 
 }  // namespace

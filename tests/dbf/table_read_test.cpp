@@ -19,7 +19,7 @@ struct ReadCase {
     const char* label;
     FieldDef field;
     QByteArray stored;  // exactly the field's width
-    Value expected;     // null: the read is refused as damaged
+    Value expected;     // null: the read is refused as damaged, naming table, field and record
 };
 
 FieldDef def(char type, int width, int decimals = 0)
@@ -65,7 +65,9 @@ TEST_P(StoredBytes, ReadAs)
         } catch (const Error& e) {
             EXPECT_EQ(e.kind(), ErrorKind::Damaged);
             EXPECT_TRUE(e.message().contains(path)) << e.what();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("záznam 1, pole F"))) << e.what();
         }
+        EXPECT_TRUE(t->isDamaged()) << c.label;
         return;
     }
     const Value v = t->value(1, 0);
@@ -96,9 +98,27 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"logical ?", def('L', 1), "?", false},
         ReadCase{"logical blank", def('L', 1), " ", false},
         ReadCase{"logical N", def('L', 1), "N", false},
+        ReadCase{"logical NUL", def('L', 1), QByteArray(1, '\0'), false},
+        ReadCase{"logical x", def('L', 1), "x", Value()},
+        ReadCase{"logical 1", def('L', 1), "1", Value()},
+        ReadCase{"logical byte", def('L', 1), "\xA7", Value()},
         ReadCase{"date", def('D', 8), "20170228", QDate(2017, 2, 28)},
         ReadCase{"zero date", def('D', 8), "00000000", QDate()},
-        ReadCase{"impossible date", def('D', 8), "20170230", QDate()},
+        ReadCase{"blank date", def('D', 8), "        ", QDate()},
+        ReadCase{"NUL date", def('D', 8), QByteArray(8, '\0'), QDate()},
+        ReadCase{"impossible date", def('D', 8), "20170230", Value()},
+        ReadCase{"date with letters", def('D', 8), "2017XX06", Value()},
+        ReadCase{"date cut short", def('D', 8), "201706  ", Value()},
+        ReadCase{"date of random bytes", def('D', 8), QByteArray::fromHex("8f13e20a5c77d901"), Value()},
+        ReadCase{"datetime", def('T', 8), QByteArray::fromHex("0782250040c84002"),
+                 QDateTime(QDate(2017, 12, 31), QTime(10, 30), Qt::UTC)},
+        ReadCase{"empty datetime", def('T', 8), QByteArray(8, '\0'), QDateTime()},
+        ReadCase{"blank datetime", def('T', 8), "        ", QDateTime()},
+        ReadCase{"datetime before year 1", def('T', 8), QByteArray::fromHex("0100000000000000"), Value()},
+        ReadCase{"datetime of random bytes", def('T', 8), QByteArray::fromHex("8f13e2fa5c77d901"), Value()},
+        ReadCase{"datetime past the day", def('T', 8), QByteArray::fromHex("0782250000e1f505"), Value()},
+        ReadCase{"varchar", def('V', 6), QByteArray("ab\0\0\0\x02", 6), QStringLiteral("ab")},
+        ReadCase{"varchar longer than its field", def('V', 6), QByteArray("ab\0\0\0\x09", 6), Value()},
         ReadCase{"text keeps blanks", def('C', 6), "ab    ", QStringLiteral("ab    ")},
         ReadCase{"text NULs read as blanks", def('C', 4), QByteArray("ab\0\0", 4), QStringLiteral("ab  ")}),
                          caseName<ReadCase>);

@@ -2,8 +2,11 @@
 // page entry and field leave.
 #include "taxform_support.h"
 
+#include "../support/child_process.h"
+
 #include "core/report/instructions.h"
 #include "core/schema/veld2017.h"
+#include "dbf/container.h"
 #include "dbf/table.h"
 #include "dbf/tableset.h"
 #include "ui/forms/dan/dan.h"
@@ -12,6 +15,7 @@
 #include "ui/framework/maintextbox.h"
 
 #include <QDir>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -60,15 +64,58 @@ TEST_F(DanForm, OpeningPreparesOneYearRecordInEachTable)
     expectOneYearRecordEach({"17D_PRIL1", "17D_PRIL2", "17D_PRIL5", "17DAN"});
 }
 
-TEST_F(DanForm, OpeningDoesNotEnterTheFirstPage)
+// Opening counts as entering page 1a: the firm's data shows at once.
+TEST_F(DanForm, OpeningEntersTheFirstPage)
 {
     open();
-    EXPECT_EQ(stored("17DAN", "D1").text().trimmed(), "");
-    form->enterPage(1);
-    form->enterPage(0);
     EXPECT_EQ(stored("17DAN", "D1").text().trimmed(), "CZ7001011234");
     EXPECT_EQ(stored("17DAN", "D15").text(), " 5801");
     EXPECT_EQ(stored("17DAN", "D3a").text().trimmed(), QString::fromUtf8("řádné"));
+    EXPECT_EQ(box("d1")->text().trimmed(), "CZ7001011234");
+    EXPECT_EQ(form->pageTable(), "_dan");
+}
+
+// A corrective return re-entered on page 1a stays corrective.
+TEST_F(DanForm, PageOneAKeepsTheChosenReturnType)
+{
+    open();
+    auto* type = qobject_cast<MainOptionGroup*>(form->control("d3a"));
+    ASSERT_NE(type, nullptr);
+    type->button(1)->click();  // "opravné"
+    EXPECT_EQ(stored("17DAN", "D3a").text().trimmed(), QString::fromUtf8("opravné"));
+    form->enterPage(1);
+    form->enterPage(0);
+    EXPECT_EQ(stored("17DAN", "D3a").text().trimmed(), QString::fromUtf8("opravné"));
+    EXPECT_EQ(type->value(), 2);
+}
+
+// A spouse for three months: 3 x 24 840 / 12 = 6 210, kept on the next entry.
+TEST_F(DanForm, TheSpouseCreditKeepsTypedMonths)
+{
+    open();
+    form->enterPage(5);  // Strana 3a
+    type("t_1_02", QString::fromUtf8("Nováková"));
+    type("d42a_1", "3");
+    EXPECT_EQ(stored("17DAN", "D42a_2").number(), Decimal(6210));
+    form->enterPage(4);
+    form->enterPage(5);
+    EXPECT_EQ(stored("17DAN", "D42a_1").number(), Decimal(3));
+    EXPECT_EQ(stored("17DAN", "D42a_2").number(), Decimal(6210));
+    // 64 + 65a: 24 840 + 6 210
+    EXPECT_EQ(stored("17DAN", "D70_sl").number(), Decimal(31050));
+}
+
+// A base of 10 000 and 24 000 of pension savings: line 55 is 0, not -14 000.
+TEST_F(DanForm, LineFiftyFiveStopsAtNothing)
+{
+    open();
+    form->enterPage(3);  // Strana 2b
+    type("d39", "10000");
+    form->enterPage(4);  // Strana 2c
+    type("d49_2", "24000");
+    EXPECT_EQ(stored("17DAN", "D53_1").number(), Decimal(24000));
+    EXPECT_TRUE(stored("17DAN", "D53_2").number().isZero());
+    EXPECT_TRUE(stored("17DAN", "D55_2").number().isZero());
 }
 
 TEST_F(DanForm, LeavingBoxesRunsTheirLines)
@@ -145,6 +192,45 @@ TEST_F(DanForm, TheLockSwitchesEveryKindAndIsKept)
     EXPECT_TRUE(stored("17DAN", "D40_2").number().isZero());  // unlocking recomputes nothing
 }
 
+// Two instances on one folder, both on page 2a: A sets line 31, B (another
+// process) line 32 and stores line 34 = 130 000; A then passes line 32
+// without typing. Line 34 follows the record as it is on disk, not A's old
+// view of it.
+TEST_F(DanForm, ADerivedLineFollowsWhatAnotherInstanceStored)
+{
+    open();
+    form->enterPage(2);
+    type("_d_pril2.d201", "100000");
+    ASSERT_EQ(stored("17D_PRIL2", "D204").number(), Decimal(100000));
+    const QString path = data + "/17D_PRIL2.DBF";
+    const pid_t other = veld::test::spawn([path] {
+        auto t = Table::open(path);
+        t->setValues(1, {{t->fieldIndex(u"D202"), Value(30000)}, {t->fieldIndex(u"D204"), Value(130000)}});
+        return 0;
+    });
+    ASSERT_EQ(veld::test::finish(other), 0);
+    box("_d_pril2.d202")->commit();  // left without typing
+    EXPECT_EQ(stored("17D_PRIL2", "D202").number(), Decimal(30000));
+    EXPECT_EQ(stored("17D_PRIL2", "D204").number(), Decimal(130000));
+    // and the page shows what is stored
+    EXPECT_EQ(box("_d_pril2.d202")->text().trimmed(), "30000");
+    EXPECT_EQ(box("_d_pril2.d204")->text().trimmed(), "130000");
+}
+
+// The form tables come through the data folder's container: a file the
+// container does not list is no form table, and the form does not open.
+TEST_F(DanForm, ATableTheContainerDoesNotListIsNotOpened)
+{
+    dbf::Container::open(data + "/VELD2017.DBC")->removeTable(u"17D_PRIL5");
+    ASSERT_TRUE(QFile::exists(data + "/17D_PRIL5.DBF"));
+    form = forms::newDanForm();
+    EXPECT_FALSE(form->startUp());
+    QStringList reported;
+    for (const auto& call : quiet.boxes.calls())
+        reported << call.text;
+    EXPECT_EQ(reported.filter("17D_PRIL5").size(), 1) << reported.join("\n").toStdString();
+}
+
 TEST_F(DanForm, PageTwoAFollowsTheAttachmentsLock)
 {
     {
@@ -205,6 +291,36 @@ TEST_F(DanForm, RefundFromTheLastAccount)
     EXPECT_EQ(stored("17DAN", "BANKA_3").text().trimmed(), "9999-1234567890/0800");
     EXPECT_EQ(stored("17DAN", "BANKA_1").text().trimmed(), QString::fromUtf8("ČS Jihla"));
     EXPECT_EQ(stored("17DAN", "DEN_1").date(), QDate::currentDate());
+}
+
+// The grid column of a widget on its page.
+int gridColumn(QWidget* w)
+{
+    auto* grid = qobject_cast<QGridLayout*>(w->parentWidget()->layout());
+    int row = 0, column = -1, rows = 0, columns = 0;
+    if (grid)
+        grid->getItemPosition(grid->indexOf(w), &row, &column, &rows, &columns);
+    return column;
+}
+
+TEST_F(DanForm, TotalsAndColumnHeadsStandOverTheirColumns)
+{
+    open();
+    form->enterPage(6);  // Strana 3b
+    for (int c = 3; c <= 8; ++c) {
+        const QByteArray total = QByteArray("t_1_") + QByteArray::number(c) + "5";
+        EXPECT_EQ(gridColumn(form->control(total)), gridColumn(form->control(QByteArray("t_1_") + QByteArray::number(c) + "1")))
+            << total.constData();
+    }
+    QStringList heads;
+    for (QLabel* label : form->pageFrame()->page(6)->findChildren<QLabel*>())
+        if (gridColumn(label) == gridColumn(form->control("t_1_35")))
+            heads << label->text();
+    EXPECT_TRUE(heads.contains("bez ZTP/P")) << heads.join("|").toStdString();
+    EXPECT_TRUE(heads.contains(QString::fromUtf8("na jedno dítě")));
+    // Strana 2c: an interest amount goes into line 47's amount box, under line 46's
+    EXPECT_EQ(gridColumn(form->control("d48_2")), gridColumn(form->control("d47_2")));
+    EXPECT_LT(gridColumn(form->control("d48_1")), gridColumn(form->control("d48_2")));
 }
 
 TEST_F(DanForm, NavigationButtonsAtTheEnds)

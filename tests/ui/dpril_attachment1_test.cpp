@@ -107,7 +107,8 @@ TEST_F(Dpril1Form, PageOneAFillsLinesOneHundredOneAndTwoFromTheJournal)
     EXPECT_EQ(amount("D101"), Decimal(500));
     EXPECT_EQ(amount("D102"), Decimal(121));
     EXPECT_EQ(box("d101")->text().trimmed(), "500");
-    EXPECT_EQ(amount("D104"), Decimal(7));  // from the typed 7: follows only on leaving
+    // from the typed 7 and the 121 the opening's fill took: follows only on leaving
+    EXPECT_EQ(amount("D104"), Decimal(7 - 121));
     type("d102", "121");
     EXPECT_EQ(amount("D104"), Decimal(379));
     ASSERT_GE(notices.events().size(), 2);
@@ -160,6 +161,7 @@ TEST_F(Dpril1Form, ALockedRecordChangesNothing)
     store("D102", Value(300));
     store("D_31", Value(5000));
     store("BLOKZ", Value(true));
+    const auto noticesBefore = notices.events().size();  // the first opening filled page 1a
     open();
     EXPECT_TRUE(form->lockBox()->isChecked());
     EXPECT_TRUE(box("d101")->isReadOnly());
@@ -172,7 +174,7 @@ TEST_F(Dpril1Form, ALockedRecordChangesNothing)
     EXPECT_TRUE(amount("D_32").isZero());
     box("d102")->commit();
     EXPECT_TRUE(amount("D104").isZero());
-    EXPECT_TRUE(notices.events().isEmpty());
+    EXPECT_EQ(notices.events().size(), noticesBefore);
 }
 
 TEST_F(Dpril1Form, MoreThanTwelveMonthsKeepTheFocus)

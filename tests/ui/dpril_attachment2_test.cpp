@@ -6,6 +6,7 @@
 #include "core/schema/veld2017.h"
 #include "dbf/table.h"
 #include "dbf/tableset.h"
+#include "core/dpril2/form.h"
 #include "ui/forms/dpril2/dpril2.h"
 #include "ui/framework/mainchoice.h"
 #include "ui/framework/mainpageframe.h"
@@ -102,6 +103,25 @@ TEST_F(Dpril2Form, ALockedRecordChangesNothing)
     box("D_3_21")->commit();
     EXPECT_TRUE(amount("D_3_41").isZero());
     EXPECT_TRUE(amount("D211").isZero());
+}
+
+// A name the field table calls that the form does not register is said once,
+// when the form opens; leaving the box then runs what is known and says no more.
+TEST_F(Dpril2Form, AnUnknownActionIsReportedOnceWhenTheFormOpens)
+{
+    static core::taxform::Form misspelt = core::dpril2::form();
+    for (core::taxform::FormBox& b : misspelt.boxes)
+        if (b.binding == QLatin1String("D205"))
+            b.leave << QStringLiteral("d207x");
+    TaxFormSettings s = forms::dpril2Settings();
+    s.form = &misspelt;
+    TaxFormTest::open(new TaxForm(s));
+    ASSERT_EQ(quiet.boxes.calls().size(), 1);
+    EXPECT_TRUE(quiet.boxes.calls()[0].text.contains("d207x")) << quiet.boxes.calls()[0].text.toStdString();
+    type("D205", "100");
+    type("D206", "30");
+    EXPECT_EQ(amount("D207"), Decimal(70));
+    EXPECT_EQ(quiet.boxes.calls().size(), 1);
 }
 
 TEST_F(Dpril2Form, TwoPages)

@@ -183,7 +183,7 @@ TEST(ErrorHandler, IgnoredNumbersStillMarkTheWindow)
     for (int number : {1967, 1548, 1591, 1887, 1881}) {
         Logging env;
         Site site;
-        EXPECT_EQ(handleError(site, {number, "x", "y", "z", 1}), ErrorOutcome::Ignored) << number;
+        EXPECT_EQ(handleError(site, {number, "x", "y", "z", 1, {}}), ErrorOutcome::Ignored) << number;
         EXPECT_TRUE(site.hadError);
         EXPECT_TRUE(env.boxes.calls().isEmpty());
         EXPECT_FALSE(QFile::exists(env.log));
@@ -208,7 +208,7 @@ TEST(ErrorHandler, OtherFailuresAreLoggedWithTheirNumbers)
         Logging env;
         Site site;
         EXPECT_FALSE(guard(site, {"frm.metoda", "krok", 3}, c.raise));
-        const ErrorDetails details{c.number, c.message, "krok", "frm.metoda", 3};
+        const ErrorDetails details{c.number, c.message, "krok", "frm.metoda", 3, {}};
         EXPECT_EQ(readAll(env.log), errorLogEntry(details, env.clock.now()));
         ASSERT_EQ(env.boxes.calls().size(), 1);
         EXPECT_EQ(env.boxes.calls()[0].text, errorBoxText(details));
@@ -233,7 +233,7 @@ TEST(ErrorHandler, AnUnwritableLogStillShowsTheBox)
     Logging env;
     setErrorLogPath(env.dir.path() + "/missing/folder/error.txt");
     Site site;
-    EXPECT_EQ(handleError(site, {39, "Přetečení", "krok", "frm.m", 2}), ErrorOutcome::Logged);
+    EXPECT_EQ(handleError(site, {39, "Přetečení", "krok", "frm.m", 2, {}}), ErrorOutcome::Logged);
     ASSERT_EQ(env.boxes.calls().size(), 1);
     EXPECT_EQ(env.boxes.calls()[0].title, "CHYBA");
 }
@@ -251,4 +251,81 @@ TEST(ErrorHandler, LogLiesInTheProgramFolderByDefault)
 {
     setErrorLogPath(QString());
     EXPECT_EQ(errorLogPath(), QDir::current().filePath("error.txt"));
+}
+
+TEST(ErrorHandler, TheBoxSpeaksOfTheWindowAndTheLogOfTheProgram)
+{
+    Logging env;
+    struct Named : Site {
+        QString siteName() const override { return "DAN"; }
+    } site;
+    const int line = __LINE__ + 1;
+    guard(site, {"Page3.Activate"}, [] { throw Error(ErrorKind::Io, "Soubor nelze číst."); });
+    ASSERT_EQ(env.boxes.calls().size(), 1);
+    // No statement in the system's words: the box has none, the log names the program's function.
+    EXPECT_EQ(env.boxes.calls()[0].text, "Chyba:       1104\rSoubor nelze číst.\rMetoda: DAN.Page3.Activate\rŘádek: "
+                                             + QString("%1").arg(line, 10));
+    const QByteArray entry = readAll(env.log);
+    EXPECT_TRUE(entry.contains(" CHYBA V METOD\xCC: DAN.Page3.Activate\r\n"));
+    EXPECT_TRUE(entry.contains(" METODA Z: ") && entry.contains("TestBody")) << entry.toStdString();
+}
+
+TEST(ErrorHandler, MethodsAreNamedWithinTheirWindow)
+{
+    EXPECT_EQ(siteMethod("DAN", "Page3.Activate"), "DAN.Page3.Activate");
+    EXPECT_EQ(siteMethod("DAN", "DAN.Init"), "DAN.Init");
+    EXPECT_EQ(siteMethod("DAN", "dan.setallprop"), "dan.setallprop");
+    EXPECT_EQ(siteMethod("DAN", "DANPU.x"), "DAN.DANPU.x");
+    EXPECT_EQ(siteMethod("", "frm.m"), "frm.m");
+    EXPECT_EQ(siteMethod("DAN", ""), "DAN");
+}
+
+TEST(ErrorHandler, TheFilesAnErrorNames)
+{
+    EXPECT_EQ(tableFilesNamedIn("Soubor /data/FIRMA/17DAN.DBF je poškozen: pole D31 obsahuje neplatné číslo \"x\"."),
+              QStringList({"/DATA/FIRMA/17DAN"}));
+    EXPECT_EQ(tableFilesNamedIn("Soubor /p/reportd17/pouceni.fpt je poškozen: blok 3 leží za koncem souboru."),
+              QStringList({"/P/REPORTD17/POUCENI"}));
+    EXPECT_EQ(tableFilesNamedIn("/d/VELD2017.DBC: soubor není databáze; /d/VELD2017.DCT chybí"),
+              QStringList({"/D/VELD2017"}));
+    EXPECT_EQ(tableFilesNamedIn("Tabulka 17DAN.DBF, index 17DAN.CDX a SYS.DBF"), QStringList({"17DAN", "SYS"}));
+    EXPECT_TRUE(tableFilesNamedIn("Alias _dan není otevřen.").isEmpty());
+    EXPECT_TRUE(tableFilesNamedIn("Soubor error.txt nelze zapsat.").isEmpty());
+    EXPECT_TRUE(tableFilesNamedIn("Hodnota 1.DBFX").isEmpty());
+}
+
+TEST(ErrorHandler, OneFailingTableGivesOneBoxPerOpening)
+{
+    Logging env;
+    struct Form : Site {
+        ReportedTables reported;
+        ReportedTables* reportedTables() override { return &reported; }
+    };
+    const QStringList messages = {
+        "Soubor /d/17DAN.DBF je poškozen: pole D31 obsahuje neplatné číslo \"x\".",
+        "Soubor /d/17DAN.DBF je poškozen: pole D32 obsahuje neplatné číslo \"y\".",
+        "Soubor /d/17DAN.FPT je poškozen: blok 9 leží za koncem souboru.",  // the same table's memo file
+        "Tabulka /d/SYS.DBF neexistuje.",                                     // another table: its own box
+        "Alias SYS není otevřen.",                                           // the same table by its alias
+        "Alias BUC není otevřen.",                                           // nothing reported of BUC yet
+        "Soubor /jinde/17DAN.DBF je poškozen: krátká hlavička.",             // another folder's table
+    };
+    const auto run = [&](ErrorSite& site) {
+        for (const QString& m : messages)
+            guard(site, {"frm.m"}, [&] { throw Error(ErrorKind::Damaged, m); });
+    };
+    Form first;
+    run(first);
+    QStringList shown;
+    for (const auto& c : env.boxes.calls())
+        shown << c.text.section('\r', 1, 1);
+    EXPECT_EQ(shown, QStringList({messages[0], messages[3], messages[5], messages[6]}));
+    EXPECT_EQ(readAll(env.log).count(" CHYBA V METOD\xCC: "), messages.size()) << "every failure is logged";
+    // The next opening of the window tells again; a site outside any window always tells.
+    Form second;
+    run(second);
+    EXPECT_EQ(env.boxes.calls().size(), 8);
+    Site outside;
+    run(outside);
+    EXPECT_EQ(env.boxes.calls().size(), 8 + messages.size());
 }

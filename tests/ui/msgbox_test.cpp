@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBoundaryFinder>
 
 using namespace veld::ui;
 
@@ -169,4 +170,24 @@ TEST(MsgBox, ScriptedBoxesRecordAndAnswer)
     EXPECT_EQ(boxes.calls()[4].kind, BoxKind::Err);
     EXPECT_EQ(boxes.calls()[3].text, "d");
     EXPECT_EQ(boxes.calls()[3].title, "D");
+}
+
+TEST(MsgBox, NoLineBreakFallsInsideAPath)
+{
+    const QString paths[] = {"/home/novak/veld-2017/FIRMA_1/REINDEX.EXE", "C:\\TOOLS\\VELD2017\\error.txt",
+                             "/tmp/a-b/c.d/e~f/123/x(1)/y"};
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        const QString text = "Nástroj " + path + " chybí.";
+        const QString shown = boxDisplayText(text);
+        EXPECT_EQ(QString(shown).remove(QChar(0x2060)), text) << "only joiners are added";
+        const qsizetype from = shown.indexOf(u' ') + 1;
+        const qsizetype to = shown.lastIndexOf(u' ');
+        QTextBoundaryFinder lines(QTextBoundaryFinder::Line, shown);
+        for (qsizetype at = lines.toNextBoundary(); at >= 0; at = lines.toNextBoundary())
+            EXPECT_FALSE(at > from && at < to) << "a break at " << at;
+    }
+    // Words without a path are left as they are; line ends still break.
+    EXPECT_EQ(boxDisplayText("Chyba: 12-3 a/b\rdruhý řádek"), QString("Chyba: 12-3 a") + QChar(0x2060) + "/"
+                                                                 + QChar(0x2060) + "b\ndruhý řádek");
 }

@@ -38,40 +38,62 @@ QString makeInstructions(const QString& programFolder)
     return path;
 }
 
+// The form whose instruction button opens the viewer; its own set of open
+// tables holds _DAN and the instruction table under POUCENI.
+class CallerForm : public MainFormModal {
+public:
+    explicit CallerForm(const QString& name)
+    {
+        makeTaxForm();
+        setName(name);
+        setCaption(name);
+        resize(300, 200);
+    }
+};
+
 struct ViewerBase : ::testing::Test {
     TestApp app;
     MainWindow main;
-    dbf::TableSet set;
     QString path;
+    QPointer<CallerForm> form;
     QPointer<Pouceni> viewer;
 
-    void SetUp() override { path = makeInstructions(app.dir.path()); }
+    void SetUp() override
+    {
+        path = makeInstructions(app.dir.path());
+        form = openForm<CallerForm>(QStringLiteral("DAN"));
+        ASSERT_NE(form, nullptr);
+    }
+    dbf::TableSet& set() { return form->tables(); }
     void openTables()
     {
-        set.use(path, QStringLiteral("_DAN"));  // stands for the form's own table
-        rep::openInstructions(set, path);
-        set.select(u"_DAN");
+        set().use(path, QStringLiteral("_DAN"));  // stands for the form's own table
+        rep::openInstructions(set(), path);
+        set().select(u"_DAN");
     }
     void TearDown() override
     {
         if (viewer)
             viewer->release();
+        if (form)
+            form->release();
         flushDeletes();
     }
     Pouceni* openViewer()
     {
-        viewer = pouceni(set);
+        viewer = pouceni(*form);
         EXPECT_NE(viewer, nullptr);
         return viewer;
     }
     QString shown(const char* box) const { return viewer->findChild<QLineEdit*>(QLatin1String(box))->text(); }
     QString memo() const { return viewer->findChild<QPlainTextEdit*>(QStringLiteral("edtDmemo"))->toPlainText(); }
     void click(const char* button) { viewer->findChild<QPushButton*>(QLatin1String(button))->click(); }
-    QString stored(int recno, const char* field)
+    QString stored(int recno, const char* field) { return storedIn(path, recno, field); }
+    static QString storedIn(const QString& file, int recno, const char* field)
     {
         dbf::OpenOptions readOnly;
         readOnly.mode = dbf::OpenMode::ReadOnly;
-        auto t = dbf::Table::open(path, readOnly);
+        auto t = dbf::Table::open(file, readOnly);
         return t->value(quint32(recno), QString::fromLatin1(field)).text().trimmed();
     }
 };
@@ -86,7 +108,7 @@ struct Viewer : ViewerBase {
 
 TEST_F(Viewer, ShowsTheEntryFoundByPrefixAndSelectsPouceni)
 {
-    ASSERT_TRUE(rep::findInstruction(set, QStringLiteral("_dan.d4")));
+    ASSERT_TRUE(rep::findInstruction(set(), QStringLiteral("_dan.d4")));
     openViewer();
     EXPECT_EQ(viewer->name(), QStringLiteral("POUCENI"));
     EXPECT_EQ(viewer->caption(), QStringLiteral("Poučení "));
@@ -96,13 +118,13 @@ TEST_F(Viewer, ShowsTheEntryFoundByPrefixAndSelectsPouceni)
     EXPECT_EQ(memo(), QStringLiteral("Daňová ztráta."));
     EXPECT_TRUE(viewer->findChild<QLineEdit*>(QStringLiteral("txtD_POL"))->isReadOnly());
     EXPECT_EQ(viewer->oldAlias(), QStringLiteral("_DAN"));
-    EXPECT_EQ(set.selectedAlias(), QStringLiteral("POUCENI"));
+    EXPECT_EQ(set().selectedAlias(), QStringLiteral("POUCENI"));
     EXPECT_FALSE(viewer->isReadOnly());
 }
 
 TEST_F(Viewer, NextAndPreviousStopAtTheEnds)
 {
-    set.cursor(u"POUCENI").top();
+    set().cursor(u"POUCENI").top();
     openViewer();
     EXPECT_EQ(shown("txtD_POL"), QStringLiteral("_dan.d10"));
     click("btnPredchozi");
@@ -113,7 +135,7 @@ TEST_F(Viewer, NextAndPreviousStopAtTheEnds)
     EXPECT_EQ(shown("txtD_POL"), QStringLiteral("_dan.d47_2"));
     click("btnDalsi");
     EXPECT_EQ(shown("txtD_POL"), QStringLiteral("_dan.d47_2"));
-    EXPECT_FALSE(set.cursor(u"POUCENI").eof());
+    EXPECT_FALSE(set().cursor(u"POUCENI").eof());
     click("btnPredchozi");
     click("btnPredchozi");
     click("btnPredchozi");
@@ -123,7 +145,7 @@ TEST_F(Viewer, NextAndPreviousStopAtTheEnds)
 
 TEST_F(Viewer, EditsAreWrittenWhenTheBoxIsLeft)
 {
-    ASSERT_TRUE(rep::findInstruction(set, QStringLiteral("_dan.d10")));
+    ASSERT_TRUE(rep::findInstruction(set(), QStringLiteral("_dan.d10")));
     openViewer();
     auto* memoBox = viewer->findChild<MainEditBox*>(QStringLiteral("edtDmemo"));
     memoBox->setPlainText(QStringLiteral("Státní příslušnost\nk poslednímu dni roku"));
@@ -133,7 +155,7 @@ TEST_F(Viewer, EditsAreWrittenWhenTheBoxIsLeft)
     caption->commit();
     EXPECT_EQ(stored(2, "DMEMO"), QStringLiteral("Státní příslušnost\r\nk poslednímu dni roku"));
     EXPECT_EQ(stored(2, "POLOZKA"), QStringLiteral("Řádek 10 opraven"));
-    EXPECT_FALSE(set.cursor(u"POUCENI").table().isRecordLocked(2));
+    EXPECT_FALSE(set().cursor(u"POUCENI").table().isRecordLocked(2));
     // The key cannot be changed, and the next entry is untouched.
     EXPECT_EQ(stored(2, "DPOL"), QStringLiteral("_dan.d10"));
     EXPECT_EQ(stored(1, "POLOZKA"), QStringLiteral("Řádek 31"));
@@ -149,7 +171,7 @@ TEST_F(ViewerBase, RecordOfAnotherUserIsNotWritten)
     });
     ASSERT_EQ(other.report(), QByteArray("locked"));
     openTables();
-    ASSERT_TRUE(rep::findInstruction(set, QStringLiteral("_dan.d31")));
+    ASSERT_TRUE(rep::findInstruction(set(), QStringLiteral("_dan.d31")));
     ScriptedMessageBoxes boxes;
     ServiceOverride<MessageBoxes> useBoxes(boxes);
     openViewer();
@@ -163,13 +185,13 @@ TEST_F(ViewerBase, RecordOfAnotherUserIsNotWritten)
 
 TEST_F(Viewer, TableThatCannotBeWrittenLeavesTheViewerReadOnly)
 {
-    set.close(u"POUCENI");
+    set().close(u"POUCENI");
     dbf::OpenOptions readOnly;
     readOnly.mode = dbf::OpenMode::ReadOnly;
-    set.use(path, QStringLiteral("POUCENI"), readOnly);
-    set.setOrder(u"POUCENI", u"DPOL");
-    set.cursor(u"POUCENI").top();
-    set.select(u"_DAN");
+    set().use(path, QStringLiteral("POUCENI"), readOnly);
+    set().setOrder(u"POUCENI", u"DPOL");
+    set().cursor(u"POUCENI").top();
+    set().select(u"_DAN");
     openViewer();
     EXPECT_TRUE(viewer->isReadOnly());
     auto* note = viewer->findChild<QLabel*>(QStringLiteral("lblReadOnly"));
@@ -183,33 +205,94 @@ TEST_F(Viewer, TableThatCannotBeWrittenLeavesTheViewerReadOnly)
     EXPECT_EQ(stored(2, "POLOZKA"), QStringLiteral("Řádek 10"));
 }
 
-TEST_F(Viewer, SecondButtonReusesTheViewerAndClosingSelectsTheOldAlias)
+TEST_F(Viewer, SecondButtonReusesTheViewerForTheCallingFormsEntry)
 {
-    set.cursor(u"POUCENI").top();
+    set().cursor(u"POUCENI").top();
     openViewer();
-    // Another form's instruction table, positioned by its own button.
-    dbf::TableSet other;
-    rep::openInstructions(other, path);
-    ASSERT_TRUE(rep::findInstruction(other, QStringLiteral("_dan.d47")));
+    EXPECT_EQ(viewer->caller(), form.data());
+    // Another form, its own instruction table positioned by its own button.
+    const QString otherPath = app.dir.path() + QStringLiteral("/reportd17/POUCD1.DBF");
+    {
+        auto t = dbf::Table::create(otherPath, rep::instructionFields());
+        t->append({{0, Value("_d_pril1.d101")}, {1, Value("Řádek 101")}, {2, Value("Příjmy podle § 7.")}});
+        t->append({{0, Value("_d_pril1.d102")}, {1, Value("Řádek 102")}, {2, Value("Výdaje.")}});
+    }
+    QPointer<CallerForm> other = openForm<CallerForm>(QStringLiteral("DPRIL1"));
+    ASSERT_NE(other, nullptr);
+    other->tables().use(path, QStringLiteral("_D_PRIL1"));
+    rep::openInstructions(other->tables(), otherPath);
+    other->tables().select(u"_D_PRIL1");
+    ASSERT_TRUE(rep::findInstruction(other->tables(), QStringLiteral("_d_pril1.d102")));
     // Meanwhile the first form's table moved on.
-    ASSERT_TRUE(rep::findInstruction(set, QStringLiteral("_dan.d31")));
+    ASSERT_TRUE(rep::findInstruction(set(), QStringLiteral("_dan.d31")));
     auto* place = qobject_cast<QMdiSubWindow*>(viewer->parentWidget());
     ASSERT_NE(place, nullptr);  // a modeless window of the work area
     place->showMinimized();
     ASSERT_TRUE(place->isMinimized());
-    Pouceni* again = pouceni(other);
+
+    Pouceni* again = pouceni(*other);
     EXPECT_EQ(again, viewer.data());
-    EXPECT_EQ(MainForm::formNumber(QStringLiteral("POUCENI")), 1);
-    EXPECT_EQ(shown("txtD_POL"), QStringLiteral("_dan.d31"));  // still the first form's table
+    EXPECT_EQ(MainForm::formNumber(QStringLiteral("POUCENI")), MainForm::formNumber(QStringLiteral("pouceni")));
+    EXPECT_EQ(viewer->caller(), other.data());
+    EXPECT_EQ(shown("txtD_POL"), QStringLiteral("_d_pril1.d102"));  // the calling form's entry
+    EXPECT_EQ(memo(), QStringLiteral("Výdaje."));
     EXPECT_FALSE(place->isMinimized());
     EXPECT_EQ(main.area->activeSubWindow(), place);
+    // The first form has its own table selected again, the second works with the viewer.
+    EXPECT_EQ(set().selectedAlias(), QStringLiteral("_DAN"));
+    EXPECT_EQ(other->tables().selectedAlias(), QStringLiteral("POUCENI"));
+    EXPECT_EQ(viewer->oldAlias(), QStringLiteral("_D_PRIL1"));
 
-    set.select(u"_DAN");
+    // An edit goes into the calling form's table.
+    auto* caption = viewer->findChild<MainTextBox*>(QStringLiteral("txtPolozka"));
+    caption->setText(QStringLiteral("Řádek 102 opraven"));
+    caption->commit();
+    EXPECT_EQ(storedIn(otherPath, 2, "POLOZKA"), QStringLiteral("Řádek 102 opraven"));
+    EXPECT_EQ(stored(1, "POLOZKA"), QStringLiteral("Řádek 31"));
+
+    other->tables().select(u"_D_PRIL1");
     viewer->activate();
-    EXPECT_EQ(set.selectedAlias(), QStringLiteral("POUCENI"));
+    EXPECT_EQ(other->tables().selectedAlias(), QStringLiteral("POUCENI"));
     viewer->release();
     flushDeletes();
-    EXPECT_EQ(set.selectedAlias(), QStringLiteral("_DAN"));
+    EXPECT_EQ(other->tables().selectedAlias(), QStringLiteral("_D_PRIL1"));
+    other->release();
+    flushDeletes();
+}
+
+TEST_F(Viewer, OutlivesTheFormOnACopyOfItsInstructionTable)
+{
+    ASSERT_TRUE(rep::findInstruction(set(), QStringLiteral("_dan.d31")));
+    openViewer();
+    form->release();
+    flushDeletes();
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->caller(), nullptr);
+    EXPECT_EQ(shown("txtD_POL"), QStringLiteral("_dan.d31"));
+    click("btnDalsi");
+    EXPECT_EQ(shown("txtD_POL"), QStringLiteral("_dan.d47_2"));
+    auto* caption = viewer->findChild<MainTextBox*>(QStringLiteral("txtPolozka"));
+    caption->setText(QStringLiteral("Řádek 47 opraven"));
+    caption->commit();
+    EXPECT_EQ(stored(3, "POLOZKA"), QStringLiteral("Řádek 47 opraven"));
+    viewer->release();
+    flushDeletes();
+    EXPECT_EQ(app.app->formInstanceCount(), 0);
+}
+
+TEST_F(Viewer, AFormDeletedWithoutReleaseStillLetsGoOfTheViewer)
+{
+    ASSERT_TRUE(rep::findInstruction(set(), QStringLiteral("_dan.d10")));
+    openViewer();
+    ASSERT_EQ(app.app->formInstanceCount(), 2);
+    // The form's host goes (as when the work area is torn down), not the form's own closing.
+    delete form->parentWidget();
+    EXPECT_TRUE(form.isNull());
+    EXPECT_EQ(app.app->formInstanceCount(), 1);
+    ASSERT_EQ(app.app->windowMenu().bars().size(), 1u);
+    EXPECT_EQ(app.app->windowMenu().bars()[0].prompt, QStringLiteral("Poučení "));
+    click("btnPredchozi");
+    EXPECT_EQ(shown("txtD_POL"), QStringLiteral("_dan.d10"));
 }
 
 }  // namespace

@@ -138,11 +138,13 @@ TEST(ShellListBar, PressRaisesTheClickOnceUntilTheMouseMovesAgain)
 
     QTest::mousePress(second, Qt::RightButton);
     EXPECT_EQ(clicks.size(), 1) << "the right button raises nothing";
+    QTest::mouseRelease(second, Qt::RightButton);  // no button stays down for the tests after this one
 
     QTest::mouseMove(second, QPoint(5, 5));
     EXPECT_EQ(second->look(), CoolButton::Look::Raised);
     QTest::mousePress(second, Qt::LeftButton);
     EXPECT_EQ(clicks.size(), 2);
+    QTest::mouseRelease(second, Qt::LeftButton);
     EXPECT_EQ(second->Icon->toolTip(), "Zdravotní pojištění podnikatele...");
 }
 

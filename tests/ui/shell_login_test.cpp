@@ -6,6 +6,7 @@
 #include "ui/framework/maintextbox.h"
 #include "ui/shell/formregistry.h"
 #include "ui/shell/loginform.h"
+#include "ui/shell/systemmenu.h"
 #include "ui/shell/users.h"
 
 using namespace veld::ui;
@@ -45,8 +46,10 @@ struct Attempt {
     QString captionAfter;
 };
 
-// A start on FIRMA whose password dialog gets the typed text (or Esc when null).
-Attempt startWith(const std::vector<UserRow>& users, const char* typed, User&)
+// A start on FIRMA whose password dialog gets the typed text (or Esc when null);
+// look sees the dialog as it shows.
+Attempt startWith(const std::vector<UserRow>& users, const char* typed, User&,
+                  const std::function<void(QWidget* dialog, MainApplication& app)>& look = {})
 {
     ProgramFolder program;
     program.make("FIRMA");
@@ -55,9 +58,11 @@ Attempt startWith(const std::vector<UserRow>& users, const char* typed, User&)
     pickFolder("FIRMA");
     Attempt a;
     std::unique_ptr<NextModal> login;
-    run.created = [&](MainApplication&) {
+    run.created = [&](MainApplication& app) {
         login = std::make_unique<NextModal>([&](QWidget* modal) {
             a.asked = true;
+            if (look)
+                look(modal, app);
             EXPECT_EQ(modal->windowTitle(), "Přihlášení uživatele");
             if (typed) {
                 typeAndEnter(modal, QString::fromUtf8(typed));
@@ -155,19 +160,77 @@ TEST(ShellLogin, TheStartActionOpensTheUsersForm)
     EXPECT_TRUE(danOpen);
 }
 
+namespace {
+
+// No close button and no system menu that would bring one back, also once the
+// dialog stands over the main window.
+void expectNoCloseButton(QWidget* modal)
+{
+    const Qt::WindowFlags flags = modal->windowFlags();
+    EXPECT_TRUE(modal->isWindow());
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << "without it the window manager adds every button";
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_FALSE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowSystemMenuHint);
+}
+
+// The box shows one "*" per typed character and nothing while empty.
+void expectOneAsteriskPerCharacter(QWidget* modal)
+{
+    auto* box = modal->findChild<MainTextBox*>("txtLogin");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(box->displayText(), "") << "an empty box shows no asterisks";
+    activate(modal);
+    QTest::keyClicks(box, "abc");
+    EXPECT_EQ(box->displayText(), "***");
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->displayText(), "**");
+    QTest::keyClicks(box, "cdefghijkl");
+    EXPECT_EQ(box->displayText(), "**********") << "ten characters at most";
+}
+
+}  // namespace
+
 TEST(ShellLogin, DialogShowsAsterisksAndHasNoCloseButton)
 {
     auto* form = new LoginForm;
     onNextModal([](QWidget* modal) {
-        auto* box = modal->findChild<MainTextBox*>("txtLogin");
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->echoMode(), QLineEdit::Password);
-        EXPECT_EQ(box->editMask(), "XXXXXXXXXX");
-        EXPECT_FALSE(modal->windowFlags() & Qt::WindowCloseButtonHint);
-        typeAndEnter(modal, "abcdefghijkl");
+        expectNoCloseButton(modal);
+        expectOneAsteriskPerCharacter(modal);
+        QTest::keyClick(modal->findChild<MainTextBox*>("txtLogin"), Qt::Key_Return);
     });
     const QVariant answer = form->exec(true);
     EXPECT_EQ(answer.toString().trimmed(), "abcdefghij") << "ten characters at most";
+}
+
+TEST(ShellLogin, OverTheMainWindowTheDialogKeepsItsLook)
+{
+    // At start-up, once the main window exists.
+    User user;
+    const Attempt a = startWith(TwoUsers, "novak", user, [](QWidget* modal, MainApplication& app) {
+        EXPECT_EQ(modal->parentWidget(), app.screen().window());
+        expectNoCloseButton(modal);
+        auto* box = modal->findChild<MainTextBox*>("txtLogin");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->displayText(), "");
+    });
+    EXPECT_TRUE(a.asked);
+    EXPECT_EQ(a.user, "Jan Novák");
+    // From the menu: "Pomůcky" > "Editace souborů" asks for the editor's password.
+    bool editorAsked = false;
+    whileWaitingOnFirma([&](MainApplication& app) {
+        NextModal login([&](QWidget* modal) {
+            editorAsked = true;
+            EXPECT_EQ(modal->windowTitle(), "Editace souborů");
+            EXPECT_EQ(modal->parentWidget(), app.screen().window());
+            expectNoCloseButton(modal);
+            expectOneAsteriskPerCharacter(modal);
+            QTest::keyClick(modal->findChild<MainTextBox*>("txtLogin"), Qt::Key_Escape);
+        });
+        app.systemMenu()->entry("Pomůcky", "Editace souborů")->trigger();
+    });
+    EXPECT_TRUE(editorAsked);
 }
 
 TEST(ShellLogin, TheIntroMenuRunsOnlyForTheStartUpLogin)

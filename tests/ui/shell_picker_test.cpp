@@ -6,6 +6,10 @@
 #include "ui/framework/mainchoice.h"
 #include "ui/shell/datadirform.h"
 
+#include <QLabel>
+#include <QMessageBox>
+#include <QTextLayout>
+
 using namespace veld::ui;
 using namespace veld::ui::shell;
 using namespace veld::ui::test;
@@ -142,4 +146,69 @@ TEST(ShellPicker, TheRealStarterRunsTheToolWithSeparateArguments)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "[TELVANO]\n[MOJE FIRMA; rm -rf x]\n");
     EXPECT_TRUE(boxes.calls().isEmpty());
+}
+
+namespace {
+
+// Acts on the next message box once it shows (the picker itself is modal too).
+void onNextMessageBox(std::function<void(QMessageBox*)> act)
+{
+    onNextModal([act](QWidget* w) { act(static_cast<QMessageBox*>(w)); },
+                [](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; });
+}
+
+// The lines the label lays its text out in, as the box shows them.
+QStringList shownLines(const QLabel* label)
+{
+    QStringList lines;
+    const int width = label->contentsRect().width();
+    for (const QString& paragraph : label->text().split(u'\n')) {
+        QTextLayout layout(paragraph, label->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines << paragraph.mid(line.textStart(), line.textLength()).remove(QChar(0x2060));
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST(ShellPicker, TheMessageKeepsTheProgramFolderOnOneLine)
+{
+    ProgramFolder program;
+    // A program folder deep enough that the message must wrap.
+    const QString folder = program.make("ucetnictvi-firmy-novak-a-syn/programy-2017/veld-danove-priznani/bin");
+    QString shownPath;
+    QStringList lines;
+    onNextMessageBox([&](QMessageBox* question) {
+        QAbstractButton* yes = nullptr;
+        for (QAbstractButton* b : question->buttons())
+            if (b->text().remove(u'&') == "Ano")
+                yes = b;
+        ASSERT_NE(yes, nullptr);
+        onNextMessageBox([&](QMessageBox* box) {
+            QCoreApplication::processEvents();
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(label, nullptr);
+            lines = shownLines(label);
+            box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->buttons().front()->click();
+        });
+        yes->click();
+    });
+    pick({"FIRMA"}, folder, "TELVANO", [](DataDirForm& f) {
+        f.reindexButton()->click();
+        f.cancelButton()->click();
+    });
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_GT(lines.size(), 1) << "the message is wrapped";
+    bool whole = false;
+    for (const QString& line : lines)
+        whole = whole || line.contains(folder);
+    EXPECT_TRUE(whole) << lines.join(" | ").toStdString();
 }

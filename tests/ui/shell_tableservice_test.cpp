@@ -54,6 +54,17 @@ struct Service {
                 texts << e.text;
         return texts;
     }
+    // Presses "OK" and returns the text of the validation report it shows.
+    QString okReadingTheReport(RebuildForm& f) const
+    {
+        QString report;
+        NextModal viewer([&](QWidget* modal) {
+            report = modal->findChild<QPlainTextEdit*>()->toPlainText();
+            static_cast<QDialog*>(modal)->accept();
+        }, "valdbc");
+        f.cmdOK->click();
+        return report;
+    }
     // A record marked as deleted in the form table.
     void deletedRecordIn(const QString& table) const
     {
@@ -93,12 +104,7 @@ TEST(ShellTableService, ActionsRunInTheirOrderWhateverTheOrderOfTicking)
     f.chkPack->setChecked(true);
     f.chkRebuild->setChecked(true);
     f.chkRestrukt->setChecked(true);
-    QString report;
-    NextModal viewer([&](QWidget* modal) {
-        report = modal->findChild<QPlainTextEdit*>()->toPlainText();
-        static_cast<QDialog*>(modal)->accept();
-    }, "valdbc");
-    f.cmdOK->click();
+    const QString report = s.okReadingTheReport(f);
     EXPECT_TRUE(f.isReleased()) << "OK closes the dialog";
     const QStringList notices = s.noticeTexts();
     const auto at = [&](const QString& text) { return notices.indexOf(text); };
@@ -121,15 +127,38 @@ TEST(ShellTableService, AnOlderReportIsReplacedAndDeleted)
     s.program.write("VALDBC.TXT", "old report");
     RebuildForm& f = s.open();
     f.chkValidate->setChecked(true);
-    QString report;
-    NextModal viewer([&](QWidget* modal) {
-        report = modal->findChild<QPlainTextEdit*>()->toPlainText();
-        static_cast<QDialog*>(modal)->accept();
-    }, "valdbc");
-    f.cmdOK->click();
+    const QString report = s.okReadingTheReport(f);
     EXPECT_NE(report, "old report");
     EXPECT_TRUE(s.program.files("", "*.txt").isEmpty());
     EXPECT_TRUE(s.program.files("", "*.TXT").isEmpty());
+}
+
+// 17DAN's header counting none of its two records is damage that no form
+// may write over; "Ověřit databázi" takes them into the count and says so.
+TEST(ShellTableService, ValidationTakesRecordsBeyondTheCountIntoIt)
+{
+    Service s;
+    const QString dan = QDir(s.data).filePath("17DAN.DBF");
+    {
+        auto t = Table::open(dan);
+        t->append({{t->fieldIndex(u"ROK"), 2016}});
+        t->append({{t->fieldIndex(u"ROK"), 2017}});
+    }
+    {
+        QFile f(dan);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(4);
+        f.write(QByteArray(4, '\0'));
+    }
+    EXPECT_THROW(Table::open(dan), veld::dbf::Error);
+    RebuildForm& f = s.open();
+    f.chkValidate->setChecked(true);
+    const QString report = s.okReadingTheReport(f);
+    EXPECT_TRUE(report.contains("Tabulka 17DAN: počet záznamů v hlavičce opraven z 0 na 2.")) << report.toStdString();
+    EXPECT_FALSE(report.contains("17DAN.DBF je poškozen")) << report.toStdString();
+    auto t = Table::open(dan);
+    ASSERT_EQ(t->recordCount(), 2u);
+    EXPECT_EQ(t->value(2, u"ROK"), veld::dbf::Value(veld::dbf::Decimal(2017)));
 }
 
 TEST(ShellTableService, ATableInUseByAnotherInstanceIsSkippedAndListed)

@@ -39,13 +39,14 @@ inline ::testing::Environment* const qtEnvironment =
 
 // Runs act on the modal window that the code under test opens next, once it
 // is shown; used to answer dialogs that block in their own event loop.
-inline void onNextModal(std::function<void(QWidget*)> act)
+// With wanted, only a modal window it accepts counts (a box over a modal dialog).
+inline void onNextModal(std::function<void(QWidget*)> act, std::function<bool(QWidget*)> wanted = {})
 {
     auto* timer = new QTimer;
     timer->setInterval(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    QObject::connect(timer, &QTimer::timeout, [timer, act, wanted] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
+        if (!modal || !modal->isVisible() || (wanted && !wanted(modal)))
             return;
         timer->stop();
         timer->deleteLater();

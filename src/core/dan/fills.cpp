@@ -40,11 +40,12 @@ QString fitText(const QString& field, const QString& text)
 
 void fillPage1(RecordAccess& r)
 {
-    if (locked(r)) return;
     // The firm's texts go over as they stand, cut to the field's width; a
     // leading blank stays.
     putText(r, "D1", text(r, "SYS.DICO"));
-    putText(r, "D3a", QStringLiteral("řádné"));
+    // The return is ordinary until the user chooses another type.
+    if (text(r, "D3a").trimmed().isEmpty())
+        putText(r, "D3a", QStringLiteral("řádné"));
     putText(r, "D12", text(r, "SYS.MESTO"));
     putText(r, "D13", text(r, "SYS.ULICE"));
     putText(r, "D15", text(r, "SYS.PSC").trimmed().rightJustified(5, QLatin1Char(' ')));
@@ -56,7 +57,6 @@ void fillPage1(RecordAccess& r)
 
 void fillPage4(RecordAccess& r)
 {
-    if (locked(r)) return;
     r.set(QStringLiteral("D31"), Value(amount(r, QStringLiteral("_d_pril2.D204"))));
     r.set(QStringLiteral("D32"), Value(amount(r, QStringLiteral("_d_pril1.D113"))));
     r.set(QStringLiteral("D34"), Value(amount(r, QStringLiteral("_d_pril2.D210"))));
@@ -65,7 +65,6 @@ void fillPage4(RecordAccess& r)
 
 void fillPage5(RecordAccess& r)
 {
-    if (locked(r)) return;
     r.set(QStringLiteral("D56"), Value(amount(r, QStringLiteral("D55_2"))));
     const Decimal line41 = amount(r, QStringLiteral("D36"));
     r.set(QStringLiteral("D59"), Value(line41.sign() < 0 ? line41.abs().ceiled(0) : Decimal()));
@@ -73,9 +72,13 @@ void fillPage5(RecordAccess& r)
 
 void fillPage6(RecordAccess& r)
 {
-    if (locked(r)) return;
     r.set(QStringLiteral("D40_2"), Value(24840));
-    if (!r.get(QStringLiteral("T_1_02")).isEmpty()) {
+    // A named spouse gets the year's credit, unless the user gave the months
+    // or claims the ZTP/P spouse's credit of line 65b instead.
+    const bool spouse = !text(r, "T_1_02").trimmed().isEmpty();
+    const bool monthsGiven = !amount(r, QStringLiteral("D42a_1")).isZero();
+    const bool claims65b = !amount(r, QStringLiteral("D42b_1")).isZero() || !amount(r, QStringLiteral("D42b_2")).isZero();
+    if (spouse && !monthsGiven && !claims65b) {
         r.set(QStringLiteral("D42a_1"), Value(12));
         r.set(QStringLiteral("D42a_2"), Value(24840));
     }
@@ -84,7 +87,6 @@ void fillPage6(RecordAccess& r)
 
 void fillPage10(RecordAccess& r, QDate today)
 {
-    if (locked(r)) return;
     r.set(QStringLiteral("DEN_1"), Value(today));
     const Decimal line91 = amount(r, QStringLiteral("D72"));
     if (line91.sign() >= 0)
@@ -103,41 +105,12 @@ void fillPage10(RecordAccess& r, QDate today)
 
 void presetD31a(RecordAccess& r)
 {
-    if (locked(r)) return;
     r.set(QStringLiteral("D31a"), Value(amount(r, QStringLiteral("D31"))));
 }
 
 void presetD36a(RecordAccess& r)
 {
-    if (locked(r)) return;
     r.set(QStringLiteral("D36a"), Value(amount(r, QStringLiteral("D36"))));
-}
-
-}  // namespace veld::core::dan
-
-namespace veld::core::dan {
-
-void fillPage(int page, RecordAccess& r, QDate today)
-{
-    switch (page) {
-    case 1: fillPage1(r); break;
-    case 4: fillPage4(r); break;
-    case 5: fillPage5(r); break;
-    case 6: fillPage6(r); break;
-    case 10: fillPage10(r, today); break;
-    default: break;
-    }
-}
-
-bool runEnterAction(const QString& action, RecordAccess& r)
-{
-    if (action == QLatin1String("preset31a"))
-        presetD31a(r);
-    else if (action == QLatin1String("preset36a"))
-        presetD36a(r);
-    else
-        return false;
-    return true;
 }
 
 }  // namespace veld::core::dan

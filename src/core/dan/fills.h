@@ -1,6 +1,7 @@
 #pragma once
-// What entering a page or a box of the personal return fills in. Like the line
-// methods, each does nothing while the page table's record is locked.
+// What entering a page or a box of the personal return fills in. The frame
+// runs them by the names form.cpp registers, and none while the page table's
+// record is locked.
 
 #include "core/recordaccess.h"
 
@@ -8,14 +9,16 @@
 
 namespace veld::core::dan {
 
-// Page "Strana 1a": the identification from the firm's record SYS.
+// Page "Strana 1a": the identification from the firm's record SYS; the
+// return type "řádné" only while no type is chosen.
 void fillPage1(RecordAccess& r);
 // Page "Strana 2b": lines 36, 37, 39 and 40 from the attachments; no sums.
 void fillPage4(RecordAccess& r);
 // Page "Strana 2c": line 58 from line 57, line 61 from a negative line 41.
 void fillPage5(RecordAccess& r);
-// Page "Strana 3a": the basic credit, the spouse's credit for the year when
-// the spouse is named, then lines 70 and 71.
+// Page "Strana 3a": the basic credit; the spouse's credit for the year when
+// the spouse is named, its months are empty and line 65b claims nothing;
+// then lines 70 and 71.
 void fillPage6(RecordAccess& r);
 // Page "Strana 4b": the date of the return and, for an overpayment, the
 // refund request from the bank account that sorts last in BUC.
@@ -29,12 +32,4 @@ void presetD36a(RecordAccess& r);
 // field is not a text field of that table).
 QString fitText(const QString& field, const QString& text);
 
-}  // namespace veld::core::dan
-
-namespace veld::core::dan {
-// The fill of a page of the personal return by its number (1..10); pages
-// without one fill nothing.
-void fillPage(int page, RecordAccess& r, QDate today);
-// A box's entry action ("preset31a", "preset36a"); false when unknown.
-bool runEnterAction(const QString& action, RecordAccess& r);
 }  // namespace veld::core::dan

@@ -2,8 +2,6 @@
 
 #include "dbf/error.h"
 
-#include <QHash>
-#include <functional>
 
 namespace veld::core::dan {
 
@@ -74,61 +72,58 @@ Messages deductionWarning(const RecordAccess& r, const QString& field)
     return {};
 }
 
+// The deductions reach at most the base: line 55 stops at nothing.
+Decimal baseAfterDeductions(const Decimal& rest)
+{
+    return rest.sign() < 0 ? Decimal() : rest;
+}
+
 const char* const kColumnTotals[] = {"T_1_35", "T_1_45", "T_1_55", "T_1_65", "T_1_75", "T_1_85"};
 
 }  // namespace
-
-bool locked(const RecordAccess& r) { return r.flag(u"BLOKZ"); }
 
 Decimal amount(const RecordAccess& r, const QString& field) { return r.number(field); }
 
 void d204(RecordAccess& r)
 {
-    if (locked(r)) return;
     put(r, "D204", a(r, "D201") + a(r, "D202") - a(r, "D203"));
 }
 
 void d36(RecordAccess& r)
 {
-    if (locked(r)) return;
     put(r, "D36", sum(r, {"D32", "D33", "D34", "D35"}));
 }
 
 void d37(RecordAccess& r)
 {
-    if (locked(r)) return;
     const Decimal other = a(r, "D36a");
     put(r, "D37", a(r, "D31a") + (other.sign() > 0 ? other : Decimal()));
 }
 
 void d39(RecordAccess& r)
 {
-    if (locked(r)) return;
     put(r, "D39", a(r, "D37") - a(r, "D38"));
 }
 
 Messages d53(RecordAccess& r, const QString& fieldLeft)
 {
-    if (locked(r)) return {};
     Messages out = fieldLeft.isEmpty() ? Messages{} : deductionWarning(r, fieldLeft);
     const Decimal total = deductions(r);
     put(r, "D53_1", total);
-    put(r, "D53_2", a(r, "D39") - total);
+    put(r, "D53_2", baseAfterDeductions(a(r, "D39") - total));
     d54a(r);
     return out;
 }
 
 void d53a(RecordAccess& r)
 {
-    if (locked(r)) return;
     const Decimal att5 = amount(r, QStringLiteral("_d_pril5.D526"));
-    put(r, "D53_2", att5.sign() > 0 ? att5 : a(r, "D39") - a(r, "D53_1"));
+    put(r, "D53_2", att5.sign() > 0 ? att5 : baseAfterDeductions(a(r, "D39") - a(r, "D53_1")));
     d54a(r);
 }
 
 void d54a(RecordAccess& r)
 {
-    if (locked(r)) return;
     const Decimal base = a(r, "D53_2");
     put(r, "D54_2", base.sign() > 0 ? base.floored(-2) : Decimal());
     d55a(r);
@@ -136,25 +131,21 @@ void d54a(RecordAccess& r)
 
 void d55a(RecordAccess& r)
 {
-    if (locked(r)) return;
     put(r, "D55_2", Decimal::divide(a(r, "D54_2") * Decimal(15), Decimal(100), 0));
 }
 
 void d58(RecordAccess& r)
 {
-    if (locked(r)) return;
     put(r, "D58", (a(r, "D56") + a(r, "D57")).ceiled(0));
 }
 
 void d64(RecordAccess& r)
 {
-    if (locked(r)) return;
     put(r, "D64", a(r, "D59"));
 }
 
 void d71(RecordAccess& r)
 {
-    if (locked(r)) return;
     const Decimal total = sum(r, {"D62_sl", "D63_sl", "D40_2", "D42a_2", "D42b_2", "D43_2", "D44_2",
                                   "D45_2", "D46_2", "D69_sl", "D69b_sl"});
     put(r, "D70_sl", total);
@@ -169,7 +160,6 @@ void t_1(RecordAccess& r, int column)
     if (column < 3 || column > 8)
         throw dbf::Error(dbf::ErrorKind::UnknownName,
                          QStringLiteral("Sloupec měsíců %1 neexistuje.").arg(column));
-    if (locked(r)) return;
     Decimal total;
     for (int row = 1; row <= 4; ++row)
         total += amount(r, QStringLiteral("T_1_%1%2").arg(column).arg(row));
@@ -179,7 +169,6 @@ void t_1(RecordAccess& r, int column)
 
 void dt74(RecordAccess& r)
 {
-    if (locked(r)) return;
     const Decimal first = a(r, "T_1_35") + Decimal(2) * a(r, "T_1_45");
     const Decimal second = a(r, "T_1_55") + Decimal(2) * a(r, "T_1_65");
     const Decimal further = a(r, "T_1_75") + Decimal(2) * a(r, "T_1_85");
@@ -189,7 +178,6 @@ void dt74(RecordAccess& r)
 
 void dt75(RecordAccess& r)
 {
-    if (locked(r)) return;
     const Decimal benefit = a(r, "DT74");
     const Decimal tax = a(r, "D71_sl");
     put(r, "DT75", benefit > tax ? tax : benefit);
@@ -198,13 +186,11 @@ void dt75(RecordAccess& r)
 
 void dt76(RecordAccess& r)
 {
-    if (locked(r)) return;
     put(r, "DT76", a(r, "D71_sl") - a(r, "DT75"));
 }
 
 void dt77(RecordAccess& r)
 {
-    if (locked(r)) return;
     Decimal bonus = a(r, "DT74") - a(r, "DT75");
     if (bonus < Decimal(100)) bonus = Decimal();
     if (bonus > Decimal(60300)) bonus = Decimal(60300);
@@ -213,73 +199,29 @@ void dt77(RecordAccess& r)
 
 void dt79(RecordAccess& r)
 {
-    if (locked(r)) return;
     put(r, "DT79", a(r, "DT77") - a(r, "DT78"));
 }
 
 void d62(RecordAccess& r)
 {
-    if (locked(r)) return;
     put(r, "D62", a(r, "D61") - a(r, "D60"));
 }
 
 void d65(RecordAccess& r)
 {
-    if (locked(r)) return;
     put(r, "D65", a(r, "D64") - a(r, "D63"));
 }
 
 void d72(RecordAccess& r)
 {
-    if (locked(r)) return;
     put(r, "D72", a(r, "DT76") - sum(r, {"DT79", "D66", "D67", "D68", "D87_STDL", "D87A", "D87B",
                                          "D70", "D70_1", "D71"}));
 }
 
 void d_2m(RecordAccess& r)
 {
-    if (locked(r)) return;
     put(r, "D_2m", sum(r, {"D_2a", "D_2b", "D_2c", "D_2d", "D_2e", "D_2f", "D_2g", "D_2h", "D_2i",
                            "D_2j", "D_2k", "D_2k0", "D_2k1", "D_2k2", "D_2k3", "D_2k4", "D_2l", "D_2n"}));
-}
-
-namespace {
-
-using Plain = void (*)(RecordAccess&);
-
-const QHash<QString, Plain>& plainMethods()
-{
-    static const QHash<QString, Plain> methods = {
-        {"d204", d204}, {"d36", d36}, {"d37", d37}, {"d39", d39}, {"d53a", d53a},
-        {"d54a", d54a}, {"d55a", d55a}, {"d58", d58}, {"d64", d64}, {"d71", d71},
-        {"dt74", dt74}, {"dt75", dt75}, {"dt76", dt76}, {"dt77", dt77}, {"dt79", dt79},
-        {"d62", d62}, {"d65", d65}, {"d72", d72}, {"d_2m", d_2m},
-        {"t_1_3", [](RecordAccess& r) { t_1(r, 3); }}, {"t_1_4", [](RecordAccess& r) { t_1(r, 4); }},
-        {"t_1_5", [](RecordAccess& r) { t_1(r, 5); }}, {"t_1_6", [](RecordAccess& r) { t_1(r, 6); }},
-        {"t_1_7", [](RecordAccess& r) { t_1(r, 7); }}, {"t_1_8", [](RecordAccess& r) { t_1(r, 8); }},
-    };
-    return methods;
-}
-
-}  // namespace
-
-bool isLineMethod(const QString& method)
-{
-    const QString m = method.toLower();
-    return m == QLatin1String("d53") || plainMethods().contains(m);
-}
-
-Messages runLine(const QString& method, RecordAccess& r, const QString& argument)
-{
-    const QString m = method.toLower();
-    if (m == QLatin1String("d53"))
-        return d53(r, argument);
-    const auto it = plainMethods().constFind(m);
-    if (it == plainMethods().cend())
-        throw dbf::Error(dbf::ErrorKind::UnknownName,
-                         QStringLiteral("Výpočet řádku %1 neexistuje.").arg(method));
-    (*it)(r);
-    return {};
 }
 
 const std::vector<Credit>& credits()
@@ -298,35 +240,20 @@ bool monthRule(RecordAccess& r, const QString& monthsField)
     for (const Credit& c : credits()) {
         if (!*c.monthsField || monthsField.compare(QLatin1String(c.monthsField), Qt::CaseInsensitive) != 0)
             continue;
-        if (!locked(r))
-            put(r, c.amountField,
-                Decimal::divide(amount(r, monthsField) * Decimal(c.annual), Decimal(12), 0));
+        put(r, c.amountField, Decimal::divide(amount(r, monthsField) * Decimal(c.annual), Decimal(12), 0));
         return true;
     }
     return false;
 }
 
-Messages checkD38(RecordAccess& r)
+Messages checkD38(RecordAccess& r, bool locked)
 {
     if (a(r, "D38") > a(r, "D36a"))
         return {{QStringLiteral("Zadatá hodnota nesmí být větší než hodnota na řádku 41a."),
                  QStringLiteral("VYSOKÁ HODNOTA")}};
-    d39(r);
+    if (!locked)
+        d39(r);
     return {};
-}
-
-Messages runLeaveAction(const QString& action, RecordAccess& r, const QString& binding)
-{
-    if (action == QLatin1String("month")) {
-        monthRule(r, binding.section(QLatin1Char('.'), -1));
-        return {};
-    }
-    if (action == QLatin1String("check44"))
-        return checkD38(r);
-    const int colon = action.indexOf(QLatin1Char(':'));
-    if (colon > 0)
-        return runLine(action.left(colon), r, action.mid(colon + 1));
-    return runLine(action, r);
 }
 
 }  // namespace veld::core::dan

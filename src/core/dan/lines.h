@@ -1,26 +1,20 @@
 #pragma once
-// The line methods of the personal return: each recomputes its lines in the
-// page table's current record, in order, and runs the methods that follow it;
-// none runs while the record is locked. Field names keep an older edition of
-// the printed form (D39 holds line 45), so each rule names both.
+// The line rules of the personal return: each recomputes its lines in the
+// page table's current record, in order, and runs the rules that follow it.
+// The frame runs them by the names form.cpp registers, and none while the
+// record is locked. Field names keep an older edition of the printed form
+// (D39 holds line 45), so each rule names both.
 
 #include "core/recordaccess.h"
+#include "core/taxform/actions.h"
 
 #include <QString>
 #include <vector>
 
 namespace veld::core::dan {
 
-// An advisory message box (OK only): the value stays, the computation goes on.
-struct Message {
-    QString text;
-    QString title;
-    friend bool operator==(const Message&, const Message&) = default;
-};
-using Messages = std::vector<Message>;
-
-// BLOKZ of the page table's record.
-bool locked(const RecordAccess& r);
+using taxform::Message;
+using taxform::Messages;
 
 // A number field as a decimal; empty, null or non-numeric counts as 0.
 dbf::Decimal amount(const RecordAccess& r, const QString& field);
@@ -47,11 +41,6 @@ void d65(RecordAccess& r);    // 83
 void d72(RecordAccess& r);    // 91
 void d_2m(RecordAccess& r);   // total of attachment sheets
 
-// Runs a method by its name ("d53", "t_1_5", ...), passing `argument` to d53.
-// Throws Error(UnknownName) for a name that is no line method.
-Messages runLine(const QString& method, RecordAccess& r, const QString& argument = {});
-bool isLineMethod(const QString& method);
-
 // The month-based credits of page 3a.
 struct Credit {
     const char* line;
@@ -66,13 +55,8 @@ const std::vector<Credit>& credits();
 bool monthRule(RecordAccess& r, const QString& monthsField);
 
 // Leaving line 44: a value above line 41a is kept with a message and line 45
-// is not recomputed; otherwise d39 runs. The message is the box's own and
-// shows also while the record is locked.
-Messages checkD38(RecordAccess& r);
-
-// One action of a box's leave as the field table writes it: a line method
-// ("d36"), one with its argument ("d53:d47_2"), "month" (the month rule on
-// the box's own field) or "check44" (the check of line 44).
-Messages runLeaveAction(const QString& action, RecordAccess& r, const QString& binding);
+// is not recomputed; otherwise d39 runs, unless the record is locked. The
+// message is the box's own and shows also while the record is locked.
+Messages checkD38(RecordAccess& r, bool locked = false);
 
 }  // namespace veld::core::dan

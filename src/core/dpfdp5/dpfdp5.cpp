@@ -326,13 +326,7 @@ void eachRecord(const Sources& s, Visit visit)
 
 QByteArray fileBytes(const Sources& sources)
 {
-    QByteArray out;
-    out += "<?xml version=\"1.0\" encoding=\"windows-1250\"?>";
-    out += filing::LineEnd;
-    out += filing::markupBytes(u"<Pisemnost nazevSW=\"EPO MF ČR\" verzeSW=\"37.13.1\">");
-    out += filing::LineEnd;
-    out += "<DPFDP5 verzePis=\"02.01\">";
-    out += filing::LineEnd;
+    QByteArray out = filing::envelopeStart("37.13.1", "DPFDP5", "02.01");
     eachRecord(sources, [&](const Record& r, QChar row) {
         out += '<';
         out += r.name;
@@ -346,7 +340,7 @@ QByteArray fileBytes(const Sources& sources)
         out += r.blankBeforeClose ? " />" : "/>";
         out += filing::LineEnd;
     });
-    out += "</DPFDP5></Pisemnost>";
+    out += filing::envelopeEnd("DPFDP5");
     out += filing::LineEnd;
     return out;
 }

@@ -10,8 +10,6 @@ using dbf::Decimal;
 
 namespace {
 
-bool locked(const RecordAccess& r) { return r.flag(u"BLOKZ"); }
-
 Decimal sum(const RecordAccess& r, std::initializer_list<std::pair<int, const char16_t*>> terms)
 {
     Decimal s;
@@ -24,7 +22,7 @@ Decimal sum(const RecordAccess& r, std::initializer_list<std::pair<int, const ch
 
 bool tabulka3(dbf::TableSet& journal, int year, RecordAccess& pril1, bool startedByRovak)
 {
-    if (startedByRovak || locked(pril1))
+    if (startedByRovak)
         return false;
     const auto totals = journalTotals(journal, year);
     if (!totals)
@@ -34,39 +32,27 @@ bool tabulka3(dbf::TableSet& journal, int year, RecordAccess& pril1, bool starte
     return true;
 }
 
-bool d104(RecordAccess& r)
+void d104(RecordAccess& r)
 {
-    if (locked(r))
-        return false;
     r.set(u"D104", sum(r, {{1, u"D101"}, {-1, u"D102"}, {-1, u"D103"}}));
-    return true;
 }
 
-bool d113(RecordAccess& r)
+void d113(RecordAccess& r)
 {
-    if (locked(r))
-        return false;
     const Decimal d113 = sum(r, {{1, u"D104"}, {1, u"D105"}, {-1, u"D106"}, {-1, u"D107"}, {1, u"D108"},
                                  {1, u"D109"}, {-1, u"D110"}, {-1, u"D111"}, {1, u"D112"}});
     r.set(u"D113", d113);
     r.set(u"D114", d113);
-    return true;
 }
 
-bool b_prijem(RecordAccess& r)
+void b_prijem(RecordAccess& r)
 {
-    if (locked(r))
-        return false;
     r.set(u"B5_2", sum(r, {{1, u"B2_2"}, {1, u"B3_2"}, {1, u"B4_2"}}));
-    return true;
 }
 
-bool b_vydej(RecordAccess& r)
+void b_vydej(RecordAccess& r)
 {
-    if (locked(r))
-        return false;
     r.set(u"B5_3", sum(r, {{1, u"B2_3"}, {1, u"B3_3"}, {1, u"B4_3"}}));
-    return true;
 }
 
 }  // namespace veld::core::dpril1

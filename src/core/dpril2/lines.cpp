@@ -1,36 +1,31 @@
 #include "core/dpril2/lines.h"
 
+#include "dbf/error.h"
+
 namespace veld::core::dpril2 {
 
 using dbf::Decimal;
 
 namespace {
 
-bool locked(const RecordAccess& r) { return r.flag(u"BLOKZ"); }
 QString cell(int column, int row) { return QStringLiteral("D_3_%1%2").arg(column).arg(row); }
 
 }  // namespace
 
-bool d207(RecordAccess& r)
+void d207(RecordAccess& r)
 {
-    if (locked(r))
-        return false;
     r.set(u"D207", r.number(u"D205") - r.number(u"D206"));
-    return true;
 }
 
-bool d210(RecordAccess& r)
+void d210(RecordAccess& r)
 {
-    if (locked(r))
-        return false;
     r.set(u"D210", r.number(u"D207") + r.number(u"D208") - r.number(u"D209"));
-    return true;
 }
 
-bool d_3_4(RecordAccess& r, int row)
+void d_3_4(RecordAccess& r, int row)
 {
-    if (locked(r) || row < 1 || row > 4)
-        return false;
+    if (row < 1 || row > 4)
+        throw dbf::Error(dbf::ErrorKind::UnknownName, QStringLiteral("Řádek oddílu 2 číslo %1 neexistuje.").arg(row));
     r.set(cell(4, row), r.number(cell(2, row)) - r.number(cell(3, row)));
     Decimal gains, income, expenses;
     for (int n = 1; n <= 4; ++n) {
@@ -47,15 +42,12 @@ bool d_3_4(RecordAccess& r, int row)
     r.set(u"D_3_45", gains);
     r.set(u"D211", income);
     r.set(u"D212", expenses);
-    return d213(r);
+    d213(r);
 }
 
-bool d213(RecordAccess& r)
+void d213(RecordAccess& r)
 {
-    if (locked(r))
-        return false;
     r.set(u"D213", r.number(u"D211") - r.number(u"D212"));
-    return true;
 }
 
 }  // namespace veld::core::dpril2

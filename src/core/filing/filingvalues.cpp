@@ -103,6 +103,24 @@ QByteArray markupBytes(QStringView text)
     return dbf::encode(text, 1250);
 }
 
+QByteArray envelopeStart(const char* softwareVersion, const char* root, const char* layoutVersion)
+{
+    QByteArray out = "<?xml version=\"1.0\" encoding=\"windows-1250\"?>";
+    out += LineEnd;
+    out += markupBytes(u"<Pisemnost nazevSW=\"EPO MF ČR\" verzeSW=\"");
+    out += softwareVersion;
+    out += "\">";
+    out += LineEnd;
+    out += QByteArray("<") + root + " verzePis=\"" + layoutVersion + "\">";
+    out += LineEnd;
+    return out;
+}
+
+QByteArray envelopeEnd(const char* root)
+{
+    return QByteArray("</") + root + "></Pisemnost>";
+}
+
 void writeFileWhole(const QString& path, const QByteArray& bytes)
 {
     const QString shown = QDir::toNativeSeparators(path);

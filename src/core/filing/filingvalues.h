@@ -33,6 +33,12 @@ QByteArray markupBytes(QStringView text);
 
 inline constexpr char LineEnd[] = "\r\n";
 
+// The tax administration's envelope around a filing: the XML declaration,
+// <Pisemnost> with the portal's software version and the form's root element
+// with its layout version, each on its own line; and their closing tags.
+QByteArray envelopeStart(const char* softwareVersion, const char* root, const char* layoutVersion);
+QByteArray envelopeEnd(const char* root);
+
 // Writes the bytes under a temporary name beside the file and renames it to
 // the file when complete, replacing a file of that name; a failure leaves the
 // old file (or none) in place. Error(Io) names the file; an existing file we

@@ -37,7 +37,19 @@ void MainForm::openTableSet(dbf::TableSet* callerSet)
 }
 
 dbf::TableSet& MainForm::tables() { return *m_data->set; }
-bool MainForm::ownsTables() const { return m_data->own != nullptr; }
+bool MainForm::ownsTables() const { return m_data->set == m_data->own.get(); }
+
+void MainForm::joinTables(dbf::TableSet* callerSet)
+{
+    if (callerSet) {
+        m_data->set = callerSet;
+        return;
+    }
+    if (!m_data->own)
+        m_data->own = std::make_unique<dbf::TableSet>();
+    m_data->set = m_data->own.get();
+    applyLoadSettings();
+}
 
 void MainForm::applyLoadSettings()
 {

@@ -105,6 +105,12 @@ MainForm::MainForm(QWidget* parent, dbf::TableSet* callerSet) : QWidget(parent)
 
 MainForm::~MainForm()
 {
+    // Deleted without being released (its host went first): the "Okno" bar
+    // and the count go all the same, and whoever works on its tables hears of it.
+    if (m_registered && !m_destroyed)
+        removeFromMenu();
+    if (!m_released)
+        emit tablesClosing();
     auto& forms = registry();
     forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
 }
@@ -221,6 +227,33 @@ void MainForm::restoreWindowPos(const QString& entry)
     setWindowPlace(pos->top, pos->left);
     if (m_borderStyle == BorderStyle::Sizable)
         setWindowSize(pos->width, pos->height);
+    keepInWorkArea();
+}
+
+void MainForm::keepInWorkArea()
+{
+    QMdiArea* area = workArea();
+    if (!area)
+        return;
+    const QRect room = area->viewport()->rect();
+    if (room.isEmpty())
+        return;
+    QWidget* place = placeWidget();
+    const QRect r(windowRect().topLeft(), place->size());
+    // Kept while it is no larger than the work area and a grip of it that
+    // the user can take lies there (a place edited by hand a few pixels
+    // beyond an edge stays as it is).
+    const QRect seen = r.intersected(room);
+    const QSize fits = r.size().boundedTo(room.size());
+    if (fits == r.size() && seen.width() >= std::min(r.width(), 100) && seen.height() >= std::min(r.height(), 30))
+        return;
+    if (m_borderStyle == BorderStyle::Sizable && fits != r.size()) {
+        const QSize frame = place->size() - size();
+        setWindowSize(fits.width() - frame.width(), fits.height() - frame.height());
+    }
+    const QSize now = place->size();
+    setWindowPlace(std::clamp(r.top(), 0, std::max(0, room.height() - now.height())),
+                   std::clamp(r.left(), 0, std::max(0, room.width() - now.width())));
 }
 
 void MainForm::saveWindowPos(const QString& entry)
@@ -276,17 +309,14 @@ QMdiArea* MainForm::mdiArea() { return workArea(); }
 
 void MainForm::prepareHost()
 {
+    if (isModalWindow()) {
+        prepareDialog();
+        return;
+    }
     if (parentWidget())
         return;
-    // Centred when first shown; a remembered place overrides it.
-    if (isModalWindow() || !workArea()) {
-        QRect over;
-        if (workArea())
-            over = QRect(workArea()->window()->mapToGlobal(QPoint(0, 0)), workArea()->window()->size());
-        else if (QScreen* screen = QGuiApplication::primaryScreen())
-            over = screen->availableGeometry();
-        if (over.isValid())
-            move(over.center() - QPoint(width() / 2, height() / 2));
+    if (!workArea()) {
+        centreOverOwner();
         return;
     }
     QMdiSubWindow* sw = workArea()->addSubWindow(this);
@@ -304,6 +334,33 @@ void MainForm::prepareHost()
         sw->resize(sw->size().boundedTo(area));
     sw->move(std::max(0, (area.width() - sw->width()) / 2),
              std::max(0, (area.height() - sw->height()) / 2));
+}
+
+void MainForm::prepareDialog()
+{
+    // A window of its own over the main window (or over the window of the
+    // widget that opened it). setParent replaces every window flag, so the
+    // window's own hints (no close button, ...) are carried over.
+    QWidget* owner = workArea() ? workArea()->window() : parentWidget() ? parentWidget()->window() : nullptr;
+    Qt::WindowFlags flags = (windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog;
+    flags &= ~Qt::WindowMinMaxButtonsHint;
+    if (parentWidget() != owner || windowFlags() != flags)
+        setParent(owner, flags);
+    centreOverOwner();
+}
+
+void MainForm::centreOverOwner()
+{
+    // Centred when first shown; a remembered place overrides it.
+    if (!testAttribute(Qt::WA_Resized))
+        adjustSize();
+    QRect over;
+    if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr; owner && owner->isVisible())
+        over = owner->frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        over = screen->availableGeometry();
+    if (over.isValid())
+        move(over.center() - QPoint(width() / 2, height() / 2));
 }
 
 void MainForm::showForm()
@@ -344,6 +401,7 @@ void MainForm::release()
     auto& forms = registry();
     forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
     emit released();
+    emit tablesClosing();
     QWidget* place = placeWidget();
     place->hide();
     place->deleteLater();

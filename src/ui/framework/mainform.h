@@ -55,6 +55,8 @@ public:
     // The window's set of open tables, with the load settings applied.
     dbf::TableSet& tables();
     bool ownsTables() const;
+    // Works from now on in the caller's set, or (null) in a private set of its own.
+    void joinTables(dbf::TableSet* callerSet);
 
     // Properties that other parts read or set.
     QString lastField() const { return m_lastField; }
@@ -67,6 +69,8 @@ public:
     bool pastLastRecord() const override;
     void goTop() override;
     void goBottom() override;
+    QString siteName() const override { return name(); }
+    ReportedTables* reportedTables() override { return &m_reportedTables; }
     bool formReadOnly() const { return m_formReadOnly; }
     void setFormReadOnly(bool on) { m_formReadOnly = on; }
     QString ctoolbar() const { return m_ctoolbar; }
@@ -110,6 +114,9 @@ public:
     QRect windowRect() const;
     void setWindowPlace(int top, int left);
     void setWindowSize(int width, int height);
+    // A place that leaves the window (nearly) outside the work area is moved,
+    // and the window made smaller where it must, so that it lies inside it.
+    void keepInWorkArea();
 
     // "Okno" bar and oApp.nFormInstanceCount.
     void addToMenu();
@@ -190,6 +197,9 @@ public:
 
 signals:
     void released();
+    // Once, when the window is released or deleted without it: whoever works
+    // on its set of open tables lets go of it now.
+    void tablesClosing();
 
 protected:
     // mainformmodal: modal windows show over the main window, not in its work area.
@@ -210,6 +220,8 @@ private:
     void openTableSet(dbf::TableSet* callerSet);
     void applyLoadSettings();
     void prepareHost();
+    void prepareDialog();
+    void centreOverOwner();
     QWidget* placeWidget() const;  // the sub-window when there is one
 
     struct FormData;
@@ -234,6 +246,7 @@ private:
     bool m_released = false;
     bool m_destroyed = false;
     bool m_registered = false;
+    ReportedTables m_reportedTables;  // for the whole opening of the window
 };
 
 // Builds, loads, initialises and shows a window; null when its loading failed

@@ -28,16 +28,6 @@ void MainFormModal::showForm()
         MainForm::showForm();
         return;
     }
-    // Over the main window: a window of its own, blocking the others.
-    QWidget* owner = mdiArea() ? mdiArea()->window() : nullptr;
-    if (owner && parentWidget() != owner) {
-        const QPoint at = pos();
-        setParent(owner, Qt::Dialog);
-        move(at);
-    } else if (!owner) {
-        setWindowFlag(Qt::Dialog, true);
-    }
-    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     setWindowModality(Qt::ApplicationModal);
     show();
     raise();

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QMdiSubWindow>
 
 namespace veld::ui {
 
@@ -50,8 +51,7 @@ bool writable(const dbf::Table& table)
 
 }  // namespace
 
-Pouceni::Pouceni(dbf::TableSet& callerTables, QWidget* parent)
-    : MainFormModal(parent, &callerTables), m_tables(callerTables)
+Pouceni::Pouceni(MainForm& caller) : MainFormModal(nullptr, &caller.tables()), m_caller(&caller)
 {
     setName(QStringLiteral("POUCENI"));
     setCaption(QStringLiteral("Poučení "));
@@ -97,28 +97,111 @@ Pouceni::Pouceni(dbf::TableSet& callerTables, QWidget* parent)
 
     m_txtPolozka->setLeaveHandler([this] { writeField(QStringLiteral("POLOZKA"), m_txtPolozka->text()); });
     m_edtDmemo->setLeaveHandler([this] { writeField(QStringLiteral("DMEMO"), memoForTable(m_edtDmemo->toPlainText())); });
+    // The work area sizes a new window by its layout: room for a caption and a few lines of text.
+    m_txtPolozka->setMinimumWidth(fontMetrics().averageCharWidth() * 60);
+    m_edtDmemo->setMinimumHeight(fontMetrics().lineSpacing() * 10);
     resize(520, 360);
+    follow(caller);
 }
+
+Pouceni::~Pouceni() { disconnect(m_callerGone); }
 
 void Pouceni::init(const QVariant& parameter)
 {
     MainFormModal::init(parameter);
-    m_oldAlias = m_tables.selectedAlias();
-    m_tables.select(alias());
-    m_readOnly = !writable(m_tables.cursor(alias()).table());
-    if (m_readOnly) {
-        m_lblReadOnly->setText(QStringLiteral("Složka reportd17 je jen pro čtení, poučení nelze opravit."));
-        m_lblReadOnly->show();
-        m_txtPolozka->setReadOnly(true);
-        m_edtDmemo->setReadOnly(true);
+    // Activation inside the work area comes from the sub-window.
+    if (auto* place = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        connect(place, &QMdiSubWindow::aboutToActivate, this, [this] {
+            guard(*this, ErrorContext(name() + QStringLiteral(".Activate")), [this] { activate(); });
+        });
+    enterCallerSet();
+    checkWritable();
+    refreshView();
+}
+
+void Pouceni::join(MainForm& caller)
+{
+    if (&caller != m_caller.data()) {
+        leaveCallerSet();
+        joinTables(&caller.tables());
+        follow(caller);
+        enterCallerSet();
+        checkWritable();
     }
     refreshView();
 }
 
+void Pouceni::follow(MainForm& caller)
+{
+    disconnect(m_callerGone);
+    m_caller = &caller;
+    // The form's tables close with it: the viewer keeps its own copy from then on.
+    m_callerGone = connect(&caller, &MainForm::tablesClosing, this, [this] {
+        guard(*this, ErrorContext(name() + QStringLiteral(".Refresh")), [this] { holdTables(); });
+    });
+}
+
+void Pouceni::enterCallerSet()
+{
+    m_oldAlias = tables().selectedAlias();
+    if (tables().isUsed(alias()))
+        tables().select(alias());
+}
+
+void Pouceni::leaveCallerSet()
+{
+    if (m_caller && !m_oldAlias.isEmpty() && tables().isUsed(m_oldAlias))
+        tables().select(m_oldAlias);
+    m_oldAlias.clear();
+}
+
+void Pouceni::holdTables()
+{
+    disconnect(m_callerGone);
+    dbf::TableSet& theirs = tables();
+    QString path;
+    quint32 recno = 0;
+    bool atEnd = true;
+    if (theirs.isUsed(alias())) {
+        const dbf::Cursor& c = theirs.cursor(alias());
+        path = c.table().path();
+        recno = c.recno();
+        atEnd = c.eof();
+    }
+    m_caller = nullptr;
+    m_oldAlias.clear();
+    joinTables(nullptr);
+    dbf::TableSet& own = tables();
+    if (own.isUsed(alias()))
+        own.close(alias());
+    if (!path.isEmpty()) {
+        core::report::openInstructions(own, path);
+        dbf::Cursor& c = own.cursor(alias());
+        if (atEnd) {
+            c.bottom();
+            c.skip(1);
+        } else {
+            c.goTo(recno);
+        }
+    }
+    checkWritable();
+    refreshView();
+}
+
+void Pouceni::checkWritable()
+{
+    m_readOnly = !tables().isUsed(alias()) || !writable(tables().cursor(alias()).table());
+    m_lblReadOnly->setVisible(m_readOnly && tables().isUsed(alias()));
+    if (m_readOnly)
+        m_lblReadOnly->setText(QStringLiteral("Složka reportd17 je jen pro čtení, poučení nelze opravit."));
+    m_txtPolozka->setReadOnly(m_readOnly);
+    m_edtDmemo->setReadOnly(m_readOnly);
+}
+
 void Pouceni::activate()
 {
-    if (m_tables.isUsed(alias()))
-        m_tables.select(alias());
+    if (tables().isUsed(alias()))
+        tables().select(alias());
 }
 
 bool Pouceni::event(QEvent* event)
@@ -131,15 +214,19 @@ bool Pouceni::event(QEvent* event)
 void Pouceni::destroyForm()
 {
     MainFormModal::destroyForm();
-    if (!m_oldAlias.isEmpty() && m_tables.isUsed(m_oldAlias))
-        m_tables.select(m_oldAlias);
+    leaveCallerSet();
+    disconnect(m_callerGone);
 }
 
 void Pouceni::refreshView()
 {
-    if (!m_tables.isUsed(alias()))
+    if (!tables().isUsed(alias())) {
+        m_txtDPol->clear();
+        m_txtPolozka->clear();
+        m_edtDmemo->clear();
         return;
-    const dbf::Cursor& c = m_tables.cursor(alias());
+    }
+    const dbf::Cursor& c = tables().cursor(alias());
     m_txtDPol->setText(trimmedRight(c.value(u"DPOL").text()));
     m_txtPolozka->setText(trimmedRight(c.value(u"POLOZKA").text()));
     m_edtDmemo->setPlainText(memoForBox(c.value(u"DMEMO").text()));
@@ -147,7 +234,9 @@ void Pouceni::refreshView()
 
 void Pouceni::btnDalsi()
 {
-    dbf::Cursor& c = m_tables.cursor(alias());
+    if (!tables().isUsed(alias()))
+        return;
+    dbf::Cursor& c = tables().cursor(alias());
     if (!c.eof()) {
         c.skip(1);
         if (c.eof())
@@ -158,7 +247,9 @@ void Pouceni::btnDalsi()
 
 void Pouceni::btnPredchozi()
 {
-    dbf::Cursor& c = m_tables.cursor(alias());
+    if (!tables().isUsed(alias()))
+        return;
+    dbf::Cursor& c = tables().cursor(alias());
     if (!c.bof()) {
         c.skip(-1);
         if (c.bof())
@@ -169,9 +260,9 @@ void Pouceni::btnPredchozi()
 
 void Pouceni::writeField(const QString& field, const QString& value)
 {
-    if (m_readOnly || !m_tables.isUsed(alias()))
+    if (m_readOnly || !tables().isUsed(alias()))
         return;
-    dbf::Cursor& c = m_tables.cursor(alias());
+    dbf::Cursor& c = tables().cursor(alias());
     if (c.eof())
         return;
     const QString stored = c.value(field).text();
@@ -194,16 +285,16 @@ void Pouceni::writeField(const QString& field, const QString& value)
         table.unlockRecord(recno);
 }
 
-Pouceni* pouceni(dbf::TableSet& callerTables, QWidget* parent)
+Pouceni* pouceni(MainForm& caller)
 {
     if (const int n = MainForm::formNumber(QStringLiteral("POUCENI"))) {
         if (auto* open = qobject_cast<Pouceni*>(MainForm::openForms()[size_t(n - 1)])) {
-            open->refreshView();
+            open->join(caller);
             open->bringForward();
             return open;
         }
     }
-    return openForm<Pouceni>(callerTables, parent);
+    return openForm<Pouceni>(caller);
 }
 
 }  // namespace veld::ui

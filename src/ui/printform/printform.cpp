@@ -16,7 +16,6 @@
 
 #include <QDir>
 #include <QGridLayout>
-#include <QVBoxLayout>
 #include <QTemporaryDir>
 
 namespace veld::ui {
@@ -40,20 +39,31 @@ PrintForm::PrintForm(dbf::TableSet& callerTables, QWidget* parent)
     setBorderStyle(BorderStyle::FixedDialog);
 
     auto* grid = new QGridLayout(this);
+    // The dialog's border is fixed: its size follows its controls alone.
+    grid->setSizeConstraint(QLayout::SetFixedSize);
     grid->addWidget(new MainLabelNadpis(QStringLiteral("Tisknout stranu"), this), 0, 0, 1, 2);
     m_optStrana = new MainOptionGroup(this, rep::PrintPageCount);
     m_optStrana->setObjectName(QStringLiteral("optStrana"));
-    grid->addWidget(m_optStrana, 1, 0);
-    auto* marks = new QVBoxLayout;
+    // The pages stand one under the other, each with its printed mark beside
+    // it; a hidden mark keeps its room, so marking a page moves nothing.
+    delete m_optStrana->layout();
+    auto* pages = new QGridLayout(m_optStrana);
+    pages->setContentsMargins(2, 2, 2, 2);
+    pages->setColumnStretch(1, 1);
     for (int i = 0; i < rep::PrintPageCount; ++i) {
-        m_optStrana->button(i)->setText(rep::standardPageCaption(i + 1));
-        auto* mark = new MainLabel(QStringLiteral("x"), this);
+        MainOptionButton* button = m_optStrana->button(i);
+        button->setText(rep::standardPageCaption(i + 1));
+        pages->addWidget(button, i, 0);
+        auto* mark = new MainLabel(QStringLiteral("x"), m_optStrana);
         mark->setObjectName(QStringLiteral("lblX%1").arg(i + 1));
+        QSizePolicy keepRoom = mark->sizePolicy();
+        keepRoom.setRetainSizeWhenHidden(true);
+        mark->setSizePolicy(keepRoom);
         mark->hide();
-        marks->addWidget(mark);
+        pages->addWidget(mark, i, 1);
         m_marks[size_t(i)] = mark;
     }
-    grid->addLayout(marks, 1, 1);
+    grid->addWidget(m_optStrana, 1, 0, 1, 2);
 
     m_printButtons = new MainBtnPrintModal(this);
     m_printButtons->setObjectName(QStringLiteral("Mainbtnprint_modal1"));

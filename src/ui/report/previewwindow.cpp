@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -34,7 +35,8 @@ PreviewWindow::PreviewWindow(const core::report::Document& doc, QWidget* parent)
     m_next = button(QStringLiteral(">"), QStringLiteral("Další strana"));
     m_last = button(QStringLiteral(">|"), QStringLiteral("Poslední strana"));
     m_zoomBox = new QComboBox(this);
-    m_zoomBox->addItem(QStringLiteral("Celá strana"), 0);
+    m_zoomBox->addItem(QStringLiteral("Celá strana"), WholePage);
+    m_zoomBox->addItem(QStringLiteral("Šířka strany"), PageWidth);
     for (int percent : {50, 75, 100, 150, 200})
         m_zoomBox->addItem(QStringLiteral("%1 %").arg(percent), percent);
     m_zoomBox->setCurrentIndex(m_zoomBox->findData(m_zoom));
@@ -49,6 +51,9 @@ PreviewWindow::PreviewWindow(const core::report::Document& doc, QWidget* parent)
     m_scroll->setWidget(m_view);
     m_scroll->setWidgetResizable(true);
     m_scroll->setBackgroundRole(QPalette::Dark);
+    // A fitted page follows the room it is shown in, which the window's
+    // layout settles only after the window itself has its size.
+    m_scroll->viewport()->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
@@ -70,7 +75,8 @@ void PreviewWindow::run(PreviewKind kind)
     if (kind == PreviewKind::Maximised) {
         setWindowTitle(QStringLiteral("NÁHLED"));
         setWindowState(windowState() | Qt::WindowMaximized);
-        setZoom(0);
+        // Readable at once: the page as wide as the window, scrolled down by the user.
+        setZoom(PageWidth);
     } else {
         setWindowTitle(QStringLiteral("Náhled sestavy %1").arg(m_doc.title));
     }
@@ -86,6 +92,9 @@ void PreviewWindow::showPage(int page)
 void PreviewWindow::setZoom(int percent)
 {
     m_zoom = percent;
+    // Fitted to the width, the page is taller than the room: a scroll bar that
+    // came and went would change the width it is fitted to.
+    m_scroll->setVerticalScrollBarPolicy(percent == PageWidth ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
     const int i = m_zoomBox->findData(percent);
     if (i >= 0)
         m_zoomBox->setCurrentIndex(i);
@@ -112,22 +121,28 @@ void PreviewWindow::keyPressEvent(QKeyEvent* event)
     }
 }
 
-void PreviewWindow::resizeEvent(QResizeEvent* event)
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    QDialog::resizeEvent(event);
-    if (m_zoom == 0)
-        render();
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && m_zoom <= 0) {
+        const QSize was = static_cast<QResizeEvent*>(event)->oldSize();
+        const QSize now = static_cast<QResizeEvent*>(event)->size();
+        // Only the fitted measure matters: a scroll bar coming and going
+        // across the other one would otherwise render twice for nothing.
+        if (m_zoom == WholePage || was.width() != now.width())
+            render();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void PreviewWindow::render()
 {
     const double screenDpi = 96.0;
     double dpi = screenDpi * m_zoom / 100.0;
-    if (m_zoom == 0) {
+    if (m_zoom <= 0) {
         const QSize room = m_scroll->viewport()->size() - QSize(8, 8);
         const double byWidth = room.width() / (m_doc.width / 254.0);
         const double byHeight = room.height() / (m_doc.height / 254.0);
-        dpi = std::max(10.0, std::min(byWidth, byHeight));
+        dpi = std::max(10.0, m_zoom == PageWidth ? byWidth : std::min(byWidth, byHeight));
     }
     const qreal ratio = devicePixelRatioF();
     QImage image = pageImage(m_doc, m_page, dpi * ratio);

@@ -24,13 +24,17 @@ public:
     int currentPage() const { return m_page; }  // from 0
     int pageCount() const { return int(m_doc.pages.size()); }
     void showPage(int page);
-    // Percent of the real size; 0 fits the whole page into the window.
+    // Percent of the real size; WholePage fits the whole page into the
+    // window, PageWidth the page's width.
+    static constexpr int WholePage = 0;
+    static constexpr int PageWidth = -1;
     void setZoom(int percent);
+    int zoom() const { return m_zoom; }
     const QLabel* pageView() const { return m_view; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void render();

@@ -30,9 +30,13 @@ namespace {
 ShellApplication* g_app = nullptr;
 }
 
-QString containerMissingText(const QString& databasePath)
+QString containerMissingText(const QString& databasePath, const QString& cause)
 {
-    return QStringLiteral("Soubor databáze neexistuje nebo jej nelze otevřít:\r%1.DBC").arg(databasePath);
+    QString text = QStringLiteral("Soubor databáze neexistuje nebo jej nelze otevřít:\r%1.DBC").arg(databasePath);
+    // The cause names the file that failed: the container's memo file .DCT as well.
+    if (!cause.isEmpty())
+        text += QLatin1Char('\r') + cause;
+    return text;
 }
 
 QString formNotInstalledText(const QString& name)
@@ -92,15 +96,20 @@ bool ShellApplication::Init()
 
     closeAllData();
     const QString dbc = dbf::findFileNoCase(dataFolder(), cAplikace() + QStringLiteral(".DBC"));
+    QString cause;
     if (!dbc.isEmpty()) {
         try {
             m_database = dbf::Container::open(dbc, dbf::OpenMode::Shared);
-        } catch (const dbf::Error&) {
+            // The member list lies in the memo file .DCT: a container whose
+            // tables cannot be listed is no container to work with.
+            m_database->tables();
+        } catch (const dbf::Error& e) {
             m_database.reset();
+            cause = e.message();
         }
     }
     if (!m_database) {
-        MsgBoxErr(containerMissingText(m_cDatabase), QStringLiteral("CHYBA"));
+        MsgBoxErr(containerMissingText(m_cDatabase, cause), QStringLiteral("CHYBA"));
         return false;
     }
 

@@ -196,7 +196,7 @@ private:
 };
 
 // The stop message when the container cannot be opened.
-QString containerMissingText(const QString& databasePath);
+QString containerMissingText(const QString& databasePath, const QString& cause = {});
 // The message for a form that is not installed.
 QString formNotInstalledText(const QString& name);
 

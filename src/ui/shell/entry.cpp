@@ -4,6 +4,8 @@
 #include "datadirform.h"
 #include "environment.h"
 #include "mainwindow.h"
+#include "qttranslation.h"
+#include "signalshutdown.h"
 
 namespace veld::ui::shell {
 
@@ -19,9 +21,11 @@ EntryProgram::EntryProgram(QString programFolder, QString programName)
 
 int EntryProgram::run(const QStringList& arguments)
 {
+    const QtCzechTexts czech;
     const bool flag = startFlag(arguments);
     MainWindow screen;
     m_screen = &screen;
+    SignalShutdown stopSignals([&screen] { screen.endProgram(); });
     // What was in force before this program changed anything.
     const EntrySnapshot entry = EntrySnapshot::take();
     programSettings().consoleEcho = false;

@@ -215,8 +215,12 @@ void IsMouseOut::tick()
         return;
     }
     CoolButton* b = m_tocheck;
-    const QPoint at = b->mapFromGlobal(pointerPosition()());
-    if (b->isVisible() && b->rect().contains(at))
+    // Over the button means the button (or its icon or caption) is what the
+    // pointer touches: a window opened over it (the form it opened) counts as
+    // the pointer having left, so the button does not stay sunken under it.
+    const QPoint global = pointerPosition()();
+    const QWidget* under = QApplication::widgetAt(global);
+    if (b->isVisible() && b->rect().contains(b->mapFromGlobal(global)) && under && (under == b || b->isAncestorOf(under)))
         return;
     b->onmouseout();
     m_tocheck = nullptr;

@@ -25,11 +25,15 @@ LoginForm::LoginForm(const QString& caption) : m_box(new MainTextBox(this))
     setGridPropertyEdit({});
     setGridEditButton({});
     setPageFrameProperty({});
-    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    // A title bar without the close button (and without the system menu that
+    // would bring one back).
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     auto* label = new QLabel(QStringLiteral("Heslo"), this);
     m_box->setObjectName(QStringLiteral("txtLogin"));
-    m_box->setEditMask(QStringLiteral("XXXXXXXXXX"));
+    // Ten characters of any kind. As a mask the box would hold ten blanks from
+    // the start, and the password echo would show them as ten asterisks.
+    m_box->setMaxLengthLimit(PasswordLength);
     m_box->setEchoMode(QLineEdit::Password);
     m_box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // "*"
     label->setBuddy(m_box);

@@ -3,6 +3,7 @@
 // no close button. Leaving the box (Enter or Tab) hands its text back; Esc
 // hands back false. The typed text is never logged or shown.
 
+#include "installation.h"
 #include "ui/framework/mainformmodal.h"
 
 namespace veld::ui {

@@ -3,7 +3,9 @@
 #include "ui/framework/mainform.h"
 #include "ui/utility.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QScreen>
@@ -48,6 +50,30 @@ void MainWindow::maximise()
     showMaximized();
     raise();
     activateWindow();
+}
+
+void MainWindow::endProgram()
+{
+    // Each dialog's own wait unwinds once this handler has returned.
+    for (int guardCount = 0; guardCount < 32; ++guardCount) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            break;
+        if (auto* form = qobject_cast<MainForm*>(modal))
+            form->release();
+        else if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->hide();
+    }
+    if (m_target) {
+        OnShutdown(*m_target);
+        return;
+    }
+    std::vector<QPointer<MainForm>> open(MainForm::openForms().begin(), MainForm::openForms().end());
+    for (const QPointer<MainForm>& form : open)
+        if (form)
+            form->release();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

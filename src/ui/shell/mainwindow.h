@@ -28,6 +28,11 @@ public:
     // Maximised, in front and active; also where no window manager maximises it.
     void maximise();
 
+    // The desktop stops the program: ends it as "Konec programu" does, after
+    // the dialogs that wait for an answer have given way; before the
+    // application object exists, the open window (the picker) closes.
+    void endProgram();
+
     // The main window of this program, or null.
     static MainWindow* instance();
 

@@ -294,7 +294,17 @@ void RebuildForm::ValidateDBC()
         QFile::remove(old);
     if (const auto dbc = openContainer()) {
         showStatus(QStringLiteral("Probíhá ověřování ..."));
-        guard(ErrorContext(QStringLiteral("rebuildform.validatedbc")), [&] { dbc->validate(report); });
+        // Records beyond a header's count are taken in first (tables in use
+        // elsewhere stay as they are), and the report says what was repaired.
+        QStringList repaired, inUse;
+        dbf::MaintenanceHooks hooks;
+        hooks.failed = [](const QString& table, const dbf::Error& error) {
+            guard(ErrorContext(QStringLiteral("rebuildform.validatedbc"), table), [&] { throw error; });
+        };
+        guard(ErrorContext(QStringLiteral("rebuildform.validatedbc")), [&] {
+            repaired = dbf::repairContainerCounts(*dbc, inUse, hooks);
+            dbc->validate(report, repaired);
+        });
         clearStatus();
         showReport(report);
     }

@@ -3,6 +3,7 @@
 #include "application.h"
 #include "formregistry.h"
 #include "listbar.h"
+#include "mainwindow.h"
 #include "systemmenu.h"
 
 #include "ui/app_services.h"
@@ -13,6 +14,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
+#include <QMenuBar>
+#include <QShortcutEvent>
 #include <QPushButton>
 
 namespace veld::ui::shell {
@@ -130,6 +133,8 @@ void StartForm::init(const QVariant&)
         m_where->setText(where);
     }
     fillListBar();
+    for (auto* header : m_listBar->findChildren<QPushButton*>(QStringLiteral("folderheader")))
+        header->installEventFilter(this);
     m_date->setText(startDateText(service<Clock>().now().date()));
     lower();
 }
@@ -180,8 +185,31 @@ void StartForm::placeParts()
     m_end->move(width() - m_end->width() - 20, height() - m_end->height() - 20);
 }
 
+// A header's access key that a pad of the menu bar also owns (Alt+O "Okno",
+// Alt+S "Soubor") opens the pad: the menu's keys act in every window, the
+// start screen's only where nothing else claims them.
+static bool handOverToMenuPad(QEvent* event)
+{
+    auto* shortcut = static_cast<QShortcutEvent*>(event);
+    MainWindow* main = MainWindow::instance();
+    if (!shortcut->isAmbiguous() || !main)
+        return false;
+    QMenuBar* bar = main->menuBar();
+    for (QAction* pad : bar->actions()) {
+        if (QKeySequence::mnemonic(pad->text()) != shortcut->key())
+            continue;
+        if (pad->isEnabled())
+            bar->setActiveAction(pad);
+        return true;
+    }
+    return false;
+}
+
 bool StartForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Shortcut && qobject_cast<QPushButton*>(watched)
+        && watched->objectName() == QLatin1String("folderheader") && handOverToMenuPad(event))
+        return true;
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         followWorkArea();
     return MainForm::eventFilter(watched, event);

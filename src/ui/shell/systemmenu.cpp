@@ -11,6 +11,8 @@
 #include "ui/utility.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -125,7 +127,15 @@ void onActiveForm(void (MainForm::*method)())
 // The standard editing operations of the focused control.
 void onFocused(const char* slot)
 {
-    if (QWidget* w = QApplication::focusWidget())
+    // Not every control edits text: a button or a list has no such slot, and an
+    // editable combo box keeps its text in a line edit of its own.
+    QWidget* w = QApplication::focusWidget();
+    const QByteArray signature = QByteArray(slot) + "()";
+    const auto has = [&](const QObject* o) { return o && o->metaObject()->indexOfMethod(signature) >= 0; };
+    if (w && !has(w))
+        if (auto* combo = qobject_cast<QComboBox*>(w))
+            w = combo->lineEdit();
+    if (has(w))
         QMetaObject::invokeMethod(w, slot);
 }
 
@@ -359,7 +369,6 @@ void SystemMenu::build()
         if (pad.popup == QLatin1String("Window")) {
             // A placeholder, removed as the last step, so the popup starts empty.
             menu->addAction(QStringLiteral("Tento řádek bude odstraněn"));
-            connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillWindowPopup(menu); });
         } else {
             connect(menu, &QMenu::aboutToShow, this, [this, prompt] { refreshPopup(prompt); });
         }
@@ -373,8 +382,17 @@ void SystemMenu::build()
     for (const Built& b : m_built)
         refreshPopup(b.pad->prompt);
     refreshPads();
-    if (QMenu* window = popup(QStringLiteral("Okno")))
+    if (QMenu* window = popup(QStringLiteral("Okno"))) {
         window->clear();
+        // The toolkit never shows an empty popup, so one filled only when it
+        // is about to show would never open: its bars follow the windows instead.
+        if (Application* app = Application::instance())
+            connect(&app->windowMenu(), &WindowMenu::changed, this, [this, menu = QPointer<QMenu>(window)] {
+                if (menu)
+                    fillWindowPopup(menu);
+            });
+        fillWindowPopup(window);
+    }
 }
 
 void SystemMenu::fillWindowPopup(QMenu* menu)

@@ -4,7 +4,10 @@
 
 #include "core/profile.h"
 #include "core/report/instructions.h"
+#include "core/schema/veld2017.h"
 #include "core/schema/yearrecord.h"
+#include "core/taxform/recordhold.h"
+#include "dbf/dbcbinding.h"
 #include "dbf/error.h"
 #include "dbf/tableset.h"
 #include "ui/framework/appcontext.h"
@@ -32,14 +35,13 @@
 #include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace veld::ui {
 
-namespace dan = core::dan;
+namespace tf = core::taxform;
 using dbf::Value;
 
 namespace {
@@ -54,15 +56,15 @@ QString fieldPart(const QString& binding)
 }
 
 // Control names as the forms write them: txtd47_2, chkD5, optZast_typ.
-QString controlName(const dan::FormBox& b)
+QString controlName(const tf::FormBox& b)
 {
     if (!b.control.isEmpty())
         return b.control;
     QString field = fieldPart(b.binding);
     switch (b.kind) {
-    case dan::BoxKind::Check: field[0] = field[0].toUpper(); return QStringLiteral("chk") + field;
-    case dan::BoxKind::Option: field[0] = field[0].toUpper(); return QStringLiteral("opt") + field;
-    case dan::BoxKind::Combo: field[0] = field[0].toUpper(); return QStringLiteral("cmb") + field;
+    case tf::BoxKind::Check: field[0] = field[0].toUpper(); return QStringLiteral("chk") + field;
+    case tf::BoxKind::Option: field[0] = field[0].toUpper(); return QStringLiteral("opt") + field;
+    case tf::BoxKind::Combo: field[0] = field[0].toUpper(); return QStringLiteral("cmb") + field;
     default: return QStringLiteral("txt") + field;
     }
 }
@@ -130,12 +132,20 @@ QWidget* TaxForm::control(const QString& binding) const
 
 void TaxForm::dataPath()
 {
-    // The form tables are members of the data folder's container; a missing
-    // one keeps the form from opening.
+    // The form tables are members of the container the forms are built
+    // against; the data folder's container takes its place, and a table it
+    // does not list keeps the form from opening.
+    std::vector<dbf::FormTable> list;
+    for (const QString& table : m_settings.formTables) {
+        list.push_back({formTableAlias(table), table, core::schema::ContainerName + QStringLiteral(".dbc")});
+        m_formAliases << formTableAlias(table);
+    }
     const Application* app = Application::instance();
-    const QString folder = app ? app->dataPath() : QDir::currentPath();
-    for (const QString& table : m_settings.formTables)
-        tables().use(folder + QLatin1Char('/') + table + QStringLiteral(".DBF"), formTableAlias(table));
+    dbf::SetDBCbyPeriod(list, app ? dbf::dataFolderContainer(app->programFolder(), app->dataDir(),
+                                                             core::schema::ContainerName)
+                                  : QDir::currentPath() + QLatin1Char('/') + core::schema::ContainerName +
+                                        QStringLiteral(".dbc"));
+    dbf::openFormTables(tables(), list);
     tables().select(mainAlias());
     buildPages();
 }
@@ -157,8 +167,15 @@ void TaxForm::init(const QVariant& parameter)
         m_chkBlokz->setChecked(locked);
         setFormReadOnly(locked);
     });
+    // Names the tables call that the form does not have: said once, here.
+    guard(*this, ErrorContext(name() + QStringLiteral(".Init")), [&] {
+        const QStringList unknown = form().unknownCalls();
+        if (!unknown.isEmpty())
+            throw dbf::Error(dbf::ErrorKind::UnknownName,
+                             QStringLiteral("Formulář %1 volá neznámé akce: %2").arg(form().name, unknown.join(QStringLiteral("; "))));
+    });
     setAllProp();
-    redraw();
+    pageEntered(0);
     focusPageField(0);
     // The print dialog and the instruction viewer select their own tables in
     // the form's set; the page table is in force again whenever a control of
@@ -229,10 +246,10 @@ void TaxForm::buildPages()
     m_pageFrame->setObjectName(QStringLiteral("Mainpageframe1"));
     outer->addWidget(m_pageFrame, 1);
 
-    const int pageCount = int(m_settings.pages.size());
+    const int pageCount = int(pages().size());
     std::vector<QGridLayout*> grids;
     for (int p = 0; p < pageCount; ++p) {
-        MainPage* page = m_pageFrame->addPage(m_settings.pages[size_t(p)].caption);
+        MainPage* page = m_pageFrame->addPage(pages()[size_t(p)].caption);
         page->setObjectName(QStringLiteral("Page%1").arg(p + 1));
         auto* pageLayout = new QVBoxLayout(page);
         auto* scroll = new PageScrollArea(page);
@@ -258,35 +275,35 @@ void TaxForm::buildPages()
         pageLayout->addLayout(nav);
     }
 
-    std::vector<int> row(size_t(pageCount), -1);
-    std::vector<int> column(size_t(pageCount), 1);
-    for (size_t i = 0; i < m_settings.boxes.size(); ++i) {
-        const dan::FormBox& b = m_settings.boxes[i];
-        const size_t p = size_t(b.page - 1);
-        QGridLayout* grid = grids.at(p);
+    const std::vector<tf::Place> places = tf::placeBoxes(boxes());
+    for (size_t i = 0; i < boxes().size(); ++i) {
+        const tf::FormBox& b = boxes()[i];
+        const tf::Place at = places[i];
+        QGridLayout* grid = grids.at(size_t(b.page - 1));
         QWidget* body = grid->parentWidget();
-        if (!b.besidePrevious) {
-            ++row[p];
-            column[p] = 1;
-            if (!b.caption.isEmpty()) {
-                auto* label = b.kind == dan::BoxKind::Heading ? new MainLabelNadpis(b.caption, body)
-                                                               : new MainLabel(b.caption, body);
-                label->setWordWrap(true);
-                if (b.kind == dan::BoxKind::Heading) {
-                    grid->addWidget(label, row[p], 0, 1, 12);
-                    continue;
-                }
-                grid->addWidget(label, row[p], 0);
+        if (b.kind == tf::BoxKind::Heading) {
+            if (b.caption.isEmpty())
+                continue;
+            if (b.besidePrevious) {  // a column head over its column
+                grid->addWidget(new MainLabel(b.caption, body), at.row, at.column);
+                continue;
             }
-        } else if (!b.caption.isEmpty()) {
-            grid->addWidget(new MainLabel(b.caption, body), row[p], column[p]++);
+            auto* label = new MainLabelNadpis(b.caption, body);
+            label->setWordWrap(true);
+            grid->addWidget(label, at.row, 0, 1, 12);
+            continue;
+        }
+        if (!b.caption.isEmpty()) {
+            auto* label = new MainLabel(b.caption, body);
+            label->setWordWrap(!b.besidePrevious);
+            grid->addWidget(label, at.row, b.besidePrevious ? at.column - 1 : 0);
         }
         QWidget* w = nullptr;
         FieldControl* field = nullptr;
         switch (b.kind) {
-        case dan::BoxKind::Heading:
+        case tf::BoxKind::Heading:
             continue;
-        case dan::BoxKind::Text: {
+        case tf::BoxKind::Text: {
             auto* t = new MainTextBox(body);
             if (!b.mask.isEmpty())
                 t->setEditMask(b.mask);
@@ -294,11 +311,21 @@ void TaxForm::buildPages()
                 t->setMaxLengthLimit(b.maxLength);
             t->setPocetZnaku(b.countdown);
             t->bind(b.binding);
+            if (b.most)
+                t->setValid([t, most = *b.most] {
+                    // More than the box takes is refused; the focus stays.
+                    const Value v = t->value();
+                    if (v.type() != dbf::ValueType::Number || v.number() <= most)
+                        return true;
+                    CINK();
+                    showStatus(QStringLiteral("Neplatný vstup"));
+                    return false;
+                });
             w = t;
             field = t;
             break;
         }
-        case dan::BoxKind::Check: {
+        case tf::BoxKind::Check: {
             auto* c = new MainCheckBox(body);
             c->setText(b.choices.value(0));
             c->bind(b.binding);
@@ -306,7 +333,7 @@ void TaxForm::buildPages()
             field = c;
             break;
         }
-        case dan::BoxKind::Option: {
+        case tf::BoxKind::Option: {
             auto* o = new MainOptionGroup(body, int(b.choices.size()));
             for (int k = 0; k < b.choices.size(); ++k)
                 o->button(k)->setText(b.choices[k]);
@@ -315,7 +342,7 @@ void TaxForm::buildPages()
             field = o;
             break;
         }
-        case dan::BoxKind::Combo: {
+        case tf::BoxKind::Combo: {
             auto* c = new MainComboBox(body);
             for (const QString& choice : b.choices)
                 c->addChoice(choice, Value(choice.section(QLatin1Char(' '), 0, 0)));
@@ -326,16 +353,16 @@ void TaxForm::buildPages()
         }
         }
         w->setObjectName(controlName(b));
-        grid->addWidget(w, row[p], column[p]++);
+        grid->addWidget(w, at.row, at.column);
         m_controls.insert(b.binding.toLower(), w);
-        field->setLeaveHandler([this, i] { boxLeft(m_settings.boxes[i]); });
+        field->setLeaveHandler([this, i] { boxLeft(boxes()[i]); });
         if (!b.enter.isEmpty()) {
             m_enterBoxes.insert(w, int(i));
             w->installEventFilter(this);
         }
         // the annual amount of a credit stands beside its boxes
-        if (b.kind == dan::BoxKind::Text && b.choices.size() == 1)
-            grid->addWidget(new MainLabel(b.choices[0], body), row[p], column[p]++);
+        if (b.kind == tf::BoxKind::Text && b.choices.size() == 1)
+            grid->addWidget(new MainLabel(b.choices[0], body), at.row, at.column + 1);
     }
     for (QGridLayout* grid : grids) {
         grid->setRowStretch(grid->rowCount(), 1);
@@ -399,7 +426,7 @@ bool TaxForm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusIn) {
         const auto it = m_enterBoxes.constFind(watched);
         if (it != m_enterBoxes.cend())
-            boxEntered(m_settings.boxes[size_t(*it)], dynamic_cast<FieldControl*>(static_cast<QWidget*>(watched)));
+            boxEntered(boxes()[size_t(*it)], dynamic_cast<FieldControl*>(static_cast<QWidget*>(watched)));
     } else if (event->type() == QEvent::MouseButtonRelease && watched->objectName() == QLatin1String("imgXML")) {
         filing();
         return true;
@@ -508,15 +535,12 @@ void TaxForm::previousPage()
 
 void TaxForm::pageEntered(int index)
 {
-    const dan::FormPage& page = m_settings.pages.at(size_t(index));
+    const tf::FormPage& page = pages().at(size_t(index));
     m_pageAlias = page.table;
     tables().select(m_pageAlias);
-    if (m_settings.fill) {
+    if (!page.fill.isEmpty()) {
         setUpdatesEnabled(false);
-        guard(*this, ErrorContext(QStringLiteral("Page%1.Activate").arg(index + 1)), [&] {
-            core::TableSetRecord r(tables(), m_pageAlias);
-            m_settings.fill(index + 1, r, QDate::currentDate());
-        });
+        runAction(page.fill, m_pageAlias, QString(), QStringLiteral("Page%1.Activate").arg(index + 1));
         setUpdatesEnabled(true);
     }
     redraw();
@@ -526,7 +550,7 @@ void TaxForm::pageEntered(int index)
 
 void TaxForm::focusPageField(int index)
 {
-    const dan::FormPage& page = m_settings.pages.at(size_t(index));
+    const tf::FormPage& page = pages().at(size_t(index));
     QWidget* target = nullptr;
     if (!page.firstField.isEmpty())
         target = control(page.firstField);
@@ -537,39 +561,51 @@ void TaxForm::focusPageField(int index)
         target->setFocus(Qt::OtherFocusReason);
 }
 
-void TaxForm::boxLeft(const dan::FormBox& box)
+void TaxForm::boxLeft(const tf::FormBox& box)
 {
     if (box.leave.isEmpty())
         return;
-    const QString alias = m_settings.pages.at(size_t(box.page - 1)).table;
-    for (const QString& action : box.leave) {
-        dan::Messages messages;
-        guard(*this, ErrorContext(action), [&] {
-            core::TableSetRecord r(tables(), alias);
-            messages = m_settings.leave(action, r, box.binding);
-        });
-        showMessages(messages);
-    }
+    const QString alias = pages().at(size_t(box.page - 1)).table;
+    for (const QString& call : box.leave)
+        runAction(call, alias, box.binding, call);
     redraw();
 }
 
-void TaxForm::boxEntered(const dan::FormBox& box, FieldControl* control)
+void TaxForm::boxEntered(const tf::FormBox& box, FieldControl* control)
 {
-    if (!m_settings.enter)
-        return;
-    const QString alias = m_settings.pages.at(size_t(box.page - 1)).table;
-    guard(*this, ErrorContext(box.enter), [&] {
-        core::TableSetRecord r(tables(), alias);
-        m_settings.enter(box.enter, r);
-    });
+    runAction(box.enter, pages().at(size_t(box.page - 1)).table, box.binding, box.enter);
     if (control)
         control->refresh();
 }
 
-void TaxForm::showMessages(const dan::Messages& messages)
+bool TaxForm::runAction(const QString& call, const QString& pageAlias, const QString& binding, const QString& where)
 {
-    for (const dan::Message& m : messages)
+    // A name the form lacks was reported when it opened.
+    if (!form().actions.has(call))
+        return false;
+    tf::Messages messages;
+    bool ran = false;
+    guard(*this, ErrorContext(where), [&] {
+        tf::RecordHold hold(tables(), m_formAliases, pageAlias);
+        core::TableSetRecord r(tables(), pageAlias);
+        const auto* shellApp = shell::ShellApplication::instance();
+        tf::RuleContext context(r, &tables(), binding);
+        context.year = TaxYear;
+        context.startedByRovak = shellApp && shellApp->Z_ROVAK();
+        if (!form().actions.runs(call, context))
+            return;
+        ran = true;
+        const tf::ActionOptions* options = form().actions.options(call);
+        struct Notice {
+            explicit Notice(const QString& text) : shown(!text.isEmpty()) { if (shown) showStatus(text); }
+            ~Notice() { if (shown) clearStatus(); }
+            bool shown;
+        } notice(options ? options->notice : QString());
+        messages = form().actions.run(call, context);
+    });
+    for (const tf::Message& m : messages)
         MsgBoxOK(m.text, m.title);
+    return ran;
 }
 
 void TaxForm::redraw()
@@ -593,11 +629,10 @@ void TaxForm::print()
 
 void TaxForm::calculator()
 {
-    for (const char* program : {"gnome-calculator", "kcalc", "mate-calc", "galculator", "qalculate-gtk", "xcalc"}) {
-        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program));
-        if (!path.isEmpty() && QProcess::startDetached(path, {}))
-            return;
-    }
+    const QString path =
+        firstInstalledProgram({"gnome-calculator", "kcalc", "mate-calc", "galculator", "qalculate-gtk", "xcalc"});
+    if (!path.isEmpty() && QProcess::startDetached(path, {}))
+        return;
     MsgBoxOK(QStringLiteral("Kalkulačku nelze spustit: v systému není nainstalována žádná kalkulačka "
                             "(např. gnome-calculator, kcalc nebo xcalc)."),
              QStringLiteral("KALKULAČKA"));
@@ -607,7 +642,7 @@ void TaxForm::instructions()
 {
     guard(*this, ErrorContext(QStringLiteral("btnPouceni.Click")), [&] {
         core::report::findInstruction(tables(), lastField());
-        pouceni(tables(), parentWidget());
+        pouceni(*this);
     });
 }
 

@@ -1,21 +1,23 @@
 #pragma once
 // The frame of every tax form: a modeless window over a private set of open
 // tables with one record per tax year in each form table, a page frame whose
-// pages, boxes, bindings, masks and leave actions come from the form's field
-// table, page fills on entry, line rules on leave, the change lock, tool tips
-// from the instruction table and the tax-form toolbar. A form is this frame
-// and its settings.
+// pages, boxes, bindings, masks, checks and actions come from the form's
+// field and page tables (core/taxform), page fills on entry, line rules on
+// leave, the change lock, tool tips from the instruction table and the
+// tax-form toolbar. A form is this frame, its tables and its settings.
 //
-// Opening a form does not count as entering its first page: the form shows
-// page 1 with the main table selected and runs no fill until a page is
-// entered by its tab or a navigation button (the page table is the main
-// table before any page is entered).
+// Opening a form counts as entering its first page: the first page's fill
+// runs (while unlocked) and its first field gets the focus, so page 1a shows
+// the firm's data as soon as the form opens.
+//
+// Every fill and rule runs through the form's one registry of actions, which
+// applies the change lock of the page table's record first, on the record as
+// it is on disk.
 
 #include "ui/framework/mainformmodal.h"
 
 #ifndef Q_MOC_RUN
-#include "core/dan/fieldtable.h"
-#include "core/dan/lines.h"
+#include "core/taxform/form.h"
 #endif
 
 #include <QDate>
@@ -41,11 +43,7 @@ struct TaxFormSettings {
     QString instructionTable; // file in reportd17, opened as POUCENI
     QString printCode;
     bool filing = false;      // the "XML" and "EPO" buttons
-    std::vector<core::dan::FormPage> pages;
-    std::vector<core::dan::FormBox> boxes;
-    std::function<void(int page, core::RecordAccess&, QDate today)> fill;
-    std::function<core::dan::Messages(const QString& action, core::RecordAccess&, const QString& binding)> leave;
-    std::function<bool(const QString& action, core::RecordAccess&)> enter;
+    const core::taxform::Form* form = nullptr;  // its field and page tables and their actions
     std::function<void(class TaxForm&)> writeFiling;  // the "XML" button
 };
 
@@ -95,9 +93,14 @@ private:
     void buildToolbar(QWidget* bar);
     void pageEntered(int index);
     void focusPageField(int index);
-    void boxLeft(const core::dan::FormBox& box);
-    void boxEntered(const core::dan::FormBox& box, FieldControl* control);
-    void showMessages(const core::dan::Messages& messages);
+    void boxLeft(const core::taxform::FormBox& box);
+    void boxEntered(const core::taxform::FormBox& box, FieldControl* control);
+    // Runs one action of the form on the page table's record; false when the
+    // lock (or the start by the accounting application) held it back.
+    bool runAction(const QString& call, const QString& pageAlias, const QString& binding, const QString& where);
+    const core::taxform::Form& form() const { return *m_settings.form; }
+    const std::vector<core::taxform::FormBox>& boxes() const { return form().boxes; }
+    const std::vector<core::taxform::FormPage>& pages() const { return form().pages; }
     void openSideTables();
     void prepareYearRecords();
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -107,7 +110,8 @@ private:
     MainPageFrame* m_pageFrame = nullptr;
     MainCheckBox* m_chkBlokz = nullptr;
     QHash<QString, QWidget*> m_controls;       // by binding in small letters
-    QHash<QObject*, int> m_enterBoxes;         // box -> index into settings().boxes
+    QHash<QObject*, int> m_enterBoxes;         // box -> index into boxes()
+    QStringList m_formAliases;
     QMetaObject::Connection m_focusWatch;
 };
 

@@ -1,6 +1,6 @@
 #include "dan.h"
 
-#include "core/dan/fills.h"
+#include "core/dan/form.h"
 #include "dpfdp5filing.h"
 #include "ui/shell/formregistry.h"
 
@@ -32,13 +32,7 @@ TaxFormSettings danSettings()
     s.printCode = QStringLiteral("DANFYZ");
     s.filing = true;
     s.writeFiling = writeDpfdp5;
-    s.pages = core::dan::danPages();
-    s.boxes = core::dan::danBoxes();
-    s.fill = [](int page, core::RecordAccess& r, QDate today) { core::dan::fillPage(page, r, today); };
-    s.leave = [](const QString& action, core::RecordAccess& r, const QString& binding) {
-        return core::dan::runLeaveAction(action, r, binding);
-    };
-    s.enter = [](const QString& action, core::RecordAccess& r) { return core::dan::runEnterAction(action, r); };
+    s.form = &core::dan::form();
     return s;
 }
 

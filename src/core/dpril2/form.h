@@ -1,0 +1,11 @@
+#pragma once
+// Attachment no. 2 "dpril2" as the frame runs it: its field and page tables
+// (fields.tsv, pages.tsv) and the actions they name.
+
+#include "core/taxform/form.h"
+
+namespace veld::core::dpril2 {
+
+const taxform::Form& form();
+
+}  // namespace veld::core::dpril2

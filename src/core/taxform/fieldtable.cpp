@@ -1,0 +1,185 @@
+#include "fieldtable.h"
+
+#include "dbf/error.h"
+
+#include <QFile>
+#include <QHash>
+
+namespace veld::core::taxform {
+
+namespace {
+
+[[noreturn]] void bad(const QString& table, int line, const QString& why)
+{
+    throw dbf::Error(dbf::ErrorKind::Syntax,
+                     QStringLiteral("Tabulka %1 formuláře, řádek %2: %3").arg(table).arg(line).arg(why));
+}
+
+// The rows of a table by the names its header gives the columns.
+class Rows {
+public:
+    Rows(const QString& tsv, const QString& table, const QStringList& known) : m_table(table)
+    {
+        m_lines = tsv.split(QLatin1Char('\n'));
+        const QStringList header = m_lines.value(0).trimmed().split(QLatin1Char('\t'));
+        for (int i = 0; i < header.size(); ++i) {
+            if (!known.contains(header[i]))
+                bad(m_table, 1, QStringLiteral("neznámý sloupec „%1“").arg(header[i]));
+            m_columns.insert(header[i], i);
+        }
+    }
+    // Moves to the next row that is not empty; false at the end.
+    bool next()
+    {
+        while (++m_line < m_lines.size()) {
+            QString text = m_lines[m_line];
+            if (text.endsWith(QLatin1Char('\r')))
+                text.chop(1);
+            if (text.trimmed().isEmpty())
+                continue;
+            m_cells = text.split(QLatin1Char('\t'));
+            if (m_cells.size() > m_columns.size())
+                fail(QStringLiteral("%1 sloupců místo %2").arg(m_cells.size()).arg(m_columns.size()));
+            return true;
+        }
+        return false;
+    }
+    QString operator[](const char* column) const
+    {
+        const int i = m_columns.value(QString::fromLatin1(column), -1);
+        return i < 0 ? QString() : m_cells.value(i);
+    }
+    int number(const char* column, int least) const
+    {
+        const QString text = (*this)[column];
+        if (text.isEmpty())
+            return 0;
+        bool ok = false;
+        const int n = text.toInt(&ok);
+        if (!ok || n < least)
+            fail(QStringLiteral("%1 „%2“").arg(QLatin1String(column), text));
+        return n;
+    }
+    [[noreturn]] void fail(const QString& why) const { bad(m_table, m_line + 1, why); }
+
+private:
+    QString m_table;
+    QStringList m_lines;
+    QHash<QString, int> m_columns;
+    QStringList m_cells;
+    int m_line = 0;
+};
+
+BoxKind kindOf(const QString& kind, const Rows& row)
+{
+    if (kind == QLatin1String("head")) return BoxKind::Heading;
+    if (kind == QLatin1String("text")) return BoxKind::Text;
+    if (kind == QLatin1String("check")) return BoxKind::Check;
+    if (kind == QLatin1String("option")) return BoxKind::Option;
+    if (kind == QLatin1String("combo")) return BoxKind::Combo;
+    row.fail(QStringLiteral("neznámý druh „%1“").arg(kind));
+}
+
+QStringList listOf(const QString& text, QChar separator)
+{
+    return text.isEmpty() ? QStringList() : text.split(separator);
+}
+
+}  // namespace
+
+std::vector<FormBox> parseFormBoxes(const QString& tsv, const QString& tableName)
+{
+    Rows row(tsv, tableName,
+             {"page", "kind", "binding", "caption", "mask", "max", "leave", "enter", "countdown", "choices",
+              "control", "col", "most"});
+    std::vector<FormBox> boxes;
+    while (row.next()) {
+        FormBox b;
+        b.page = row.number("page", 1);
+        if (b.page < 1)
+            row.fail(QStringLiteral("stránka „%1“").arg(row["page"]));
+        QString kind = row["kind"];
+        if (kind.endsWith(QLatin1Char('+'))) {
+            b.besidePrevious = true;
+            kind.chop(1);
+        }
+        b.kind = kindOf(kind, row);
+        b.binding = row["binding"];
+        b.caption = row["caption"].replace(QLatin1String("\\n"), QLatin1String("\n"));
+        b.mask = row["mask"];
+        b.maxLength = row.number("max", 0);
+        b.leave = listOf(row["leave"], QLatin1Char(','));
+        b.enter = row["enter"];
+        b.countdown = row["countdown"] == QLatin1String("1");
+        b.choices = listOf(row["choices"], QLatin1Char(';'));
+        b.control = row["control"];
+        b.column = row.number("col", 1);
+        if (const QString most = row["most"]; !most.isEmpty()) {
+            b.most = dbf::Decimal::parse(most.toStdString());
+            if (!b.most)
+                row.fail(QStringLiteral("most „%1“").arg(most));
+        }
+        if (b.kind != BoxKind::Heading && b.binding.isEmpty())
+            row.fail(QStringLiteral("pole bez vazby"));
+        boxes.push_back(std::move(b));
+    }
+    return boxes;
+}
+
+std::vector<FormPage> parseFormPages(const QString& tsv, const QString& tableName)
+{
+    Rows row(tsv, tableName, {"caption", "table", "first", "focus", "fill"});
+    std::vector<FormPage> pages;
+    while (row.next()) {
+        FormPage p{row["caption"], row["table"], row["first"], row["focus"], row["fill"]};
+        if (p.caption.isEmpty() || p.table.isEmpty())
+            row.fail(QStringLiteral("stránka bez titulku nebo tabulky"));
+        pages.push_back(std::move(p));
+    }
+    return pages;
+}
+
+QString resourceText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw dbf::Error(dbf::ErrorKind::NoSuchTable, QStringLiteral("Tabulka %1 chybí v programu.").arg(path));
+    return QString::fromUtf8(file.readAll());
+}
+
+std::vector<Place> placeBoxes(const std::vector<FormBox>& boxes)
+{
+    QHash<int, Place> cursor;  // per page: the current row and the next free column
+    std::vector<Place> places;
+    places.reserve(boxes.size());
+    for (const FormBox& b : boxes) {
+        if (!cursor.contains(b.page))
+            cursor.insert(b.page, Place{-1, 1});
+        Place& at = cursor[b.page];
+        Place here;
+        if (!b.besidePrevious) {
+            ++at.row;
+            at.column = 1;
+            if (b.kind == BoxKind::Heading) {
+                places.push_back({at.row, 0});
+                continue;
+            }
+        } else if (b.kind == BoxKind::Heading) {
+            if (b.column > 0)
+                at.column = b.column;
+            places.push_back({at.row, at.column++});
+            continue;
+        } else if (!b.caption.isEmpty()) {
+            ++at.column;  // its caption stands before it
+        }
+        if (b.column > 0)
+            at.column = b.column;
+        here = {at.row, at.column++};
+        if (b.kind == BoxKind::Text && b.choices.size() == 1)
+            ++at.column;  // the note beside
+        places.push_back(here);
+    }
+    return places;
+}
+
+}  // namespace veld::core::taxform

@@ -1,0 +1,80 @@
+#pragma once
+// The pages and boxes of a tax form as data that the tax-form frame lays out
+// and binds: which box stands on which page and in which column, what it is
+// bound to, its caption, mask and check, and what entering and leaving it
+// runs; and per page its caption, page table, first field and fill.
+//
+// Both tables are tab-separated text with a header line naming the columns;
+// a column a table does not need may be left out. Field table columns:
+//   page      1-based page number
+//   kind      head (a heading; "head+" a column head), text, check, option,
+//             combo; a trailing "+" stands beside the box before on its row
+//   binding   the bound field as the control writes it: "d47_2", "_d_pril2.d201"
+//   caption   "\n" starts its second line; blanks stay as written
+//   mask, max the input mask and the maximum length
+//   leave     actions run on leaving, ","-separated, each "name" or "name:argument"
+//   enter     the action run on entering the box
+//   countdown 1: the character countdown while typing
+//   choices   option captions or combo rows "code name", ";"-separated; or the
+//             note shown beside a box
+//   control   the control's name where it is not made from the binding
+//   col       the grid column the box or column head stands in (1 is the first
+//             after the row captions); empty: the column after the one before
+//   most      the largest number the box takes; more is refused and the
+//             focus stays
+// Page table columns: caption, table (the page table's alias), first (the
+// binding that gets the focus on entry), focus (or a control's name), fill
+// (the action run on entry while the record is unlocked).
+
+#include "dbf/decimal.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace veld::core::taxform {
+
+enum class BoxKind { Heading, Text, Check, Option, Combo };
+
+struct FormBox {
+    int page = 0;
+    BoxKind kind = BoxKind::Text;
+    bool besidePrevious = false;
+    QString binding;
+    QString caption;
+    QString mask;
+    int maxLength = 0;
+    QStringList leave;
+    QString enter;
+    bool countdown = false;
+    QStringList choices;
+    QString control;
+    int column = 0;  // 0: after the box before
+    std::optional<dbf::Decimal> most;
+};
+
+struct FormPage {
+    QString caption;
+    QString table;
+    QString firstField;
+    QString focusControl;
+    QString fill;
+};
+
+// Throw Error(Syntax) naming the table and the line of a row they cannot read.
+std::vector<FormBox> parseFormBoxes(const QString& tsv, const QString& tableName = QStringLiteral("pole"));
+std::vector<FormPage> parseFormPages(const QString& tsv, const QString& tableName = QStringLiteral("stránky"));
+
+// The text of an embedded data file; Error(NoSuchTable) when the program lacks it.
+QString resourceText(const QString& path);
+
+// Where each box stands on its page's grid: its row and column as the frame
+// places it (captions in column 0). Headings without a column span the row.
+struct Place {
+    int row = 0;
+    int column = 0;
+};
+std::vector<Place> placeBoxes(const std::vector<FormBox>& boxes);
+
+}  // namespace veld::core::taxform

@@ -1,0 +1,44 @@
+#include "form.h"
+
+namespace veld::core::taxform {
+
+QStringList Form::unknownCalls() const
+{
+    QStringList unknown;
+    const auto check = [&](const QString& where, const QString& call) {
+        if (!call.isEmpty() && !actions.has(call))
+            unknown << where + QStringLiteral(": ") + call;
+    };
+    for (const FormBox& b : boxes) {
+        const QString where = QStringLiteral("strana %1, %2").arg(b.page).arg(b.binding);
+        for (const QString& call : b.leave)
+            check(where, call);
+        check(where, b.enter);
+    }
+    for (const FormPage& p : pages)
+        check(p.caption, p.fill);
+    return unknown;
+}
+
+Form loadForm(const QString& name, Actions actions, void (*initResource)())
+{
+    if (initResource)
+        initResource();
+    const QString folder = QStringLiteral(":/veld/forms/") + name + QLatin1Char('/');
+    Form form;
+    form.name = name;
+    form.boxes = parseFormBoxes(resourceText(folder + QStringLiteral("fields.tsv")), name + QStringLiteral("/fields.tsv"));
+    form.pages = parseFormPages(resourceText(folder + QStringLiteral("pages.tsv")), name + QStringLiteral("/pages.tsv"));
+    form.actions = std::move(actions);
+    return form;
+}
+
+const Form* registeredForm(const QString& name)
+{
+    for (const Form* f : registeredForms())
+        if (f->name.compare(name, Qt::CaseInsensitive) == 0)
+            return f;
+    return nullptr;
+}
+
+}  // namespace veld::core::taxform

@@ -1,0 +1,16 @@
+// The tax forms of the program. A new form adds its line here.
+#include "form.h"
+
+#include "core/dan/form.h"
+#include "core/dpril1/form.h"
+#include "core/dpril2/form.h"
+
+namespace veld::core::taxform {
+
+const std::vector<const Form*>& registeredForms()
+{
+    static const std::vector<const Form*> forms = {&dan::form(), &dpril1::form(), &dpril2::form()};
+    return forms;
+}
+
+}  // namespace veld::core::taxform

@@ -1,0 +1,24 @@
+#include "builtforms.h"
+
+#include "formregistry.h"
+
+#include "ui/forms/dan/dan.h"
+#include "ui/forms/dpril1/dpril1.h"
+#include "ui/forms/dpril2/dpril2.h"
+
+namespace veld::ui::shell {
+
+QStringList registerBuiltForms()
+{
+    const QStringList before = FormRegistry::instance().names();
+    forms::registerDanForm();
+    forms::registerDpril1Form();
+    forms::registerDpril2Form();
+    QStringList added;
+    for (const QString& name : FormRegistry::instance().names())
+        if (!before.contains(name))
+            added << name;
+    return added;
+}
+
+}  // namespace veld::ui::shell

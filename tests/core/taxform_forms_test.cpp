@@ -1,0 +1,89 @@
+// Every registered tax form: its tables load, every action they name is
+// registered, and no fill or rule writes while the page table is locked.
+#include "core/schema/layouts.h"
+#include "core/taxform/form.h"
+
+#include "dbf/error.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+using namespace veld::core;
+using namespace veld::core::taxform;
+using veld::dbf::Value;
+
+namespace {
+
+TEST(TaxFormForms, EveryFormLoadsAndNamesOnlyActionsItHas)
+{
+    for (const char* name : {"dan", "dpril1", "dpril2"})
+        ASSERT_NE(registeredForm(name), nullptr) << name;
+    for (const Form* f : registeredForms()) {
+        SCOPED_TRACE(f->name.toStdString());
+        ASSERT_FALSE(f->pages.empty());
+        ASSERT_FALSE(f->boxes.empty());
+        EXPECT_TRUE(f->unknownCalls().isEmpty()) << f->unknownCalls().join("\n").toStdString();
+        QSet<QString> bindings;
+        for (const FormBox& b : f->boxes) {
+            EXPECT_LE(size_t(b.page), f->pages.size()) << b.binding.toStdString();
+            bindings.insert(b.binding.toLower());
+        }
+        for (const FormPage& p : f->pages) {
+            EXPECT_TRUE(p.table.startsWith('_')) << p.caption.toStdString();
+            EXPECT_TRUE(p.firstField.isEmpty() != p.focusControl.isEmpty()) << p.caption.toStdString();
+            if (!p.firstField.isEmpty()) {
+                EXPECT_TRUE(bindings.contains(p.firstField.toLower())) << p.firstField.toStdString();
+            }
+        }
+        EXPECT_EQ(registeredForm(f->name.toUpper()), f);
+    }
+}
+
+TEST(TaxFormForms, AnUnknownNameIsReportedOnceWithItsPlace)
+{
+    Form f;
+    f.boxes = parseFormBoxes("page\tkind\tbinding\tleave\tenter\n1\ttext\td1\tnone,known\t\n1\ttext\td2\tknown\tnone2\n");
+    f.pages = parseFormPages("caption\ttable\tfirst\tfill\nStrana 1\t_x\td1\tnofill\n");
+    f.actions.add("known", [](RuleContext&, const QString&) { return Messages{}; });
+    EXPECT_EQ(f.unknownCalls(), (QStringList{"strana 1, d1: none", "strana 1, d2: none2", "Strana 1: nofill"}));
+    MemoryRecord r;
+    RuleContext c(r);
+    EXPECT_THROW(f.actions.run("none", c), veld::dbf::Error);
+}
+
+TEST(TaxFormForms, ColumnsOfTheTablesMayBeLeftOutButNotMisspelt)
+{
+    const auto boxes = parseFormBoxes("page\tkind\tbinding\tcol\tmost\n2\ttext+\tx\t4\t12\n");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].column, 4);
+    EXPECT_EQ(boxes[0].most, veld::dbf::Decimal(12));
+    EXPECT_TRUE(boxes[0].besidePrevious);
+    EXPECT_THROW(parseFormBoxes("page\tkind\tbindin\n1\ttext\tx\n"), veld::dbf::Error);
+    EXPECT_THROW(parseFormBoxes("page\tkind\tbinding\n1\ttext\tx\tone too many\n"), veld::dbf::Error);
+}
+
+// One guard for all: every action of every form, run as the frame runs it on
+// a locked record, writes nothing; only the one that passes the lock may
+// answer with its message.
+TEST(TaxFormForms, NoFillOrRuleWritesWhileThePageTableIsLocked)
+{
+    int passing = 0;
+    for (const Form* f : registeredForms())
+        for (const QString& name : f->actions.names()) {
+            SCOPED_TRACE((f->name + " " + name).toStdString());
+            MemoryRecord r{{"BLOKZ", Value(true)}, {"D38", Value(5)}, {"D36a", Value(1)}, {"D39", Value(10000)},
+                           {"D47_2", Value(999)}, {"T_1_02", Value("Nováková")}, {"D72", Value(-100)},
+                           {"SYS.DICO", Value("CZ1")}};
+            RuleContext c(r, nullptr, "d46_1");
+            const Messages m = f->actions.run(name + ":1", c);
+            EXPECT_EQ(r.writes(), 0);
+            const bool passes = f->actions.options(name)->passesLock;
+            passing += passes ? 1 : 0;
+            if (!passes) {
+                EXPECT_TRUE(m.empty());
+            }
+        }
+    EXPECT_EQ(passing, 1);  // the return's check of line 44
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// The boxes stand under their column heads as the printed forms have them,
+// worked out from the field tables as the frame places them: every total
+// under the column it sums, and on the pages with months and amounts every
+// month count under "měsíce" and every amount under the amount column, each
+// bound to a field of its kind.
+#include "core/schema/layouts.h"
+#include "core/taxform/form.h"
+
+#include <QHash>
+#include <gtest/gtest.h>
+
+using namespace veld::core;
+using namespace veld::core::taxform;
+
+namespace {
+
+struct Placed {
+    const FormBox* box;
+    Place at;
+};
+
+std::vector<Placed> placed(const Form& f)
+{
+    const std::vector<Place> places = placeBoxes(f.boxes);
+    std::vector<Placed> all;
+    for (size_t i = 0; i < f.boxes.size(); ++i)
+        all.push_back({&f.boxes[i], places[i]});
+    return all;
+}
+
+const Placed& find(const std::vector<Placed>& all, const QString& binding)
+{
+    for (const Placed& p : all)
+        if (p.box->binding.compare(binding, Qt::CaseInsensitive) == 0)
+            return p;
+    throw std::runtime_error("no box " + binding.toStdString());
+}
+
+// A column head on the box's page above its row in its column.
+bool headOver(const std::vector<Placed>& all, const Placed& box)
+{
+    for (const Placed& p : all)
+        if (p.box->page == box.box->page && p.box->kind == BoxKind::Heading && p.box->besidePrevious &&
+            !p.box->caption.isEmpty() && p.at.column == box.at.column && p.at.row < box.at.row)
+            return true;
+    return false;
+}
+
+struct TotalCase {
+    const char* form;
+    QString total;
+    QStringList members;
+};
+
+std::vector<TotalCase> totals()
+{
+    std::vector<TotalCase> cases;
+    for (int c = 3; c <= 8; ++c) {
+        QStringList rows;
+        for (int row = 1; row <= 4; ++row)
+            rows << QStringLiteral("t_1_%1%2").arg(c).arg(row);
+        cases.push_back({"dan", QStringLiteral("t_1_%1").arg(c) + QLatin1Char('5'), rows});
+    }
+    cases.push_back({"dpril1", "B5_2", {"B1_2", "B2_2", "B3_2", "B4_2"}});
+    cases.push_back({"dpril1", "B5_3", {"B1_3", "B2_3", "B3_3", "B4_3"}});
+    cases.push_back({"dpril2", "D_3_45", {"D_3_41", "D_3_42", "D_3_43", "D_3_44"}});
+    return cases;
+}
+
+TEST(TaxFormLayout, EveryTotalStandsUnderTheColumnItSums)
+{
+    for (const TotalCase& c : totals()) {
+        SCOPED_TRACE(c.total.toStdString());
+        const auto all = placed(*registeredForm(c.form));
+        const Placed& total = find(all, c.total);
+        EXPECT_TRUE(headOver(all, total));
+        for (const QString& m : c.members) {
+            const Placed& member = find(all, m);
+            EXPECT_EQ(total.at.column, member.at.column) << m.toStdString();
+            EXPECT_LT(member.at.row, total.at.row) << m.toStdString();
+        }
+    }
+}
+
+QString tableOf(const QString& alias)
+{
+    return QStringLiteral("17") + alias.mid(1).toUpper();
+}
+
+TEST(TaxFormLayout, MonthsAndAmountsStandInTheirColumnsBoundToTheirFields)
+{
+    int checked = 0;
+    for (const Form* f : registeredForms()) {
+        const auto all = placed(*f);
+        for (const Placed& months : all) {
+            if (months.box->kind != BoxKind::Heading || months.box->caption != QStringLiteral("měsíce"))
+                continue;
+            const int page = months.box->page;
+            const schema::TableLayout& layout = schema::tableLayout(tableOf(f->pages[size_t(page - 1)].table));
+            int amountColumn = -1;
+            for (const Placed& p : all)
+                if (p.box->page == page && p.box->kind == BoxKind::Heading && p.at.row == months.at.row &&
+                    p.at.column != months.at.column && !p.box->caption.isEmpty())
+                    amountColumn = p.at.column;
+            ASSERT_GT(amountColumn, 0) << f->name.toStdString() << " page " << page;
+            for (const Placed& p : all) {
+                if (p.box->page != page || p.at.row <= months.at.row || p.box->kind != BoxKind::Text)
+                    continue;
+                const int i = layout.fieldIndex(p.box->binding);
+                ASSERT_GE(i, 0) << p.box->binding.toStdString();
+                const auto& field = layout.fields[size_t(i)];
+                if (field.type != 'N')
+                    continue;
+                SCOPED_TRACE(p.box->binding.toStdString());
+                if (field.width <= 2) {
+                    EXPECT_EQ(p.at.column, months.at.column);
+                    EXPECT_EQ(p.box->mask, "99");
+                } else {
+                    EXPECT_EQ(p.at.column, amountColumn);
+                    EXPECT_EQ(p.box->mask.size(), 8);
+                }
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GE(checked, 2 * 7 + 20);  // pages 2c and 3a of the return
+}
+
+// Line 47's first box is its month count; its amount is the second.
+TEST(TaxFormLayout, TheInterestOfLine47GoesToItsAmount)
+{
+    const auto all = placed(*registeredForm("dan"));
+    const Placed& months = find(all, "d48_1");
+    const Placed& amount = find(all, "d48_2");
+    EXPECT_EQ(months.at.row, amount.at.row);
+    EXPECT_LT(months.at.column, amount.at.column);
+    EXPECT_EQ(amount.at.column, find(all, "d47_2").at.column);  // under line 46's amount
+}
+
+}  // namespace

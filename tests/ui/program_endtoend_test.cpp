@@ -1,0 +1,208 @@
+// The program as a user meets it: its own main window on the demo program
+// folder, the data folder picked, every built form opened through the
+// "Formuláře" menu and through the list bar, every toolbar button of each
+// pressed, each closed with Esc. A form joins by one row of builtForms().
+#include "program_support.h"
+
+#include "ui/filing/savexml.h"
+#include "ui/framework/mainchoice.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QScreen>
+
+using namespace veld::ui;
+using namespace veld::ui::shell;
+using namespace veld::ui::test;
+
+namespace {
+
+struct BuiltForm {
+    const char* form;            // the name DoForm opens
+    const char* window;          // the window's name
+    const char* caption;         // the window's caption and its "Formuláře" entry
+    const char* listBarItem;     // the start screen's item
+    const char* boxWithEntry;    // a box of the first page with an instruction entry
+    const char* filingFile;      // the "XML" button's proposed name; null without the button
+};
+
+const std::vector<BuiltForm>& builtForms()
+{
+    static const std::vector<BuiltForm> forms = {
+        {"dan", "DAN", "Daň z příjmu fyzických osob", "Daň z příjmu", "d2", "DANFO.xml"},
+        {"dpril1", "DPRIL1", "Daň z příjmu fyzických osob - příloha č.1", "Příloha č.1", "d101", nullptr},
+        {"dpril2", "DPRIL2", "Daň z příjmu fyzických osob - příloha č.2", "Příloha č.2", "D205", nullptr},
+    };
+    return forms;
+}
+
+enum class Route { Menu, ListBar };
+
+QString text(const char* s) { return QString::fromUtf8(s); }
+
+void openThrough(Route route, const BuiltForm& f)
+{
+    if (route == Route::Menu) {
+        ASSERT_TRUE(chooseMenu(QStringLiteral("Formuláře"), text(f.caption)));
+        return;
+    }
+    CoolButton* item = listBarItem(text(f.listBarItem));
+    ASSERT_NE(item, nullptr) << f.listBarItem;
+    userClick(item, item->lblCaption->geometry().center());
+}
+
+bool formsEntryEnabled(const BuiltForm& f)
+{
+    for (const auto& [prompt, enabled] : popupEntries(QStringLiteral("Formuláře")))
+        if (prompt == text(f.caption))
+            return enabled;
+    ADD_FAILURE() << "no entry " << f.caption;
+    return false;
+}
+
+// A modal window over the main window, shown on the screen.
+::testing::AssertionResult standsOverTheMainWindow(QWidget* modal)
+{
+    if (!modal || !modal->isVisible())
+        return ::testing::AssertionFailure() << "not shown";
+    if (!modal->isWindow() || modal->windowModality() == Qt::NonModal)
+        return ::testing::AssertionFailure() << modal->objectName().toStdString() << " is not a modal window";
+    const QRect screen = mainWindow()->screen()->geometry();
+    if (!screen.intersects(modal->frameGeometry()))
+        return ::testing::AssertionFailure() << modal->objectName().toStdString() << " lies off the screen";
+    return ::testing::AssertionSuccess();
+}
+
+// Print: the print dialog, a preview of its chosen page, both closed with Esc.
+void printPreview(MainForm* form)
+{
+    bool sawPrint = false;
+    bool sawPreview = false;
+    NextModal preview(
+        [&](QWidget* modal) {
+            sawPreview = true;
+            EXPECT_TRUE(standsOverTheMainWindow(modal));
+            QTest::keyClick(modal, Qt::Key_Escape);
+        },
+        QStringLiteral("NÁHLED"));
+    NextModal print(
+        [&](QWidget* modal) {
+            sawPrint = true;
+            EXPECT_TRUE(standsOverTheMainWindow(modal));
+            auto* previewButton = modal->findChild<QPushButton*>(QStringLiteral("cmdPreview"));
+            EXPECT_NE(previewButton, nullptr);
+            if (previewButton)
+                userClick(previewButton);
+            QWidget* focus = modal->focusWidget() ? modal->focusWidget() : modal;
+            QTest::keyClick(focus, Qt::Key_Escape);
+        },
+        QStringLiteral("PRINT_FORM"));
+    pressButton(form, "btnPrint");
+    flushReleased();
+    EXPECT_TRUE(sawPrint) << "no print dialog";
+    EXPECT_TRUE(sawPreview) << "no preview";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // As a window manager does once the dialog has gone (the offscreen platform has none).
+    activate(mainWindow());
+}
+
+void instructionViewer(MainForm* form, const BuiltForm& f, const QStringList& openBefore)
+{
+    clickInto(form, f.boxWithEntry);
+    pressButton(form, "btnPouceni");
+    Pouceni* v = viewer();
+    ASSERT_NE(v, nullptr) << "no viewer";
+    EXPECT_TRUE(standsInTheWorkArea(v));
+    EXPECT_EQ(viewerKey(), text(f.boxWithEntry));
+    EXPECT_EQ(oknoEntries(), openBefore + QStringList{QStringLiteral("Poučení ")});
+    pressButton(form, "btnPouceni");
+    EXPECT_EQ(viewer(), v) << "one viewer";
+    EXPECT_EQ(oknoEntries(), openBefore + QStringList{QStringLiteral("Poučení ")});
+    escIn(v);
+    EXPECT_EQ(viewer(), nullptr);
+    EXPECT_EQ(oknoEntries(), openBefore);
+}
+
+void filing(MainForm* form, const BuiltForm& f, const QString& folder)
+{
+    EXPECT_EQ(form->findChild<QPushButton*>(QStringLiteral("btnXML")) != nullptr, f.filingFile != nullptr);
+    if (!f.filingFile)
+        return;
+    ScriptedSaveFileDialogs dialogs;
+    ServiceOverride<SaveFileDialogs> useDialogs(dialogs);
+    const QString path = QDir(folder).filePath(text(f.filingFile));
+    dialogs.script(path);
+    pressButton(form, "btnXML");
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_EQ(dialogs.calls()[0].title, QStringLiteral("Název nového souboru xml"));
+    EXPECT_EQ(dialogs.calls()[0].proposedName, text(f.filingFile));
+    EXPECT_GT(QFileInfo(path).size(), 0) << "no filing file written";
+}
+
+void lock(MainForm* form, const BuiltForm& f)
+{
+    auto* tax = qobject_cast<TaxForm*>(form);
+    ASSERT_NE(tax, nullptr);
+    MainCheckBox* box = tax->lockBox();
+    ASSERT_NE(box, nullptr);
+    auto* first = qobject_cast<QLineEdit*>(tax->control(text(f.boxWithEntry)));
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(box->isChecked());
+    userClick(box, QPoint(6, box->height() / 2));
+    EXPECT_TRUE(box->isChecked()) << "the lock did not take";
+    EXPECT_TRUE(first->isReadOnly());
+    userClick(box, QPoint(6, box->height() / 2));
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(first->isReadOnly());
+}
+
+}  // namespace
+
+TEST(ProgramEndToEnd, EveryBuiltFormThroughMenuAndListBarWithEveryToolbarButton)
+{
+    DemoProgram demo;
+    ASSERT_TRUE(demo.built);
+    // Every form the installation carries has its row.
+    for (const QString& name : demo.forms) {
+        const bool listed = std::any_of(builtForms().begin(), builtForms().end(),
+                                        [&](const BuiltForm& f) { return name.compare(text(f.form), Qt::CaseInsensitive) == 0; });
+        EXPECT_TRUE(listed) << name.toStdString() << " has no row in builtForms()";
+    }
+    QTemporaryDir out;
+    User user;
+    runDemo(demo, [&](MainApplication& app) {
+        EXPECT_TRUE(serviceEntriesEnabled());
+        for (const Route route : {Route::Menu, Route::ListBar}) {
+            for (const BuiltForm& f : builtForms()) {
+                SCOPED_TRACE(std::string(f.form) + (route == Route::Menu ? " from the menu" : " from the list bar"));
+                openThrough(route, f);
+                MainForm* form = openForm(text(f.window));
+                ASSERT_NE(form, nullptr) << "did not open";
+                EXPECT_TRUE(standsInTheWorkArea(form));
+                EXPECT_EQ(workArea()->activeSubWindow(), form->parentWidget());
+                EXPECT_EQ(form->caption(), text(f.caption));
+                const QStringList open{text(f.caption)};
+                EXPECT_EQ(openRegisteredCaptions(), open);
+                EXPECT_EQ(oknoEntries(), open);
+                EXPECT_FALSE(formsEntryEnabled(f)) << "a form is never open twice";
+                EXPECT_FALSE(serviceEntriesEnabled());
+
+                printPreview(form);
+                instructionViewer(form, f, open);
+                filing(form, f, out.path());
+                lock(form, f);
+                EXPECT_EQ(app.nFormInstanceCount(), 1);
+
+                escIn(form);
+                EXPECT_EQ(openForm(text(f.window)), nullptr) << "Esc did not close it";
+                EXPECT_EQ(oknoEntries(), QStringList());
+                EXPECT_EQ(app.nFormInstanceCount(), 0);
+                EXPECT_TRUE(serviceEntriesEnabled()) << "service entries stay disabled";
+                EXPECT_TRUE(formsEntryEnabled(f));
+            }
+        }
+    });
+    EXPECT_EQ(demo.errorLog(), QString());
+    for (const auto& c : user.boxes.calls())
+        ADD_FAILURE() << "a message box: " << c.title.toStdString() << ": " << c.text.toStdString();
+}
