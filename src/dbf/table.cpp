@@ -254,15 +254,19 @@ void Table::Impl::openFile(const OpenOptions& options)
 
 void Table::Impl::parseHeader(const OpenOptions& options)
 {
-    const qint64 size = file->size();
+    // Another instance may append meanwhile, writing its record before the
+    // count. A count read before the size has all its records within that
+    // size; one read after it leaves at most one record beyond. Each bound is
+    // checked against the count that cannot break it by such an append.
     char h[HeaderSize];
-    if (size < HeaderSize || file->readAt(0, h, HeaderSize) < HeaderSize)
+    if (file->readAt(0, h, HeaderSize) < HeaderSize)
         fail(QStringLiteral("soubor je kratší než hlavička tabulky"));
+    const qint64 size = file->size();
     version = quint8(h[OffVersion]);
     if (!isKnownVersion(version))
         throw Error(ErrorKind::Unsupported,
                     QStringLiteral("Soubor %1 není tabulka známého typu (první bajt 0x%2).").arg(path, hex2(version)));
-    recordCount = le32(h + OffRecordCount);
+    const quint32 countBefore = le32(h + OffRecordCount);
     headerLength = le16(h + OffHeaderLength);
     recordLength = le16(h + OffRecordLength);
     tableFlags = quint8(h[OffTableFlags]);
@@ -275,11 +279,12 @@ void Table::Impl::parseHeader(const OpenOptions& options)
     parseFields(file->readAt(HeaderSize, headerLength - HeaderSize));
 
     const qint64 present = (size - headerLength) / recordLength;
-    if (qint64(recordCount) > present)
-        fail(QStringLiteral("hlavička udává počet záznamů %1, soubor jich obsahuje jen %2").arg(recordCount).arg(present));
+    if (qint64(countBefore) > present)
+        fail(QStringLiteral("hlavička udává počet záznamů %1, soubor jich obsahuje jen %2").arg(countBefore).arg(present));
     // One whole record beyond the count is an append stopped before it wrote
     // the count, which the next append overwrites; more is damage that an
     // append would write over.
+    recordCount = diskRecordCount();
     if (qint64(recordCount) + 1 < present)
         fail(QStringLiteral("hlavička udává počet záznamů %1, soubor jich obsahuje %2").arg(recordCount).arg(present));
 

@@ -252,6 +252,51 @@ TEST_F(SharedAccess, OneYearRecordWhenInstancesStartTogether)
     EXPECT_TRUE(maker >= 1 && maker <= 8) << maker;
 }
 
+// Openings while another instance keeps appending: the count may move between
+// reading the header and the file's size, yet every opening finds a sound
+// table whose last counted record is whole, never one it calls damaged.
+TEST_F(SharedAccess, OpeningWhileAnotherAppendsFindsASoundTable)
+{
+    constexpr int Openings = 2000;
+    Signal gate, openersDone;
+    const pid_t appender = spawn([&] {
+        gate.passGate();
+        auto t = Table::open(path);
+        for (int n = 1; !openersDone.arrived(); ++n)
+            t->append({{Who, 1}, {Val, n}, {Text, textOf(1, n)}});
+        return 0;
+    });
+    auto opener = [&](OpenMode mode) {
+        return spawn([&, mode] {
+            gate.passGate();
+            OpenOptions o;
+            o.mode = mode;
+            quint32 seen = 1;
+            for (int i = 0; i < Openings; ++i) {
+                auto t = Table::open(path, o);
+                const quint32 last = t->recordCount();
+                if (last < seen)
+                    return 2;
+                seen = last;
+                if (last > 1 && (t->value(last, Val) != Value(Decimal(int(last) - 1)) ||
+                                 t->value(last, Text) != Value(textOf(1, int(last) - 1))))
+                    return 3;
+            }
+            return 0;
+        });
+    };
+    const pid_t shared = opener(OpenMode::Shared);
+    const pid_t readOnly = opener(OpenMode::ReadOnly);
+    gate.closeWriter();
+    EXPECT_EQ(finish(shared), 0) << "shared opener";
+    EXPECT_EQ(finish(readOnly), 0) << "read-only opener";
+    openersDone.send();
+    EXPECT_EQ(finish(appender), 0) << "appender";
+    auto t = Table::open(path);
+    for (quint32 r = 2; r <= t->recordCount(); ++r)
+        ASSERT_EQ(t->value(r, Val), Value(Decimal(int(r) - 1))) << r;
+}
+
 // A process holding a record and the header dies without letting go.
 TEST_F(SharedAccess, LocksOfAKilledProcessGoWithIt)
 {
