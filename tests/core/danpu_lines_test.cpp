@@ -4,6 +4,8 @@
 #include "core/danpu/lines.h"
 #include "taxform_support.h"
 
+#include "core/schema/layouts.h"
+
 #include <gtest/gtest.h>
 
 using namespace veld::core::danpu;
@@ -13,16 +15,7 @@ using veld::dbf::Value;
 
 namespace {
 
-const veld::core::taxform::Form& danpu()
-{
-    static const veld::core::taxform::Form f = [] {
-        veld::core::taxform::Form form;
-        form.name = QStringLiteral("danpu");
-        form.actions = actions();
-        return form;
-    }();
-    return f;
-}
+const veld::core::taxform::Form& danpu() { return form(); }
 
 Decimal dec(const char* text) { return *Decimal::parse(text); }
 
@@ -276,6 +269,35 @@ TEST(DanpuFills, Page5Page19AndThe19PercentRate)
     c.today = QDate(2018, 3, 15);
     danpu().actions.run("fill_8b", c);
     EXPECT_EQ(r.get(u"DEN_1").date(), QDate(2018, 3, 15));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the tables
+
+TEST(DanpuTables, LoadAndNameOnlyRegisteredActionsAndFieldsOfTheTwoTables)
+{
+    const auto& f = danpu();
+    ASSERT_EQ(f.pages.size(), 19u);
+    EXPECT_TRUE(f.unknownCalls().isEmpty()) << f.unknownCalls().join("\n").toStdString();
+    EXPECT_EQ(f.pages[9].table, QString::fromLatin1(SecondAlias));
+    const auto& main = veld::core::schema::tableLayout(u"17DANPU");
+    const auto& second = veld::core::schema::tableLayout(u"17DANPUK");
+    for (const auto& b : f.boxes) {
+        if (b.binding.isEmpty())
+            continue;
+        const bool aliased = b.binding.startsWith(QLatin1String("_danpuk."));
+        const bool onSecond = aliased || f.pages[size_t(b.page - 1)].table == QLatin1String("_danpuk");
+        const QString field = aliased ? b.binding.mid(8) : b.binding;
+        EXPECT_GE((onSecond ? second : main).fieldIndex(field), 0) << b.binding.toStdString();
+    }
+    // Each page's fill, in page order.
+    const char* fills[] = {"fill_1a", "fill_1b", "fill_2a", "", "fill_3a", "", "", "", "", "", "", "", "",
+                           "", "fill_7a", "fill_7b", "", "fill_8a", "fill_8b"};
+    for (size_t i = 0; i < 19; ++i)
+        EXPECT_EQ(f.pages[i].fill, QString::fromLatin1(fills[i])) << f.pages[i].caption.toStdString();
 }
 
 }  // namespace

@@ -19,15 +19,7 @@ using fixture::num;
 
 namespace {
 
-const core::taxform::Form& danpu()
-{
-    static const core::taxform::Form f = [] {
-        core::taxform::Form form;
-        form.actions = core::danpu::actions();
-        return form;
-    }();
-    return f;
-}
+const core::taxform::Form& danpu() { return core::danpu::form(); }
 
 struct Turnover {
     QDate date;

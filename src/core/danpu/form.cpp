@@ -6,6 +6,8 @@
 
 #include "dbf/error.h"
 
+static void initDanpuResource() { Q_INIT_RESOURCE(danpu); }
+
 namespace veld::core::danpu {
 
 using taxform::ActionOptions;
@@ -59,6 +61,12 @@ taxform::Actions actions()
         return Messages{};
     });
     return a;
+}
+
+const taxform::Form& form()
+{
+    static const taxform::Form f = taxform::loadForm(QStringLiteral("danpu"), actions(), initDanpuResource);
+    return f;
 }
 
 }  // namespace veld::core::danpu
