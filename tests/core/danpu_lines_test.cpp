@@ -71,6 +71,7 @@ const LineCase kLineCases[] = {
     // line 290 in whole crowns
     {"line 290 of a typed 123", "pull290", {{"PULL270", "123"}, {"PULL280", "19"}}, {{"PULL290", "23"}}, {"PULL310"}},
     {"line 290 rounds half up", "pull290", {{"PULL270", "50"}, {"PULL280", "19"}}, {{"PULL290", "10"}}, {}},
+    {"line 290 of a loss is no tax", "pull290", {{"PULL270", "-1000"}, {"PULL280", "19"}}, {{"PULL290", "0"}}, {}},
     {"line 290 at a typed rate", "pull290", {{"PULL270", "95000"}, {"PULL280", "15"}}, {{"PULL290", "14250"}}, {}},
     {"line 310", "pull310", {{"PULL290", "18050"}, {"PULL300", "50"}, {"PULL301B", "1000"}},
      {{"PULL310", "17000"}}, {"PULL330"}},

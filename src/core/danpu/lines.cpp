@@ -62,7 +62,9 @@ void pull250(RecordAccess& r)
 // The tax base goes down to whole thousands; a loss goes further down.
 void pull270(RecordAccess& r) { store(r, "PULL270", terms(r, "PULL250-PULL251-PULL260").floored(-3)); }
 
-void pull290(RecordAccess& r) { store(r, "PULL290", percentOf(r, "PULL270", "PULL280")); }
+// A loss bears no tax: a negative base would otherwise give a negative tax
+// that line 340 and the balance of section V carry as money owed to the firm.
+void pull290(RecordAccess& r) { store(r, "PULL290", positive(percentOf(r, "PULL270", "PULL280"))); }
 void pull310(RecordAccess& r) { line(r, "PULL310", "PULL290-PULL300-PULL301B"); }
 void pull330(RecordAccess& r) { store(r, "PULL330", terms(r, "PULL310-PULL320").ceiled(0)); }
 void pull333(RecordAccess& r) { store(r, "PULL333", percentOf(r, "PULL331", "PULL332").ceiled(0)); }

@@ -22,7 +22,7 @@ void pull200(RecordAccess& r);   // 10 + 70 - 170
 void pull220(RecordAccess& r);   // 200 - 201 - 210
 void pull250(RecordAccess& r);   // 220 - 230 - 240 - 241 - 242 - 243
 void pull270(RecordAccess& r);   // 250 - 251 - 260, down to whole thousands
-void pull290(RecordAccess& r);   // 270 x rate 280 / 100, whole crowns
+void pull290(RecordAccess& r);   // 270 x rate 280 / 100, whole crowns; a loss gives 0
 void pull310(RecordAccess& r);   // 290 - 300 - 301
 void pull330(RecordAccess& r);   // 310 - 320, up to a whole crown
 void pull333(RecordAccess& r);   // 331 x 332 / 100, up to a whole crown
