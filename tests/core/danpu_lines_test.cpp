@@ -302,3 +302,40 @@ TEST(DanpuTables, LoadAndNameOnlyRegisteredActionsAndFieldsOfTheTwoTables)
 }
 
 }  // namespace
+
+namespace {
+
+// Each total of tables E and F stands under the column it sums, below its rows.
+TEST(DanpuTables, EveryTotalStandsUnderTheColumnItSums)
+{
+    const auto& f = danpu();
+    const auto places = veld::core::taxform::placeBoxes(f.boxes);
+    auto at = [&](const QString& binding) {
+        for (size_t i = 0; i < f.boxes.size(); ++i)
+            if (f.boxes[i].binding.compare(binding, Qt::CaseInsensitive) == 0)
+                return places[i];
+        ADD_FAILURE() << "no box " << binding.toStdString();
+        return veld::core::taxform::Place{};
+    };
+    struct Total {
+        QString total;
+        QStringList rows;
+    };
+    const Total totals[] = {
+        {"pulld94", {"pulld14", "pulld24", "pulld34", "pulld44", "pulld54", "pulld64", "pulld74", "pulld84"}},
+        {"pulld95", {"pulld15", "pulld25", "pulld35", "pulld45", "pulld55", "pulld65", "pulld75", "pulld85"}},
+        {"_danpuk.pullf31", {"pullf11", "pullf17", "pullf23", "pullf29"}},
+        {"_danpuk.pullf32", {"pullf12", "pullf18", "pullf24", "pullf30"}},
+        {"_danpuk.pullf31c", {"_danpuk.pullf11c", "_danpuk.pullf17c", "_danpuk.pullf23c", "_danpuk.pullf29c"}},
+        {"_danpuk.pullf32c", {"_danpuk.pullf12c", "_danpuk.pullf18c", "_danpuk.pullf24c", "_danpuk.pullf30c"}},
+    };
+    for (const Total& t : totals)
+        for (const QString& row : t.rows) {
+            EXPECT_EQ(at(row).column, at(t.total).column) << row.toStdString();
+            EXPECT_LT(at(row).row, at(t.total).row) << row.toStdString();
+        }
+    // Table F/c's rows stand under F/b's columns.
+    EXPECT_EQ(at("_danpuk.pullf7c").column, at("pullf7").column);
+}
+
+}  // namespace
