@@ -16,21 +16,15 @@ namespace {
 // The corporate income tax rate of 2017.
 constexpr int TaxRate = 19;
 
-// A companion table's text without its padding; numbers as their digits.
-QString text(const RecordAccess& r, const char* field)
-{
-    const Value v = r.get(QString::fromLatin1(field));
-    if (v.type() == dbf::ValueType::Text)
-        return v.text();
-    if (v.type() == dbf::ValueType::Number)
-        return QString::fromStdString(v.number().toString(0));
-    return {};
-}
-
 void putText(RecordAccess& r, const char* field, const QString& value)
 {
-    const QString name = QString::fromLatin1(field);
-    r.set(name, Value(fitText(name, value)));
+    r.set(QString::fromLatin1(field), Value(fitText(QString::fromLatin1(field), value)));
+}
+
+// A firm's text goes over as it stands, cut to the field's width.
+void copyText(RecordAccess& r, const char* field, const char* from)
+{
+    putText(r, field, r.text(QString::fromLatin1(from)));
 }
 
 bool emptyText(const RecordAccess& r, const char* field) { return r.text(QString::fromLatin1(field)).trimmed().isEmpty(); }
@@ -63,7 +57,7 @@ QString fitText(const QString& field, const QString& text)
 
 void fillPage1(RecordAccess& r, int year)
 {
-    putText(r, "PU01", text(r, "SYS.DICO"));
+    copyText(r, "PU01", "SYS.DICO");
     r.set(QStringLiteral("PU05"), Value(r.number(u"SYS.ICO")));
     putText(r, "PU02", QStringLiteral("řádné"));
     putTextWhenEmpty(r, "PU03A1", QStringLiteral("     )"));
@@ -73,10 +67,14 @@ void fillPage1(RecordAccess& r, int year)
 
 void fillPage2(RecordAccess& r, dbf::TableSet* tables)
 {
-    putText(r, "PU06A", text(r, "SYS.MESTO"));
-    putText(r, "PU06D", text(r, "SYS.ULICE"));
-    putText(r, "PU06B", text(r, "SYS.PSC").trimmed().rightJustified(5, QLatin1Char(' ')));
-    putText(r, "PU06C", text(r, "SYS.TELEFON"));
+    copyText(r, "PU06A", "SYS.MESTO");
+    copyText(r, "PU06D", "SYS.ULICE");
+    // The postcode is a number; five characters, as the printed form has them.
+    const Value psc = r.get(u"SYS.PSC");
+    putText(r, "PU06B", psc.type() == dbf::ValueType::Number
+                            ? QString::fromStdString(psc.number().toString(0)).rightJustified(5, QLatin1Char(' '))
+                            : r.text(u"SYS.PSC").trimmed());
+    copyText(r, "PU06C", "SYS.TELEFON");
     putText(r, "PU06G", QStringLiteral("ČR"));
     for (const char* answer : {"PU08", "PU10", "PU11"})
         putTextWhenEmpty(r, answer, QStringLiteral("Ano"));
@@ -85,7 +83,7 @@ void fillPage2(RecordAccess& r, dbf::TableSet* tables)
         tables->cursor(u"BUC").top();
     // An empty BUC leaves the account the user typed.
     if (!r.get(u"BUC.UCET").isNull())
-        putText(r, "PU07", text(r, "BUC.UCET"));
+        copyText(r, "PU07", "BUC.UCET");
 }
 
 void fillPage3(RecordAccess& r, dbf::TableSet& tables, int year)
