@@ -139,4 +139,4 @@ BENCHMARK(BM_LeaveChildMonths)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VELD_BENCHMARK_MAIN()

@@ -89,4 +89,4 @@ BENCHMARK(BM_OpenPrinterDialog)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VELD_BENCHMARK_MAIN()

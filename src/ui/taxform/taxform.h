@@ -110,7 +110,6 @@ private:
     MainPageFrame* m_pageFrame = nullptr;
     MainCheckBox* m_chkBlokz = nullptr;
     QHash<QString, QWidget*> m_controls;       // by binding in small letters
-    QHash<QObject*, int> m_enterBoxes;         // box -> index into boxes()
     QStringList m_formAliases;
     QMetaObject::Connection m_focusWatch;
 };
