@@ -2,6 +2,7 @@
 #include "form.h"
 
 #include "core/dan/form.h"
+#include "core/danpu/form.h"
 #include "core/dpril1/form.h"
 #include "core/dpril2/form.h"
 
@@ -9,7 +10,7 @@ namespace veld::core::taxform {
 
 const std::vector<const Form*>& registeredForms()
 {
-    static const std::vector<const Form*> forms = {&dan::form(), &dpril1::form(), &dpril2::form()};
+    static const std::vector<const Form*> forms = {&dan::form(), &dpril1::form(), &dpril2::form(), &danpu::form()};
     return forms;
 }
 

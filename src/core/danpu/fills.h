@@ -1,0 +1,44 @@
+#pragma once
+// What entering a page of the legal-person return fills in, in the order the
+// page takes it. The frame runs them by the names form.cpp registers, and
+// none while the return is locked; each overwrites what it fills, except the
+// answers filled only while empty, which the user may change later.
+
+#include "core/recordaccess.h"
+
+#include <QDate>
+
+namespace veld::dbf {
+class TableSet;
+}
+
+namespace veld::core::danpu {
+
+inline constexpr char NoticeTurnovers[] = "Probíhá příprava databáze, čekejte...";
+
+// "Strana 1a": DIČ and IČ from SYS, the return type back to "řádné", and
+// while empty the letter of the tax period and the period of the year.
+void fillPage1(RecordAccess& r, int year);
+// "Strana 1b": the seat from SYS; "Ano" for lines 08, 10 and 11 and "Ne" for
+// line 12 while empty; the account that sorts first in BUC, when it has one
+// (`tables`, when given, is moved to BUC's first record first).
+void fillPage2(RecordAccess& r, dbf::TableSet* tables);
+// "Strana 2a": line 10 from the account turnovers of the year. Nothing is
+// stored unless the whole computation succeeded.
+void fillPage3(RecordAccess& r, dbf::TableSet& tables, int year);
+// "Strana 3a": the DIČ in the heading of table A.
+void fillPage5(RecordAccess& r);
+// "Strana 7a": line 170, then line 200.
+void fillPage15(RecordAccess& r);
+// "Strana 7b": the rate 19 on line 280, then lines 270 and 290.
+void fillPage16(RecordAccess& r);
+// "Strana 8a": section III line 2.
+void fillPage18(RecordAccess& r);
+// "Strana 8b": the date of the return.
+void fillPage19(RecordAccess& r, QDate today);
+
+// A text cut to the width of its field of 17DANPU or 17DANPUK (the text
+// itself when the field is not a text field of either).
+QString fitText(const QString& field, const QString& text);
+
+}  // namespace veld::core::danpu
