@@ -210,7 +210,7 @@ TEST(DanpuLines, NothingWritesWhileTheReturnIsLocked)
 
 TEST(DanpuFills, Page1OnANewRecordGivesTheYearAndTheOrdinaryReturn)
 {
-    MemoryRecord r{{"SYS.DICO", Value("CZ12345678")}, {"SYS.ICO", Value(12345678)}, {"PU02", Value("dodatečné")}};
+    MemoryRecord r{{"SYS.DICO", Value("CZ12345678")}, {"SYS.ICO", Value(12345678)}};
     veld::core::test::runCall(danpu(), "fill_1a", r);
     EXPECT_EQ(r.text(u"PU01"), "CZ12345678");
     EXPECT_EQ(r.number(u"PU05"), Decimal(12345678));
@@ -218,6 +218,13 @@ TEST(DanpuFills, Page1OnANewRecordGivesTheYearAndTheOrdinaryReturn)
     EXPECT_EQ(r.text(u"PU03A1"), "     )");
     EXPECT_EQ(r.get(u"PU03E").date(), QDate(2017, 1, 1));
     EXPECT_EQ(r.get(u"PU03F").date(), QDate(2017, 12, 31));
+}
+
+TEST(DanpuFills, Page1KeepsTheReturnTypeTheUserChose)
+{
+    MemoryRecord r{{"PU02", Value("opravné")}};
+    veld::core::test::runCall(danpu(), "fill_1a", r);
+    EXPECT_EQ(r.text(u"PU02"), QString::fromUtf8("opravné"));
 }
 
 TEST(DanpuFills, Page1KeepsThePeriodTheUserGave)

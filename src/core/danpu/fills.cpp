@@ -59,7 +59,8 @@ void fillPage1(RecordAccess& r, int year)
 {
     copyText(r, "PU01", "SYS.DICO");
     r.set(QStringLiteral("PU05"), Value(r.number(u"SYS.ICO")));
-    putText(r, "PU02", QStringLiteral("řádné"));
+    // A corrective or supplementary return keeps its type on every later entry.
+    putTextWhenEmpty(r, "PU02", QStringLiteral("řádné"));
     putTextWhenEmpty(r, "PU03A1", QStringLiteral("     )"));
     putDateWhenEmpty(r, "PU03E", QDate(year, 1, 1));
     putDateWhenEmpty(r, "PU03F", QDate(year, 12, 31));
