@@ -168,19 +168,7 @@ TEST_F(ZdrForm, MoreThanTwelveMonthsKeepTheFocus)
     open();
     form->enterPage(1);
     QApplication::processEvents();
-    MainTextBox* months = box("ZDR6");
-    MainTextBox* other = box("ZDR1");
-    form->activateWindow();
-    for (const auto& [text, refused] : {std::pair{"13", true}, std::pair{"12", false}}) {
-        months->setFocus(Qt::OtherFocusReason);
-        QApplication::processEvents();
-        ASSERT_TRUE(months->hasFocus());
-        months->selectAll();
-        QTest::keyClicks(months, QString::fromLatin1(text));
-        other->setFocus(Qt::OtherFocusReason);
-        QApplication::processEvents();
-        EXPECT_EQ(months->hasFocus(), refused) << text;
-    }
+    expectFocusKept(box("ZDR6"), box("ZDR1"), {{"13", true}, {"-1", true}, {"12", false}});
     EXPECT_EQ(amount("ZDR9"), Decimal(169392));  // line 9 only for the value taken
 }
 
