@@ -367,7 +367,11 @@ void TaxForm::buildPages()
         w->setObjectName(controlName(b));
         if (!b.enabledWhile.isEmpty())
             m_whileBoxes.emplace_back(w, int(i));
-        grid->addWidget(w, at.row, at.column);
+        // A check box or option group with nothing beside it takes the rest of
+        // its row, so its long text leaves the boxes of its column their width.
+        const bool alone = i + 1 >= boxes().size() || !boxes()[i + 1].besidePrevious || boxes()[i + 1].page != b.page;
+        const bool choice = b.kind == tf::BoxKind::Check || b.kind == tf::BoxKind::Option;
+        grid->addWidget(w, at.row, at.column, 1, choice && alone ? -1 : 1);
         m_controls.insert(b.binding.toLower(), w);
         field->setLeaveHandler([this, i] { boxLeft(boxes()[i]); });
         if (!b.enter.isEmpty()) {
