@@ -1,4 +1,5 @@
 // Line computations of the health-insurance overview, values worked out by hand.
+#include "core/zdr/fills.h"
 #include "core/zdr/form.h"
 #include "core/zdr/lines.h"
 
@@ -115,6 +116,25 @@ TEST(ZdrLines, MonthBoxesTakeNoneToTwelve)
         EXPECT_EQ(*b.most, Decimal(12));
     }
     EXPECT_EQ(seen, 3);
+}
+
+TEST(ZdrFills, PageOneTakesTheFirmCutToItsFields)
+{
+    MemoryRecord r;
+    r.set(u"SYS.NAZEV1", Value(QStringLiteral("Novák a synové, truhlářství a výroba nábytku")));
+    r.set(u"SYS.ULICE", Value(QStringLiteral("Palackého 1254/18")));
+    r.set(u"SYS.MESTO", Value(QStringLiteral("Kolín")));
+    r.set(u"SYS.PSC", Value(QStringLiteral("280 02")));
+    r.set(u"SYS.TELEFON", Value(QStringLiteral("321 723 456")));
+    r.set(u"SYS.EMAIL", Value(QStringLiteral("novak@example.cz")));
+    fillPage1(r, QDate(2018, 3, 15));
+    EXPECT_EQ(r.text(u"D1"), QStringLiteral("Novák a synové, truhlářství a "));  // 30 characters
+    EXPECT_EQ(r.text(u"D3"), QStringLiteral("28002"));
+    EXPECT_EQ(r.text(u"D2a"), QStringLiteral("Kolín"));
+    EXPECT_EQ(r.get(u"D36"), Value(QDate(2018, 3, 15)));
+    r.set(u"SYS.PSC", Value(28002));
+    fillPage1(r, QDate(2018, 3, 15));
+    EXPECT_EQ(r.text(u"D3"), QStringLiteral("28002"));
 }
 
 TEST(ZdrLines, EveryMethodByItsName)
