@@ -232,6 +232,15 @@ TEST_F(ZdrForm, PdfFormWritesThePackageAndHandsItToTheReaderOnce)
     ASSERT_EQ(shell.opened().size(), 1);
     EXPECT_EQ(shell.opened()[0], QUrl::fromLocalFile(QFileInfo(package()).canonicalFilePath()));
     EXPECT_TRUE(quiet.boxes.calls().isEmpty());
+    // the picture beside the button does the same, and a second package replaces the first
+    type("ZDR1", "400000");
+    auto* picture = form->findChild<QLabel*>("Image1");
+    ASSERT_NE(picture, nullptr);
+    QTest::mouseClick(picture, Qt::LeftButton);
+    EXPECT_EQ(shell.opened().size(), 2);
+    QFile again(package());
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(again.readAll().contains("<Radek1>    400000</Radek1>"));
 }
 
 TEST_F(ZdrForm, PdfFormGoesToTheDataFolderWhenReportd17CannotTakeIt)
