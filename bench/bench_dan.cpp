@@ -203,4 +203,4 @@ BENCHMARK(BM_HealthInsurancePackage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VELD_BENCHMARK_MAIN()

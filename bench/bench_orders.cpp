@@ -2,17 +2,27 @@
 // journal, building an order on a text key, 10,000 seeks, and the journal
 // totals joined by key through JKODY and JVYKAZ. Each figure comes with a
 // plain scan of the same records (counters *_vs_scan) for the ratio.
+// Attachment no. 1's balances page over documents and payments of 100,000
+// rows each (both computations, the tables opened once).
+// At scale: a text order over 1,000,000 records (build time, bytes a key
+// beyond the key's own), and a write followed by a seek at 10,000 and
+// 1,000,000 records.
+
+#include "core/dpril1/balances.h"
 
 #include "dbf/error.h"
 #include "dbf/tableset.h"
 
 #include <QDate>
+#include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <malloc.h>
+#include <map>
 
 using namespace veld::dbf;
 
@@ -249,8 +259,153 @@ void BM_JournalTotalsJoined(benchmark::State& state)
     state.counters["scan_entries"] = double(all.entries);
 }
 
+// A table of `records` account-like texts, made once per size.
+const QString& largeTable(int records)
+{
+    static std::map<int, QString> made;
+    auto it = made.find(records);
+    if (it != made.end())
+        return it->second;
+    const QString path = data().dir.filePath(QStringLiteral("LARGE%1.DBF").arg(records));
+    {
+        auto t = Table::create(path, {FieldDef::character(QStringLiteral("UCET"), 23),
+                                      FieldDef::numeric(QStringLiteral("CASTKA"), 12, 2)});
+        for (int i = 0; i < records; ++i)
+            t->append({{0, accountText(i)}, {1, Decimal::fromUnits(i, 2)}});
+    }
+    return made.emplace(records, path).first->second;
+}
+
+// Small blocks and the large ones malloc maps apart.
+size_t heapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+void BM_BuildLargeTextOrder(benchmark::State& state)
+{
+    const int records = int(state.range(0));
+    const QString& path = largeTable(records);
+    TableSet set;
+    Cursor& c = set.use(path);
+    plainScan(c.table());  // the records into the page cache
+    double seconds = 0;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        set.setOrder({}, {});
+        const size_t before = heapInUse();
+        const auto start = std::chrono::steady_clock::now();
+        set.setOrder({}, u"UCET");
+        c.top();  // builds it
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        bytes = heapInUse() - before;
+        state.SetIterationTime(seconds);
+    }
+    // The sort key of a 23-character text under Czech rules, the key's own bytes.
+    const qsizetype keyBytes = sortKey(accountText(1), set.tableSettings().collation).size();
+    state.counters["records"] = records;
+    state.counters["build_ms"] = seconds * 1e3;  // target < 1000 at 1,000,000
+    state.counters["bytes_per_key"] = double(bytes) / records;
+    state.counters["beyond_key"] = double(bytes) / records - double(keyBytes);  // target < 64
+}
+
+// Rewrites the key of one record and seeks another, a hundred times (ten at the largest size).
+void BM_WriteThenSeek(benchmark::State& state)
+{
+    const int records = int(state.range(0));
+    const QString& path = largeTable(records);
+    TableSet set;
+    Cursor& c = set.use(path);
+    set.setOrder({}, u"UCET");
+    c.top();
+    const int Rounds = records >= 1000000 ? 10 : 100;
+    double seconds = 0;
+    long found = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < Rounds; ++i) {
+            const int r = 1 + (i * 104729) % records;
+            c.goTo(quint32(r));
+            c.setValue(0, accountText((r + i) % records));
+            found += set.seek(accountText((r * 31 + i) % records));
+        }
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / Rounds;
+        state.SetIterationTime(seconds * Rounds);
+    }
+    if (found == 0)
+        state.SkipWithError("no seek found its key");
+    state.counters["records"] = records;
+    state.counters["write_seek_ms"] = seconds * 1e3;
+}
+
+// The bookkeeping of a firm with many documents: a small journal and bank
+// table, and `rows` documents and payments of each kind.
+QString balancesFolder(int rows)
+{
+    const QString folder = data().dir.filePath(QStringLiteral("balances%1").arg(rows));
+    if (QDir(folder).exists())
+        return folder;
+    QDir().mkpath(folder);
+    {
+        auto t = Table::create(folder + "/DENIK.DBF", {FieldDef::date("DATUM"), FieldDef::character("TYP", 3),
+                                                      FieldDef::numeric("KOD", 3), FieldDef::numeric("PRIJEM", 12, 2),
+                                                      FieldDef::numeric("VYDEJ", 12, 2), FieldDef::numeric("UCET_P", 2)});
+        for (int i = 0; i < 1000; ++i)
+            t->append({{0, QDate(2017, 1 + i % 12, 1 + i % 28)}, {1, QStringLiteral("H  ")}, {2, 10},
+                       {3, Decimal(i)}, {4, Decimal(i % 7)}, {5, 0}});
+        auto b = Table::create(folder + "/BUC.DBF", {FieldDef::numeric("PORADI", 2), FieldDef::character("UCET", 23),
+                                                    FieldDef::numeric("ZALOZENI", 12, 2)});
+        b->append({{0, 1}, {1, QStringLiteral("1000/0100")}, {2, 500}});
+    }
+    for (const char* kind : {"ZAVAZ", "POHLED"}) {
+        auto docs = Table::create(folder + "/" + kind + "T.DBF", {FieldDef::numeric("DOKLAD", 6), FieldDef::date("DEN_ODES"),
+                                                                   FieldDef::numeric("CASTKA", 12, 2)});
+        auto pays = Table::create(folder + "/" + kind + "U.DBF",
+                                  {FieldDef::numeric("DOKLAD", 6), FieldDef::date("DATUM"), FieldDef::character("TYP", 3),
+                                   FieldDef::numeric("CASTKA", 12, 2)});
+        for (int i = 0; i < rows; ++i) {
+            docs->append({{0, Decimal(1 + i)}, {1, QDate(2010 + i % 8, 1 + i % 12, 1 + i % 28)},
+                          {2, Decimal::fromUnits(100000 + i, 2)}});
+            pays->append({{0, Decimal(1 + (i * 7919) % rows)}, {1, QDate(2010 + i % 9, 1 + i % 12, 1 + i % 28)},
+                          {2, i % 5 ? QStringLiteral("BAN") : QStringLiteral("PRK")}, {3, Decimal::fromUnits(5000 + i, 2)}});
+        }
+    }
+    return folder;
+}
+
+void BM_BalancesPage(benchmark::State& state)
+{
+    const QString folder = balancesFolder(int(state.range(0)));
+    double first = 0, again = 0;
+    Decimal liabilities;
+    const auto page = [&](TableSet& set) {
+        for (const QDate closing : {QDate(2017, 1, 1), QDate(2017, 12, 31)})
+            liabilities = veld::core::dpril1::balancesAsOf(set, 2017, closing).liabilities();
+    };
+    for (auto _ : state) {
+        // The first entry of the page opens the tables; the next ones find them open.
+        auto start = std::chrono::steady_clock::now();
+        TableSet set;
+        veld::core::dpril1::openBalanceTables(set, folder);
+        page(set);
+        first = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        start = std::chrono::steady_clock::now();
+        page(set);
+        again = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(first);
+    }
+    state.counters["rows"] = double(state.range(0));
+    state.counters["first_entry_ms"] = first * 1e3;
+    state.counters["next_entry_ms"] = again * 1e3;
+    state.counters["liabilities"] = liabilities.toDouble();
+}
+
 }  // namespace
 
+BENCHMARK(BM_BalancesPage)->Arg(100000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildLargeTextOrder)->Arg(1000000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteThenSeek)->Arg(10000)->Arg(1000000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenTables)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildTextOrder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Seeks)->Unit(benchmark::kMillisecond);

@@ -117,4 +117,4 @@ BENCHMARK(BM_OpenPrinterDialog)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+VELD_BENCHMARK_MAIN()

@@ -1,13 +1,18 @@
-// The journal scan the attachments and insurance overviews run: sum the two
-// amounts of one year's entries. Used by bench/journal.sh.
-//   journal_scan generate FILE COUNT   writes a journal shaped like DENIK
-//   journal_scan scan FILE YEAR         sums ZAPP and ODPV of the year's entries
-//   journal_scan plain FILE             reads the file's bytes once (the floor)
+// The journal totals attachment no. 1 and the insurance overviews run
+// (core::journalTotals over DENIK with its JKODY and JVYKAZ lookups), on
+// tables shaped like the demo firm's. Used by bench/journal.sh.
+//   journal_scan generate FOLDER COUNT  writes DENIK (COUNT entries), JKODY and JVYKAZ
+//   journal_scan scan FOLDER YEAR        the year's income and expenses
+//   journal_scan plain FILE              reads the file's bytes once (the floor)
+
+#include "core/journal/journaltotals.h"
 
 #include "dbf/error.h"
 #include "dbf/table.h"
+#include "dbf/tableset.h"
 
 #include <QDate>
+#include <QDir>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +20,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+using namespace veld;
 using namespace veld::dbf;
 
 namespace {
@@ -26,49 +32,66 @@ long peakKb()
     return u.ru_maxrss;
 }
 
-int generate(const char* path, long count)
+// The demo firm's entry codes with their categories (0: transfers, not in JVYKAZ).
+constexpr int Codes[][2] = {{1, 1},   {2, 2},   {3, 3},   {8, 99},  {10, 91}, {11, 92}, {17, 95},
+                            {20, 93}, {21, 94}, {30, 95}, {31, 95}, {32, 95}, {33, 95}, {34, 95},
+                            {40, 4},  {41, 96}, {50, 99}, {72, 99}, {77, 3},  {78, 3},  {80, 0},
+                            {81, 0},  {82, 0},  {83, 0},  {84, 0},  {85, 0}};
+constexpr int Categories[] = {1, 2, 3, 4, 91, 92, 93, 94, 95, 96, 99};
+constexpr const char* Types[] = {"B01", "B01", "B01", "B02", "H  ", "H  ", "HS ", "PP ", "C  ", "U  "};
+
+int generate(const QString& folder, long count)
 {
-    FieldList fields{FieldDef::date("DATUM"), FieldDef::character("KOD", 3), FieldDef::character("TYP", 3),
-                     FieldDef::numeric("ZAPP", 12, 2), FieldDef::numeric("ODPV", 12, 2),
-                     FieldDef::character("TEXT", 30)};
-    auto t = Table::create(QString::fromLocal8Bit(path), fields);
+    QDir().mkpath(folder);
+    {
+        auto t = Table::create(folder + "/JVYKAZ.DBF", {FieldDef::numeric("VYKAZ", 2), FieldDef::character("NAZEV", 40)});
+        for (int v : Categories)
+            t->append({{0, v}, {1, QStringLiteral("Výkaz %1").arg(v)}});
+    }
+    {
+        auto t = Table::create(folder + "/JKODY.DBF", {FieldDef::numeric("KOD", 3), FieldDef::character("NAZEV", 40),
+                                                      FieldDef::numeric("VYKAZ", 2)});
+        for (const auto& [kod, vykaz] : Codes)
+            t->append({{0, kod}, {1, QStringLiteral("Kód %1").arg(kod)}, {2, vykaz}});
+    }
+    const FieldList fields{FieldDef::date("DATUM"),          FieldDef::character("DOKLAD", 10),
+                           FieldDef::character("TYP", 3),    FieldDef::numeric("KOD", 3),
+                           FieldDef::character("TEXT", 40),  FieldDef::numeric("PRIJEM", 12, 2),
+                           FieldDef::numeric("VYDEJ", 12, 2), FieldDef::numeric("ZAPP", 12, 2),
+                           FieldDef::numeric("ODPV", 12, 2),  FieldDef::numeric("UCET_P", 2)};
+    auto t = Table::create(folder + "/DENIK.DBF", fields);
+    constexpr long CodeCount = sizeof Codes / sizeof Codes[0];
     for (long i = 0; i < count; ++i) {
-        QDate day(2015 + static_cast<int>(i % 4), 1 + static_cast<int>(i % 12), 1 + static_cast<int>(i % 28));
-        long cents = (i * 7919) % 10000000;
-        t->append({{0, Value(day)},
-                   {1, Value(QString::number(i % 100).rightJustified(3, QLatin1Char(' ')))},
-                   {2, Value(i % 10 == 0 ? QStringLiteral("PP ") : QStringLiteral("FA "))},
-                   {3, Value(Decimal::fromUnits(cents, 2))},
-                   {4, Value(Decimal::fromUnits((cents * 3) % 5000000, 2))},
-                   {5, Value(QStringLiteral("Položka deníku %1").arg(i))}});
+        const QDate day(2015 + int(i % 4), 1 + int(i % 12), 1 + int(i % 28));
+        const long cents = (i * 7919) % 10000000;
+        // Every 41st entry carries a code the codes table lacks.
+        const int kod = i % 41 == 0 ? 99 : Codes[(i * 7) % CodeCount][0];
+        const bool income = i % 3 != 0;
+        t->append({{0, day},
+                   {1, QStringLiteral("D%1").arg(i)},
+                   {2, QString::fromLatin1(Types[i % 10])},
+                   {3, kod},
+                   {4, QStringLiteral("Položka deníku %1").arg(i)},
+                   {5, income ? Decimal::fromUnits(cents, 2) : Decimal()},
+                   {6, income ? Decimal() : Decimal::fromUnits(cents, 2)},
+                   {7, income ? Decimal::fromUnits(cents, 2) : Decimal()},
+                   {8, income ? Decimal() : Decimal::fromUnits((cents * 3) % 5000000, 2)},
+                   {9, i % 10 == 7 ? 1 : 0}});
     }
     return 0;
 }
 
-int scan(const char* path, int year)
+int scan(const QString& folder, int year)
 {
-    auto start = std::chrono::steady_clock::now();
-    auto t = Table::open(QString::fromLocal8Bit(path), OpenOptions{.mode = OpenMode::ReadOnly, .askCodePage = {}, .codePage = {}});
-    const int datum = t->fieldIndex(u"DATUM"), zapp = t->fieldIndex(u"ZAPP"), odpv = t->fieldIndex(u"ODPV");
-    const int dateOffset = t->field(datum).offset;
-    char yearText[5];
-    std::snprintf(yearText, sizeof yearText, "%04d", year);
-    Decimal income, expenses;
-    long matched = 0;
-    const quint32 n = t->recordCount();
-    for (quint32 r = 1; r <= n; ++r) {
-        const char* rec = t->recordData(r);
-        if (rec[0] == '*' || std::memcmp(rec + dateOffset, yearText, 4) != 0)
-            continue;
-        ++matched;
-        if (auto v = t->numberFrom(rec, zapp))
-            income += *v;
-        if (auto v = t->numberFrom(rec, odpv))
-            expenses += *v;
-    }
-    double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("records %u matched %ld zapp %s odpv %s seconds %.4f peak_kb %ld\n", n, matched,
-                income.toString().c_str(), expenses.toString().c_str(), secs, peakKb());
+    const auto start = std::chrono::steady_clock::now();
+    TableSet set;
+    core::openJournalTables(set, folder);
+    const std::optional<core::JournalTotals> totals = core::journalTotals(set, year);
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const quint32 n = set.cursor(u"DENIK").table().recordCount();
+    std::printf("records %u income %s expenses %s seconds %.4f peak_kb %ld\n", n,
+                totals ? totals->income.toString().c_str() : "-", totals ? totals->expenses.toString().c_str() : "-",
+                secs, peakKb());
     return 0;
 }
 
@@ -97,15 +120,15 @@ int main(int argc, char** argv)
 {
     try {
         if (argc == 4 && !std::strcmp(argv[1], "generate"))
-            return generate(argv[2], std::atol(argv[3]));
+            return generate(QString::fromLocal8Bit(argv[2]), std::atol(argv[3]));
         if (argc == 4 && !std::strcmp(argv[1], "scan"))
-            return scan(argv[2], std::atoi(argv[3]));
+            return scan(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
         if (argc == 3 && !std::strcmp(argv[1], "plain"))
             return plain(argv[2]);
     } catch (const Error& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: journal_scan generate FILE COUNT | scan FILE YEAR | plain FILE\n");
+    std::fprintf(stderr, "usage: journal_scan generate FOLDER COUNT | scan FOLDER YEAR | plain FILE\n");
     return 2;
 }

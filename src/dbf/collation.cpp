@@ -124,6 +124,25 @@ QByteArray sortKey(QStringView text, Collation collation)
     return key;
 }
 
+void appendSortKey(QStringView text, Collation collation, std::string& out)
+{
+    const size_t at = out.size();
+    if (collation == Collation::Machine) {
+        const QByteArray utf8 = text.toUtf8();
+        out.append(utf8.constData(), size_t(utf8.size()));
+        return;
+    }
+    const icu::Collator& c = czech();
+    out.resize(at + size_t(text.size()) * 4 + 16);
+    int32_t n = c.getSortKey(u16(text), len32(text), reinterpret_cast<uint8_t*>(out.data() + at),
+                             static_cast<int32_t>(out.size() - at));
+    if (size_t(n) > out.size() - at) {
+        out.resize(at + size_t(n));
+        n = c.getSortKey(u16(text), len32(text), reinterpret_cast<uint8_t*>(out.data() + at), n);
+    }
+    out.resize(at + size_t(n > 0 ? n - 1 : 0));  // without ICU's terminating zero
+}
+
 QByteArray prefixSortKey(QStringView prefix, Collation collation)
 {
     if (collation == Collation::Machine)

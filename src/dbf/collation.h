@@ -22,6 +22,7 @@
 // sortKey(text) and checks that the bytes are equal.
 
 #include <QByteArray>
+#include <string>
 #include <QStringView>
 
 namespace veld::dbf {
@@ -46,6 +47,8 @@ int orderTexts(QStringView left, QStringView right, const CompareSettings& setti
 
 // Bytes whose plain byte order is compareText() order (no terminating zero).
 QByteArray sortKey(QStringView text, Collation collation);
+// The same bytes added to the end of out (orders build millions of them).
+void appendSortKey(QStringView text, Collation collation, std::string& out);
 
 // Seek support (see the top of this file).
 QByteArray prefixSortKey(QStringView prefix, Collation collation);

@@ -1,21 +1,23 @@
 #pragma once
 // A named order over a table: the records its FOR filter takes, sorted by a
-// key, held in memory as (key, record number) and built by one scan.
+// key, held in memory and built by one scan.
 //
 // Keys: text through the collation's sort key (Machine or Czech), numbers by
 // value, dates by date, logicals false before true. Equal keys keep record
 // number order. A descending order walks the ascending one backwards, as a
 // descending index tag does, so equal keys then come last record first.
 //
-// Staleness: the order notes the source's change stamp when it is built and
-// rebuilds itself at its next use once the stamp has moved. The orders of a
-// table set take as stamp the table's count of writes made in this process
-// (Table::changeCount) with its record count, so any record written, deleted
-// or recalled here, or appended by anyone, rebuilds them. A change another
-// process makes to an existing record shows once something here rebuilds. A
-// rebuild costs one scan; the tables that carry orders are read far more
-// often than written.
+// Keys are kept compact: every key's bytes in one arena, and one sorted array
+// of (first bytes, place in the arena, record number).
+//
+// Staying current: the order notes the source's change stamp when it is
+// built. Once the stamp has moved, the source's change notes say which
+// records were written: each is keyed again, and moved only when its key (or
+// whether FOR takes it) changed; a new record gets its one key. Where the
+// source cannot say (no notes, too many, or another instance wrote), the
+// order rebuilds at its next use. A unique order rebuilds at every change.
 
+#include "changelog.h"
 #include "collation.h"
 #include "value.h"
 
@@ -51,6 +53,12 @@ public:
         std::function<Value(quint32 recno)> key;
         std::function<bool(quint32 recno)> covers;
         std::function<quint64()> stamp;
+        // The records written since the stamp read `since`, oldest first;
+        // false when that is not known. Empty: every move of the stamp rebuilds.
+        std::function<bool(quint64 since, std::vector<RecordChange>& out)> changes;
+        // The fields the key and FOR read (RecordChange bits); a noted write
+        // of none of them leaves the order as it is.
+        quint64 fields = RecordChange::Whole;
     };
 
     // Positions [first, end) in walking order whose keys match a search; an
@@ -79,13 +87,17 @@ public:
 
     void invalidate();  // rebuild at the next use
 
+    // Counts of work done, for tests and benches.
+    struct Statistics {
+        quint64 builds = 0;
+        quint64 rekeyed = 0;  // records keyed again after a noted write
+        quint64 moved = 0;    // of those, the ones whose key or cover changed
+    };
+    const Statistics& statistics() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
-
-// Writes through a cursor note themselves here; tableChangeStamp() moves with
-// every note and with the table's record count.
-quint64 tableChangeStamp(const Table& table);
 
 }  // namespace veld::dbf

@@ -1,5 +1,6 @@
 #include "table.h"
 
+#include "changelog.h"
 #include "codepage.h"
 #include "dbfformat.h"
 #include "error.h"
@@ -29,6 +30,7 @@ namespace {
 
 // Sequential scans read this much at a time; a jump reads the one record.
 constexpr qint64 ReadAheadBytes = 128 * 1024;
+constexpr qint64 WholeTableBytes = 4 * 1024 * 1024;
 constexpr qint64 HeaderSlot = 0;
 constexpr int MaxRecordLength = 65500;
 
@@ -149,7 +151,7 @@ struct PendingMemo {
 }  // namespace
 
 struct Table::Impl {
-    quint64 changes = 0;  // writes through this table in this process
+    ChangeLog changes;  // writes through this table in this process, for the orders over it
     QString path;
     OpenMode mode = OpenMode::Shared;
     std::shared_ptr<SharedFile> file;
@@ -231,6 +233,7 @@ struct Table::Impl {
     void checkWritable() const;
     bool takeLock(qint64 slot, bool recordLock, quint32 recno);
     void touchDate();
+    void noteWrite(quint32 recno, quint64 fields);
 };
 
 // ---------------------------------------------------------------- opening
@@ -464,8 +467,10 @@ void Table::Impl::checkRecno(quint32 recno)
 {
     if (recno >= 1 && recno <= recordCount)
         return;
-    if (recno > recordCount)
+    if (recno > recordCount) {
         recordCount = diskRecordCount();  // another process may have appended
+        changes.checkDisk(file->fd());
+    }
     if (recno < 1 || recno > recordCount)
         throw Error(ErrorKind::RecordOutOfRange, QStringLiteral("Tabulka %1 nemá záznam číslo %2.").arg(name()).arg(recno));
 }
@@ -480,6 +485,10 @@ void Table::Impl::loadWindow(quint32 recno)
     } else if (cacheCount > 0 && recno + 1 == cacheFirst) {
         count = std::min(perWindow, recno);
         first = recno - count + 1;
+    } else if (cacheCount > 0 && qint64(recordCount) * recordLength <= WholeTableBytes) {
+        // Reads through an order jump about; at the second jump a small table is read whole.
+        first = 1;
+        count = recordCount;
     }
     count = std::min(count, recordCount - first + 1);
     const qint64 bytes = qint64(count) * recordLength;
@@ -945,6 +954,13 @@ bool Table::Impl::takeLock(qint64 slot, bool recordLock, quint32 recno)
     return true;
 }
 
+// Another instance's write since our last one breaks the orders' chain of notes.
+void Table::Impl::noteWrite(quint32 recno, quint64 fields)
+{
+    changes.checkDisk(file->fd());
+    changes.note(recno, fields);
+}
+
 void Table::Impl::touchDate()
 {
     if (dateTouched)
@@ -1007,7 +1023,11 @@ int Table::fieldCount() const { return int(d->fields.size()); }
 const FieldDef& Table::field(int index) const { return d->fields.at(size_t(index)); }
 SharedFile& Table::file() { return *d->file; }
 
-quint64 Table::changeCount() const { return d->changes; }
+quint64 Table::changeCount() const { return d->changes.count(); }
+
+bool Table::changesSince(quint64 since, std::vector<RecordChange>& out) const { return d->changes.since(since, out); }
+
+void Table::watchForOrders() { d->changes.startWatching(d->file->fd()); }
 
 int Table::fieldIndex(QStringView name) const
 {
@@ -1054,6 +1074,7 @@ void Table::refresh()
 {
     d->dropCache();
     d->recordCount = d->diskRecordCount();
+    d->changes.checkDisk(d->file->fd());
 }
 
 Value Table::value(quint32 recno, int field)
@@ -1105,12 +1126,15 @@ void Table::setValue(quint32 recno, QStringView field, const Value& v)
 
 void Table::setValues(quint32 recno, const std::vector<std::pair<int, Value>>& values)
 {
-    ++d->changes;
     d->checkWritable();
     d->checkRecno(recno);
-    for (const auto& [i, v] : values)
+    quint64 written = 0;
+    for (const auto& [i, v] : values) {
         if (i < 0 || i >= fieldCount())
             throw Error(ErrorKind::NoSuchField, QStringLiteral("Tabulka %1 nemá pole číslo %2.").arg(name()).arg(i + 1));
+        written |= RecordChange::fieldBit(i);
+    }
+    d->noteWrite(recno, written);
     SlotRelease lock{*d->file, qint64(recno), d->takeLock(qint64(recno), true, recno)};
     QByteArray rec = d->readRecordFromDisk(recno);
     std::vector<PendingMemo> memos;
@@ -1120,26 +1144,27 @@ void Table::setValues(quint32 recno, const std::vector<std::pair<int, Value>>& v
     d->file->writeAt(d->recordOffset(recno), rec);
     d->updateCache(recno, rec.constData());
     d->touchDate();
+    d->changes.watchDisk(d->file->fd());
 }
 
 bool Table::isDeleted(quint32 recno) { return d->record(recno)[0] == DeletedMark; }
 
 void Table::setDeleted(quint32 recno, bool deleted)
 {
-    ++d->changes;
     d->checkWritable();
     d->checkRecno(recno);
+    d->noteWrite(recno, RecordChange::OtherBit);
     SlotRelease lock{*d->file, qint64(recno), d->takeLock(qint64(recno), true, recno)};
     QByteArray rec = d->readRecordFromDisk(recno);
     rec[0] = deleted ? DeletedMark : ' ';
     d->file->writeAt(d->recordOffset(recno), rec.constData(), 1);
     d->updateCache(recno, rec.constData());
     d->touchDate();
+    d->changes.watchDisk(d->file->fd());
 }
 
 quint32 Table::append(const std::vector<std::pair<int, Value>>& values)
 {
-    ++d->changes;
     d->checkWritable();
     for (const auto& [i, v] : values)
         if (i < 0 || i >= fieldCount())
@@ -1148,6 +1173,7 @@ quint32 Table::append(const std::vector<std::pair<int, Value>>& values)
     const quint32 count = d->diskRecordCount();
     if (count == std::numeric_limits<quint32>::max())
         throw Error(ErrorKind::ValueTooLarge, QStringLiteral("Tabulka %1 je plná.").arg(name()));
+    d->noteWrite(count + 1, RecordChange::Whole);
 
     QByteArray rec(d->recordLength, ' ');
     if (d->nullFlagsOffset >= 0)
@@ -1197,6 +1223,7 @@ quint32 Table::append(const std::vector<std::pair<int, Value>>& values)
     d->file->writeAt(OffUpdated, h, 7);
     d->dateTouched = true;
     d->recordCount = recno;
+    d->changes.watchDisk(d->file->fd());
     return recno;
 }
 
@@ -1398,7 +1425,7 @@ std::unique_ptr<Table> Table::create(const QString& path, const FieldList& field
 
 void Table::pack()
 {
-    ++d->changes;
+    d->changes.breakChain();
     if (d->mode != OpenMode::Exclusive)
         throw Error(ErrorKind::ExclusiveRefused,
                     QStringLiteral("Tabulku %1 lze pročistit, jen když je otevřena výlučně.").arg(name()));
@@ -1491,7 +1518,7 @@ void Table::pack()
 
 void Table::zap()
 {
-    ++d->changes;
+    d->changes.breakChain();
     if (d->mode != OpenMode::Exclusive)
         throw Error(ErrorKind::ExclusiveRefused,
                     QStringLiteral("Tabulku %1 lze vyprázdnit, jen když je otevřena výlučně.").arg(name()));

@@ -3,6 +3,7 @@
 // Record numbers start at 1. Every write goes straight to disk, so another
 // process reading the file sees it at once.
 
+#include "changelog.h"
 #include "field.h"
 #include "value.h"
 
@@ -81,9 +82,15 @@ public:
     quint32 recordCount() const;
     // Rereads the record count and drops every cached record.
     void refresh();
-    // Counts the writes made through this table in this process, so that
-    // orders built over it know when to rebuild.
+    // Counts the writes made through this table in this process (and the
+    // changes on disk it noticed), so that orders built over it know when
+    // to look again; changesSince says which records those writes were,
+    // false when that is no longer known (see changelog.h).
     quint64 changeCount() const;
+    bool changesSince(quint64 since, std::vector<RecordChange>& out) const;
+    // An order over the table asks this: from then on writes and refreshes
+    // also look for another instance's changes to the file.
+    void watchForOrders();
 
     Value value(quint32 recno, int field);
     // What the field holds in a new record without a default (blanks, 0, empty date, false).

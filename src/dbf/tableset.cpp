@@ -252,23 +252,45 @@ void TableSet::defineOrder(QStringView alias, const OrderDefinition& definition)
 
 namespace {
 
+// The fields of the table an expression reads (RecordChange bits): its
+// unqualified names and those of this alias; the deletion mark and record
+// number through the functions that read them.
+quint64 fieldsRead(const Expr& e, const TableSet::Area& area)
+{
+    quint64 bits = 0;
+    for (const FieldRef& ref : e.fieldRefs()) {
+        if (!ref.alias.isEmpty() && !sameName(ref.alias, area.alias))
+            continue;
+        if (const int i = area.table().fieldIndex(ref.name); i >= 0)
+            bits |= RecordChange::fieldBit(i);
+    }
+    if (e.text().contains(QLatin1String("DELETED"), Qt::CaseInsensitive) ||
+        e.text().contains(QLatin1String("RECNO"), Qt::CaseInsensitive))
+        bits |= RecordChange::OtherBit;
+    return bits;
+}
+
 std::shared_ptr<Order> makeOrder(const TableSet& set, TableSet::Area& area, const OrderDefinition& def)
 {
     Table& table = area.table();
     auto context = std::make_shared<RecordContext>(set, area);
     Order::Source source;
     source.recordCount = [&table] { return table.recordCount(); };
-    source.stamp = [&table] { return tableChangeStamp(table); };
+    table.watchForOrders();
+    source.stamp = [&table] { return table.changeCount(); };
+    source.changes = [&table](quint64 since, std::vector<RecordChange>& out) { return table.changesSince(since, out); };
     // A key that is one field reads it straight from the record.
     const int plainField = table.fieldIndex(def.keyExpression.trimmed());
     if (plainField >= 0) {
         source.key = [&table, plainField](quint32 recno) { return table.value(recno, plainField); };
+        source.fields = RecordChange::fieldBit(plainField);
     } else {
         const Expr key = Expr::parse(def.keyExpression);
         source.key = [key, context](quint32 recno) {
             context->setRecord(recno);
             return key.evaluate(*context);
         };
+        source.fields = fieldsRead(key, area);
     }
     if (!def.forExpression.trimmed().isEmpty()) {
         const Expr filter = Expr::parse(def.forExpression);
@@ -276,6 +298,7 @@ std::shared_ptr<Order> makeOrder(const TableSet& set, TableSet::Area& area, cons
             context->setRecord(recno);
             return filter.test(*context);
         };
+        source.fields |= fieldsRead(filter, area);
     }
     return std::make_shared<Order>(def, set.tableSettings().collation, std::move(source));
 }

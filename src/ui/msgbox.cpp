@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace veld::ui {
@@ -75,7 +76,13 @@ public:
             box.setDefaultButton(kind == BoxKind::No ? no : yes);
             break;
         }
+        // The window the box came from gets the focus back where it was, also
+        // where no window manager hands it back.
+        const QPointer<QWidget> before = QApplication::activeWindow();
         box.exec();
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (before && before->isVisible() && (!modal || modal == before->window()))
+            before->activateWindow();
 
         QAbstractButton* clicked = box.clickedButton();
         if (clicked && clicked == yes)

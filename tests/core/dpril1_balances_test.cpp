@@ -131,4 +131,53 @@ TEST(BalancesEmpty, NoBankAccountGivesZero)
     EXPECT_EQ(core::dpril1::balancesAsOf(set, 2017, QDate(2017, 12, 31)).bank(), Decimal(0));
 }
 
+// Cash sums past what 32 or 64 bits of whole crowns hold stay exact; one too
+// large for its N(10,0) field is refused naming the real number.
+TEST(BalancesLarge, CashSumsStayExactAndTooLargeOnesAreNamed)
+{
+    struct Case {
+        const char* receipts[3];
+        const char* stored;   // D_32; empty when refused
+        const char* refused;  // the number the message names
+    } cases[] = {
+        {{"1600000000.40", "1596031338.70", "0"}, "3196031339", ""},
+        {{"999999999999.99", "999999999999.99", "0"}, "", "2000000000000"},
+        {{"4000000000", "4000000000", "4000000000"}, "", "12000000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.receipts[0]);
+        QTemporaryDir dir;
+        writeBookkeeping(dir.path());
+        const dbf::FieldList journal{FieldDef::date("DATUM"),           FieldDef::character("TYP", 3),
+                                     FieldDef::numeric("KOD", 3),         FieldDef::numeric("PRIJEM", 15, 2),
+                                     FieldDef::numeric("VYDEJ", 15, 2),   FieldDef::numeric("UCET_P", 2)};
+        std::vector<fixture::Row> rows;
+        for (const char* r : c.receipts)
+            rows.push_back({day(2017, 6, 1), "H  ", 10, num(r), 0, 0});
+        fixture::writeTable(dir.path(), "DENIK", journal, rows);
+        const QString pril1Path = dir.filePath(QStringLiteral("17D_PRIL1.DBF"));
+        {
+            auto t = dbf::Table::create(pril1Path, core::schema::tableLayout(u"17D_PRIL1").fields);
+            t->append({{t->fieldIndex(u"ROK"), Value(2017)}});
+        }
+        dbf::TableSet set;
+        core::dpril1::openBalanceTables(set, dir.path());
+        dbf::Cursor& page = set.use(pril1Path, QStringLiteral("PRIL1"));
+        core::CursorRecord pril1(page);
+        if (*c.stored) {
+            ASSERT_TRUE(core::dpril1::fillBalances(set, 2017, pril1, false));
+            EXPECT_EQ(pril1.number(u"D_32"), dec(c.stored));
+            continue;
+        }
+        try {
+            core::dpril1::fillBalances(set, 2017, pril1, false);
+            ADD_FAILURE() << "a sum too large for D_32 was stored";
+        } catch (const dbf::Error& e) {
+            EXPECT_EQ(e.kind(), dbf::ErrorKind::ValueTooLarge);
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.refused))) << e.message().toStdString();
+        }
+        EXPECT_EQ(pril1.number(u"D_32"), Decimal(0));  // the record keeps what it held
+    }
+}
+
 }  // namespace

@@ -18,10 +18,13 @@ struct Records {
 
     Order::Source source()
     {
-        return {[this] { return quint32(keys.size()); }, [this](quint32 r) { return keys[r - 1]; },
-                covers ? std::function<bool(quint32)>([this](quint32 r) { return covers(r); })
-                       : std::function<bool(quint32)>(),
-                [this] { return stamp; }};
+        Order::Source s;
+        s.recordCount = [this] { return quint32(keys.size()); };
+        s.key = [this](quint32 r) { return keys[r - 1]; };
+        if (covers)
+            s.covers = [this](quint32 r) { return covers(r); };
+        s.stamp = [this] { return stamp; };
+        return s;
     }
 };
 
@@ -293,6 +296,32 @@ TEST(Order, NullKeysComeFirstAndNeverMatch)
     Order o(def("K"), Collation::Machine, r.source());
     EXPECT_EQ(walk(o), (std::vector<quint32>{2, 3, 1}));
     EXPECT_EQ(landing(o, QString(), SeekMode::Prefix), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// Numbers of every sign, length and scale walk in the order of their values.
+TEST(Order, NumbersWalkByValueWhateverTheirSignAndScale)
+{
+    const char* texts[] = {"-12", "-123", "-1.25", "-1.2", "0", "0.50", "12", "1.2", "123", "-0.001",
+                           "99999999999999.99", "-99999999999999.99", "0.000001", "1.20", "-0"};
+    Records r;
+    for (const char* t : texts)
+        r.keys.emplace_back(*Decimal::parse(t));
+    Order o(def("CASTKA"), Collation::Machine, r.source());
+    const std::vector<quint32> walked = walk(o);
+    ASSERT_EQ(walked.size(), r.keys.size());
+    for (size_t i = 1; i < walked.size(); ++i) {
+        const Decimal& a = r.keys[walked[i - 1] - 1].number();
+        const Decimal& b = r.keys[walked[i] - 1].number();
+        EXPECT_TRUE(a < b || (a == b && walked[i - 1] < walked[i])) << a.toString() << " before " << b.toString();
+    }
+    EXPECT_EQ(o.find(Value(Decimal(0)), SeekMode::Exact).end - o.find(Value(Decimal(0)), SeekMode::Exact).first, 2);
+    EXPECT_EQ(o.find(Value(*Decimal::parse("1.2")), SeekMode::Exact).end -
+                  o.find(Value(*Decimal::parse("1.2")), SeekMode::Exact).first,
+              2);
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST_F(DanForm, LeavingBoxesRunsTheirLines)
     type("_d_pril2.d201", "300000");
     type("_d_pril2.d202", "102000");
     EXPECT_EQ(stored("17D_PRIL2", "D204").number(), Decimal(402000));
-    EXPECT_EQ(box("_d_pril2.d204")->text().trimmed(), "402000");
+    EXPECT_EQ(box("_d_pril2.d204")->text().trimmed(), "402 000");
     form->enterPage(3);  // Strana 2b copies line 34
     EXPECT_EQ(stored("17DAN", "D31").number(), Decimal(402000));
     EXPECT_TRUE(stored("17DAN", "D37").number().isZero());  // no sums on entry
@@ -213,8 +213,8 @@ TEST_F(DanForm, ADerivedLineFollowsWhatAnotherInstanceStored)
     EXPECT_EQ(stored("17D_PRIL2", "D202").number(), Decimal(30000));
     EXPECT_EQ(stored("17D_PRIL2", "D204").number(), Decimal(130000));
     // and the page shows what is stored
-    EXPECT_EQ(box("_d_pril2.d202")->text().trimmed(), "30000");
-    EXPECT_EQ(box("_d_pril2.d204")->text().trimmed(), "130000");
+    EXPECT_EQ(box("_d_pril2.d202")->text().trimmed(), "30 000");
+    EXPECT_EQ(box("_d_pril2.d204")->text().trimmed(), "130 000");
 }
 
 // The form tables come through the data folder's container: a file the

@@ -127,7 +127,7 @@ TEST_F(Dpril1Form, PageTwoAFillsTheBalancesAtBothDates)
         {"D_32", 1600}, {"D_42", 179}, {"D_72", 1500}, {"D_82", 400}};
     for (const auto& [field, value] : expected)
         EXPECT_EQ(amount(field), Decimal(value)) << field;
-    EXPECT_EQ(box("D_32")->text().trimmed(), "1600");
+    EXPECT_EQ(box("D_32")->text().trimmed(), "1 600");
 }
 
 TEST_F(Dpril1Form, LeavingBoxesRunsTheirLines)

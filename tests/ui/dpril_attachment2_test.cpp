@@ -59,7 +59,7 @@ TEST_F(Dpril2Form, RentalLinesFollowOnlyTheBoxesThatFeedThem)
     EXPECT_EQ(amount("D210"), Decimal(75000));
     type("D209", "1000");
     EXPECT_EQ(amount("D210"), Decimal(74000));
-    EXPECT_EQ(box("D210")->text().trimmed(), "74000");
+    EXPECT_EQ(box("D210")->text().trimmed(), "74 000");
 }
 
 TEST_F(Dpril2Form, SectionTenRowsAndTotals)

@@ -277,3 +277,37 @@ TEST(FrameworkBinding, DetailArrowsMoveWithinTheMasterRecordsRows)
     form->release();
     flushDeletes();
 }
+
+TEST(FrameworkBinding, ARedrawWhileTheBoxIsFreshlyEnteredKeepsItReadyToBeTypedOver)
+{
+    DanForm f;
+    f.d31->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(f.d31->selectedText(), "1234,50");
+    // The form redraws its boxes after a line rule, a message box in between.
+    f.dan().setValue(u"D31", Value(*Decimal::parse("99")));
+    f.form->refreshControls();
+    EXPECT_EQ(f.d31->text(), "99,00");
+    EXPECT_EQ(f.d31->selectedText(), "99,00");
+    QTest::keyClicks(f.d31, "5");
+    f.form->refreshControls();  // what the user typed stays until he leaves
+    EXPECT_EQ(f.d31->text(), "5");
+    QTest::keyClick(f.d31, Qt::Key_Tab);
+    EXPECT_EQ(f.dan().value(u"D31").number(), Decimal(5));
+}
+
+TEST(FrameworkBinding, AWriteTheTableRefusesShowsTheStoredValueAgain)
+{
+    ColumnForm f;
+    auto* box = new MainTextBox;
+    f.layOut({box, new MainTextBox});
+    veld::dbf::OpenOptions readOnly;
+    readOnly.mode = veld::dbf::OpenMode::ReadOnly;
+    f.form->tables().use(makeDan(f.dir), QStringLiteral("_dan"), readOnly);
+    box->bind(QStringLiteral("_dan.jmeno"));
+    f.open();
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(box, "Kos");
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(f.errors.boxes.calls().size(), 1);
+    EXPECT_EQ(box->text(), "Novák");
+}

@@ -8,7 +8,10 @@
 #include "ui/msgbox.h"
 #include "ui/notice.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -296,4 +299,30 @@ TEST(FrameworkTextBox, ANumberFieldsWidthBoundsWhatCanBeTyped)
         QTest::keyClicks(f.first, c.typed);
         EXPECT_EQ(f.first->text(), QString::fromLatin1(c.shown)) << c.typed;
     }
+}
+
+TEST(FrameworkTextBox, TheContextMenusEditEntriesKeepTheMask)
+{
+    BoxForm f;
+    f.first->setEditMask(QStringLiteral("999"));
+    f.first->setValue(Value(veld::dbf::Decimal(5)));
+    f.first->setFocus(Qt::TabFocusReason);
+    QApplication::clipboard()->setText(QStringLiteral("1a2"));
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(2, 2), f.first->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(f.first, &menuKey);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* paste = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste")))
+            paste = a;
+    ASSERT_NE(paste, nullptr);
+    menu->close();
+    paste->trigger();
+    EXPECT_EQ(f.first->text(), "125") << "typed over from the cursor, the letter refused as the mask refuses it";
+    f.first->setReadOnly(true);
+    f.first->selectAll();
+    f.first->paste();
+    f.first->cut();
+    EXPECT_EQ(f.first->text(), "125");
 }

@@ -111,7 +111,7 @@ TEST_F(ZdrForm, EnteringPageTwoTakesTheJournal)
     EXPECT_EQ(amount("ZDR2"), Decimal(121));
     EXPECT_EQ(amount("ZDR12a"), Decimal(380));
     EXPECT_EQ(amount("ZDR12"), Decimal(190));
-    EXPECT_EQ(box("ZDR12")->text().trimmed(), "190");
+    EXPECT_EQ(box("ZDR12")->text().trimmed(), "190");  // shown at once
     EXPECT_TRUE(quiet.boxes.calls().isEmpty());
 }
 
@@ -159,7 +159,7 @@ TEST_F(ZdrForm, PickingAKindOfAdvanceRecomputesTheAdvance)
         EXPECT_EQ(amount("MINZAKLAD"), Decimal(k + 1));
         EXPECT_EQ(amount("ZDR51"), Decimal(line51)) << k;
         EXPECT_EQ(amount("ZDR51a"), Decimal(line51a)) << k;
-        EXPECT_EQ(box("ZDR51a")->text().trimmed(), QString::number(line51a));
+        EXPECT_EQ(box("ZDR51a")->text().trimmed().remove(' '), QString::number(line51a));
     }
 }
 

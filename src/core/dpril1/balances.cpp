@@ -7,7 +7,6 @@
 #include "dbf/tableset.h"
 
 #include <QDir>
-#include <QHash>
 
 namespace veld::core::dpril1 {
 
@@ -49,21 +48,65 @@ void eachShown(dbf::TableSet& set, dbf::Table& table, Each each)
             each(r);
 }
 
+// The payments' order by DOKLAD: the alias's own when it has that order,
+// else one set for as long as this lives, the alias's order coming back
+// afterwards (the pointer is not moved either way).
+class PaymentsByDocument {
+public:
+    PaymentsByDocument(dbf::TableSet& set, const QString& alias) : m_set(set), m_alias(alias)
+    {
+        dbf::Cursor& c = set.cursor(alias);
+        const dbf::Order* order = c.order();
+        if (!order || order->definition().keyExpression.trimmed().compare(u"DOKLAD", Qt::CaseInsensitive) != 0 ||
+            !order->definition().forExpression.trimmed().isEmpty()) {
+            m_previousOrder = set.orderName(alias);
+            m_recno = c.recno();
+            m_eof = c.eof();
+            m_orderChanged = true;
+            set.setOrder(alias, u"DOKLAD");
+        }
+        m_order = c.order();
+    }
+    ~PaymentsByDocument()
+    {
+        if (!m_orderChanged)
+            return;
+        try {
+            m_set.setOrder(m_alias, m_previousOrder);
+            dbf::Cursor& c = m_set.cursor(m_alias);
+            if (m_eof) {
+                c.bottom();
+                c.skip();
+            } else {
+                c.goTo(m_recno);
+            }
+        } catch (const dbf::Error&) {
+            // the alias keeps the order by DOKLAD
+        }
+    }
+    dbf::Order& order() { return *m_order; }
+
+private:
+    dbf::TableSet& m_set;
+    QString m_alias;
+    dbf::Order* m_order = nullptr;
+    QString m_previousOrder;
+    quint32 m_recno = 0;
+    bool m_eof = false;
+    bool m_orderChanged = false;
+};
+
 // Documents up to the closing date below 100000, less their payments up to
-// that date that are not of type PRK.
+// that date that are not of type PRK. The payments are found through their
+// order by DOKLAD, so only the documents' own payments are read.
 void documents(dbf::TableSet& set, const char* documents, const char* payments, QDate closing, Decimal& issued,
                Decimal& paid)
 {
+    PaymentsByDocument byDocument(set, QString::fromLatin1(payments));
+    dbf::Order& order = byDocument.order();
     dbf::Table& pay = set.cursor(QString::fromLatin1(payments)).table();
-    const int pDoklad = fieldOf(pay, "DOKLAD"), pDatum = fieldOf(pay, "DATUM"), pTyp = fieldOf(pay, "TYP"),
-              pCastka = fieldOf(pay, "CASTKA");
-    QHash<QString, Decimal> paidByDocument;
-    eachShown(set, pay, [&](quint32 r) {
-        if (!onOrBefore(pay.value(r, pDatum), closing) || textOf(pay.value(r, pTyp)).startsWith(QLatin1String("PRK")))
-            return;
-        const QString key = QString::fromStdString(numberOr0(pay.value(r, pDoklad)).normalized().toString());
-        paidByDocument[key] += numberOr0(pay.value(r, pCastka));
-    });
+    const int pDatum = fieldOf(pay, "DATUM"), pTyp = fieldOf(pay, "TYP"), pCastka = fieldOf(pay, "CASTKA");
+    const bool showDeleted = set.tableSettings().showDeleted;
 
     dbf::Table& doc = set.cursor(QString::fromLatin1(documents)).table();
     const int dDoklad = fieldOf(doc, "DOKLAD"), dOdes = fieldOf(doc, "DEN_ODES"), dCastka = fieldOf(doc, "CASTKA");
@@ -72,7 +115,14 @@ void documents(dbf::TableSet& set, const char* documents, const char* payments, 
         if (!onOrBefore(doc.value(r, dOdes), closing) || doklad >= Decimal(100000))
             return;
         issued += numberOr0(doc.value(r, dCastka));
-        paid += paidByDocument.value(QString::fromStdString(doklad.normalized().toString()));
+        const dbf::Order::Run run = order.find(Value(doklad), dbf::SeekMode::Exact);
+        for (qsizetype p = run.first; p < run.end; ++p) {
+            const quint32 payment = order.recnoAt(p);
+            if ((!showDeleted && pay.isDeleted(payment)) || !onOrBefore(pay.value(payment, pDatum), closing) ||
+                textOf(pay.value(payment, pTyp)).startsWith(QLatin1String("PRK")))
+                continue;
+            paid += numberOr0(pay.value(payment, pCastka));
+        }
     });
 }
 

@@ -6,8 +6,12 @@
 #include "dbf/pathcase.h"
 #include "dbf/tableset.h"
 
+#include <QDate>
 #include <QDir>
-#include <QHash>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <vector>
 
 namespace veld::core {
 
@@ -50,56 +54,137 @@ void openJournalTables(dbf::TableSet& set, const QString& dataFolder)
     openReadOnly(set, dataFolder, JournalAlias, {});
 }
 
+namespace {
+
+// The entry's fields as the scan needs them, from the record's bytes where
+// the field's layout allows it (a date, a text without a null flag), else
+// through its value.
+class JournalRecord {
+public:
+    explicit JournalRecord(dbf::Table& journal)
+        : m_journal(journal), m_datum(fieldOf(journal, "DATUM")), m_typ(fieldOf(journal, "TYP")),
+          m_kod(fieldOf(journal, "KOD")), m_zapp(fieldOf(journal, "ZAPP")), m_odpv(fieldOf(journal, "ODPV"))
+    {
+        const dbf::FieldDef& d = journal.field(m_datum);
+        m_rawDate = d.type == 'D' && !d.nullable && d.width == 8;
+        const dbf::FieldDef& t = journal.field(m_typ);
+        m_rawType = t.type == 'C' && !t.nullable && t.width >= 3;
+        m_dateOffset = d.offset;
+        m_typeOffset = t.offset;
+    }
+
+    void at(quint32 recno) { m_recno = recno, m_rec = m_journal.recordData(recno); }
+    bool deleted() const { return m_rec[0] == '*'; }
+
+    bool inYear(int year, const char* yearText) const
+    {
+        if (!m_rawDate) {
+            const Value v = m_journal.value(m_recno, m_datum);
+            return v.type() == dbf::ValueType::Date && v.date().isValid() && v.date().year() == year;
+        }
+        const char* p = m_rec + m_dateOffset;
+        if (std::memcmp(p, yearText, 4) != 0)
+            return false;
+        int month = 0, day = 0;
+        for (int i = 4; i < 8; ++i)
+            if (p[i] < '0' || p[i] > '9')
+                return false;
+        month = (p[4] - '0') * 10 + (p[5] - '0');
+        day = (p[6] - '0') * 10 + (p[7] - '0');
+        return QDate::isValid(year, month, day);
+    }
+
+    bool transfer() const
+    {
+        if (m_rawType)
+            return std::memcmp(m_rec + m_typeOffset, "PP ", 3) == 0;
+        return m_journal.value(m_recno, m_typ).text().startsWith(QLatin1String("PP "));
+    }
+
+    Decimal kod() const { return number(m_kod); }
+    Decimal zapp() const { return number(m_zapp); }
+    Decimal odpv() const { return number(m_odpv); }
+
+private:
+    Decimal number(int field) const
+    {
+        // A field that is not a number reads as 0, as its value would.
+        if (const std::optional<Decimal> n = m_journal.numberFrom(m_rec, field))
+            return *n;
+        return Decimal();
+    }
+
+    dbf::Table& m_journal;
+    int m_datum, m_typ, m_kod, m_zapp, m_odpv;
+    bool m_rawDate = false, m_rawType = false;
+    int m_dateOffset = 0, m_typeOffset = 0;
+    quint32 m_recno = 0;
+    const char* m_rec = nullptr;
+};
+
+}  // namespace
+
 std::optional<JournalTotals> journalTotals(dbf::TableSet& set, int year)
 {
     dbf::Table& journal = set.cursor(QString::fromLatin1(JournalAlias)).table();
     dbf::Cursor& codes = set.cursor(QString::fromLatin1(JournalCodesAlias));
     dbf::Cursor& categories = set.cursor(QString::fromLatin1(JournalCategoriesAlias));
-    const int fDatum = fieldOf(journal, "DATUM"), fTyp = fieldOf(journal, "TYP"), fKod = fieldOf(journal, "KOD"),
-              fZapp = fieldOf(journal, "ZAPP"), fOdpv = fieldOf(journal, "ODPV");
+    JournalRecord entry(journal);
     const bool showDeleted = set.tableSettings().showDeleted;
 
     // The category a code counts under, or nothing when JVYKAZ lacks it. A code
-    // missing from JKODY is looked up with the empty category.
-    QHash<QString, std::optional<Decimal>> categoryOfCode;
-    auto categoryOf = [&](const Decimal& kod) -> std::optional<Decimal> {
-        const QString key = QString::fromStdString(kod.normalized().toString());
-        const auto known = categoryOfCode.constFind(key);
-        if (known != categoryOfCode.constEnd())
-            return *known;
+    // missing from JKODY is looked up with the empty category. Whole codes
+    // below 1000 (the field is N(3)) are remembered by number, others by value.
+    using Category = std::optional<Decimal>;
+    std::vector<std::optional<Category>> byWholeCode(1000);
+    std::map<Decimal, Category> byCode;
+    auto lookUp = [&](const Decimal& kod) -> Category {
         set.seek(Value(kod), QString::fromLatin1(JournalCodesAlias));
         const Decimal vykaz = numberOr0(codes.value(QStringLiteral("VYKAZ")));
-        std::optional<Decimal> found;
         if (set.seek(Value(vykaz), QString::fromLatin1(JournalCategoriesAlias)))
-            found = numberOr0(categories.value(QStringLiteral("VYKAZ")));
-        categoryOfCode.insert(key, found);
-        return found;
+            return numberOr0(categories.value(QStringLiteral("VYKAZ")));
+        return std::nullopt;
+    };
+    auto categoryOf = [&](const Decimal& kod) -> const Category& {
+        if (kod.scale() == 0 && kod.units() >= 0 && kod.units() < 1000) {
+            std::optional<Category>& known = byWholeCode[size_t(kod.units())];
+            if (!known)
+                known = lookUp(kod);
+            return *known;
+        }
+        const auto it = byCode.find(kod);
+        if (it != byCode.end())
+            return it->second;
+        return byCode.emplace(kod, lookUp(kod)).first->second;
     };
 
+    char yearText[16];
+    std::snprintf(yearText, sizeof yearText, "%04d", year);
+    const Decimal rent(77), interest(78);
     bool anyInYear = false;
     JournalTotals totals;
     const quint32 count = journal.recordCount();
     for (quint32 r = 1; r <= count; ++r) {
-        if (!showDeleted && journal.isDeleted(r))
+        entry.at(r);
+        if (!showDeleted && entry.deleted())
             continue;
-        const Value datum = journal.value(r, fDatum);
-        if (datum.type() != dbf::ValueType::Date || !datum.date().isValid() || datum.date().year() != year)
+        if (!entry.inYear(year, yearText))
             continue;
         anyInYear = true;
         // Transfers move money between cash and bank; they are neither income nor expense.
-        if (journal.value(r, fTyp).text().startsWith(QLatin1String("PP ")))
+        if (entry.transfer())
             continue;
-        const Decimal kod = numberOr0(journal.value(r, fKod));
-        const std::optional<Decimal> category = categoryOf(kod);
+        const Decimal kod = entry.kod();
+        const Category& category = categoryOf(kod);
         if (!category)
             continue;
         if (isIncomeCategory(*category))
-            totals.income += numberOr0(journal.value(r, fZapp));
+            totals.income += entry.zapp();
         else if (isExpenseCategory(*category))
-            totals.expenses += numberOr0(journal.value(r, fOdpv));
+            totals.expenses += entry.odpv();
         // Rent and interest are income of other sections, whatever their category.
-        if (kod == Decimal(77) || kod == Decimal(78))
-            totals.income -= numberOr0(journal.value(r, fZapp));
+        if (kod == rent || kod == interest)
+            totals.income -= entry.zapp();
     }
     if (!anyInYear)
         return std::nullopt;

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -67,14 +68,49 @@ MainForm* formOf(const QWidget* w)
     return nullptr;
 }
 
+namespace {
+
+// The control a leave by the user's move is handing the focus to.
+struct PendingEntry {
+    QPointer<QWidget> target;
+    Qt::FocusReason reason = Qt::OtherFocusReason;
+};
+
+PendingEntry& pendingEntry()
+{
+    static PendingEntry pending;
+    return pending;
+}
+
+}  // namespace
+
 bool focusOutLeaves(const QFocusEvent* event, const QWidget* self)
 {
     if (event->reason() == Qt::PopupFocusReason)
         return false;
-    if (event->reason() != Qt::ActiveWindowFocusReason)
+    if (event->reason() != Qt::ActiveWindowFocusReason) {
+        // Qt names the new focus widget before the old one hears of it.
+        pendingEntry() = {QApplication::focusWidget(), event->reason()};
         return true;
+    }
     const QWidget* now = QApplication::focusWidget();
     return now && formOf(now) != formOf(self);
+}
+
+Qt::FocusReason entryReason(const QFocusEvent* event, const QWidget* self)
+{
+    PendingEntry& pending = pendingEntry();
+    const bool meant = pending.target == self;
+    const Qt::FocusReason meantReason = pending.reason;
+    pending = {};
+    if (meant && !isRealEntry(event->reason()))
+        return meantReason;
+    return event->reason();
+}
+
+bool isRealEntry(Qt::FocusReason reason)
+{
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
 void setBackground(QWidget* w, const QColor& colour)

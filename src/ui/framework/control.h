@@ -3,6 +3,7 @@
 // NoReadOnly flag, the focus colours, and the form it stands on.
 
 #include <QColor>
+#include <Qt>
 #include <QString>
 
 class QFocusEvent;
@@ -57,6 +58,15 @@ MainForm* formOf(const QWidget* w);
 // popup takes the focus (the field is still the window's), but when another
 // form of the work area does.
 bool focusOutLeaves(const QFocusEvent* event, const QWidget* self);
+// Why a control is being entered. A box left by Tab or a click hands the focus
+// on before its leave runs; when that leave shows a message box, the next
+// control gets the focus only as its window becomes active again. Its entry
+// still counts as the Tab or the click that led there.
+Qt::FocusReason entryReason(const QFocusEvent* event, const QWidget* self);
+// Whether the entry is the user's own move into the control (Tab, a click, a
+// page's or the program's navigation), not the focus coming back from
+// another window or a closed popup.
+bool isRealEntry(Qt::FocusReason reason);
 // Paints the background of an input widget.
 void setBackground(QWidget* w, const QColor& colour);
 

@@ -18,4 +18,10 @@ void FieldControl::runLeaveHandler(QWidget* self)
         guarded(self, self->objectName() + QStringLiteral(".Valid"), m_leaveHandler);
 }
 
+void FieldControl::runEnterHandler(QWidget* self)
+{
+    if (m_enterHandler)
+        guarded(self, self->objectName() + QStringLiteral(".GotFocus"), m_enterHandler);
+}
+
 }  // namespace veld::ui

@@ -25,15 +25,21 @@ public:
 
     // The method run on leaving (the forms' line rules hang here).
     void setLeaveHandler(std::function<void()> handler) { m_leaveHandler = std::move(handler); }
+    // The method run when the user really enters the control (the forms'
+    // entry presets): not when the focus only comes back from another window
+    // or a popup.
+    void setEnterHandler(std::function<void()> handler) { m_enterHandler = std::move(handler); }
 
 protected:
     // Runs fn at the event boundary: an error is reported, never thrown on.
     static void guarded(QWidget* where, const QString& method, const std::function<void()>& fn);
     void runLeaveHandler(QWidget* self);
+    void runEnterHandler(QWidget* self);
 
 private:
     QString m_controlSource;
     std::function<void()> m_leaveHandler;
+    std::function<void()> m_enterHandler;
 };
 
 }  // namespace veld::ui

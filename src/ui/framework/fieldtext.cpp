@@ -31,6 +31,21 @@ bool fitsWidth(const Decimal& v, const FieldShape& shape)
     return int(s.size()) <= shape.width;
 }
 
+// "  -1234567" -> "-1 234 567".
+QString groupedThousands(const QString& shown)
+{
+    QString t = shown.trimmed();
+    if (t.contains(u'*'))
+        return t;  // does not fit: shown as the field shows it
+    qsizetype end = t.indexOf(u',');
+    if (end < 0)
+        end = t.size();
+    const qsizetype start = t.startsWith(u'-') || t.startsWith(u'+') ? 1 : 0;
+    for (qsizetype i = end - 3; i > start; i -= 3)
+        t.insert(i, u' ');
+    return t;
+}
+
 }  // namespace
 
 FieldShape FieldShape::forField(const dbf::FieldDef& field)
@@ -41,6 +56,8 @@ FieldShape FieldShape::forField(const dbf::FieldDef& field)
         s.type = Type::Number;
         s.width = field.type == 'N' || field.type == 'F' ? field.width : 20;
         s.decimals = field.type == 'Y' ? 4 : field.decimals;
+        s.thousands = (field.type == 'N' || field.type == 'F') && field.decimals == 0 && field.width >= 7 &&
+                      field.width <= 10;
         break;
     case 'D':
         s.type = Type::Date;
@@ -106,9 +123,9 @@ QString showValue(const Value& value, const FieldShape& shape)
     }
     case FieldShape::Type::Number: {
         const Decimal n = value.type() == ValueType::Number ? value.number() : Decimal();
-        if (!shape.mask.isEmpty())
-            return InputMask(shape.mask, InputMask::Kind::Number).formatNumber(n);
-        return core::formatNumber(n, shape.decimals, false);
+        const QString shown = shape.mask.isEmpty() ? core::formatNumber(n, shape.decimals, false)
+                                                   : InputMask(shape.mask, InputMask::Kind::Number).formatNumber(n);
+        return shape.thousands ? groupedThousands(shown) : shown;
     }
     case FieldShape::Type::Logical:
         return value.type() == ValueType::Logical && value.logical() ? QStringLiteral(".T.")
@@ -155,7 +172,7 @@ std::optional<Value> takeValue(const QString& text, const FieldShape& shape)
             n = Decimal(0);
         } else {
             try {
-                n = core::parseNumber(text);
+                n = core::parseNumber(shape.thousands ? QString(text).remove(u' ') : text);
             } catch (const dbf::Error&) {
                 return std::nullopt;
             }

@@ -22,7 +22,13 @@ struct FieldShape {
     int width = 0;     // characters of a text field, digits and sign of a number
     int decimals = 0;  // -1: as many as the value has (unbound number boxes)
     QString mask;      // the box's input mask, empty for none
+    // Whole amounts shown with their thousands apart ("24 840"), as the
+    // printed forms show them; typing stays digits.
+    bool thousands = false;
 
+    // Fields of 7 to 10 digits without decimals are the forms' whole-crown
+    // amounts and show their thousands apart; shorter ones are counts and
+    // months, longer ones symbols and codes.
     static FieldShape forField(const dbf::FieldDef& field);
     static FieldShape forValue(const dbf::Value& value);
 

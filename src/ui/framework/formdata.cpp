@@ -102,6 +102,21 @@ Value MainForm::readBound(const QString& controlSource)
     return b.cursor ? b.cursor->value(b.field) : Value();
 }
 
+Value MainForm::readBoundFresh(const QString& controlSource)
+{
+    const Bound b = resolve(tables(), controlSource);
+    if (!b.cursor)
+        return Value();
+    b.cursor->table().refresh();  // the read cache holds only what this instance saw
+    return b.cursor->value(b.field);
+}
+
+int MainForm::boundCodePage(const QString& controlSource)
+{
+    const Bound b = resolve(tables(), controlSource);
+    return b.cursor ? b.cursor->table().codePage() : 0;
+}
+
 void MainForm::writeBound(const QString& controlSource, const Value& value)
 {
     const Bound b = resolve(tables(), controlSource);

@@ -180,7 +180,11 @@ public:
     // Bound fields: "alias.field" or "field" of the selected table.
     std::optional<dbf::FieldDef> boundField(const QString& controlSource);
     dbf::Value readBound(const QString& controlSource);
+    // As it is on disk now, also when another instance wrote it since.
+    dbf::Value readBoundFresh(const QString& controlSource);
     void writeBound(const QString& controlSource, const dbf::Value& value);
+    // The code page of the bound field's table; 0 when the binding reaches no table.
+    int boundCodePage(const QString& controlSource);
     // F2: the field's value in the last record, in record-number order, of the
     // selected table opened a second time under its alias + "F2" (no filter,
     // no order); or, for a detail field, in the previous record of the

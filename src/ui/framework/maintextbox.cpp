@@ -1,6 +1,8 @@
 #include "maintextbox.h"
 
 #include "core/textrules.h"
+#include "dbf/codepage.h"
+#include "dbf/error.h"
 #include "dbf/field.h"
 #include "maingrid.h"
 #include "mainform.h"
@@ -8,7 +10,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QInputMethodEvent>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -21,7 +29,16 @@ MainTextBox::MainTextBox(QWidget* parent) : QLineEdit(parent), m_value(QString()
 {
     setBackground(this, leaveColour);
     connect(this, &QLineEdit::textEdited, this, [this] { emit interactiveChange(); });
-    connect(this, &MainTextBox::interactiveChange, this, [this] { onInteractiveChange(); });
+    // Any change of the text that the box did not make itself is the user's
+    // (typing, pasting, a program setting it as if typed).
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!m_displaying)
+            m_changed = true;
+    });
+    connect(this, &MainTextBox::interactiveChange, this, [this] {
+        m_changed = true;
+        onInteractiveChange();
+    });
 }
 
 void MainTextBox::bind(const QString& controlSource)
@@ -32,6 +49,8 @@ void MainTextBox::bind(const QString& controlSource)
             FieldShape s = FieldShape::forField(*def);
             s.mask = m_shape.mask;
             setShape(s);
+            if (s.type == FieldShape::Type::Text)
+                m_codePage = form->boundCodePage(controlSource);
         }
     }
     refresh();
@@ -41,15 +60,19 @@ void MainTextBox::setShape(const FieldShape& shape)
 {
     m_shape = shape;
     setAlignment(m_shape.type == FieldShape::Type::Number ? Qt::AlignRight : Qt::AlignLeft);
-    applyLimits();
-    showHeld();
+    display();
 }
 
 void MainTextBox::setEditMask(const QString& mask)
 {
     m_shape.mask = mask;
-    applyLimits();
-    showHeld();
+    display();
+}
+
+void MainTextBox::setThousands(bool on)
+{
+    m_shape.thousands = on && m_shape.type == FieldShape::Type::Number;
+    display();
 }
 
 void MainTextBox::setMaxLengthLimit(int length)
@@ -60,8 +83,12 @@ void MainTextBox::setMaxLengthLimit(int length)
 
 void MainTextBox::applyLimits()
 {
+    const bool was = m_displaying;
+    m_displaying = true;  // a shorter limit cuts the text; the user changed nothing
     const InputMask mask = m_shape.editMask();
-    if (!mask.isEmpty())
+    if (m_shape.thousands && !m_inField)
+        setMaxLength(32767);  // the groups take room the digits alone do not
+    else if (!mask.isEmpty())
         setMaxLength(mask.length());
     else if (m_maxLength > 0)
         setMaxLength(m_maxLength);
@@ -72,14 +99,43 @@ void MainTextBox::applyLimits()
         setMaxLength(m_shape.width);
     else
         setMaxLength(32767);
+    m_displaying = was;
 }
 
-void MainTextBox::showHeld()
+void MainTextBox::display()
 {
-    setText(showValue(m_value, m_shape));
+    FieldShape shown = m_shape;
+    shown.thousands = m_shape.thousands && !m_inField;
+    m_displaying = true;
+    applyLimits();
+    setText(showValue(m_value, shown));
+    m_displaying = false;
     // Typing in a mask starts at its first position, not after its end.
     if (!m_shape.editMask().isEmpty())
         setCursorPosition(0);
+}
+
+void MainTextBox::showStored(const Value& v)
+{
+    m_value = v;
+    m_changed = false;
+    display();
+    if (m_inField)
+        selectForEntry();  // shown anew: as on entry, ready to be typed over
+}
+
+Value MainTextBox::storedValue(bool fresh)
+{
+    MainForm* form = formOf(this);
+    if (!form || !isBound())
+        return m_value;
+    try {
+        if (!form->boundField(controlSource()))
+            return m_value;  // a binding that reaches no field holds nothing
+        return fresh ? form->readBoundFresh(controlSource()) : form->readBound(controlSource());
+    } catch (const dbf::Error&) {
+        return m_value;  // reported where the read first failed
+    }
 }
 
 Value MainTextBox::value() const
@@ -98,51 +154,91 @@ void MainTextBox::setValue(const Value& v)
             keep.mask = m_shape.mask;
             m_shape = keep;
             setAlignment(m_shape.type == FieldShape::Type::Number ? Qt::AlignRight : Qt::AlignLeft);
-            applyLimits();
         }
     }
     m_value = v;
-    showHeld();
+    display();
+    m_changed = true;
 }
 
 void MainTextBox::refresh()
 {
-    if (!isBound())
+    if (!isBound() || (m_inField && m_changed))
         return;
     MainForm* form = formOf(this);
     if (!form)
         return;
-    guarded(this, objectName() + QStringLiteral(".Refresh"), [&] {
-        m_value = form->readBound(controlSource());
-        showHeld();
-    });
+    guarded(this, objectName() + QStringLiteral(".Refresh"), [&] { showStored(form->readBound(controlSource())); });
 }
 
 // ---- leaving
 
-void MainTextBox::writeValue()
+bool MainTextBox::textReadable() const
 {
-    auto v = takeValue(text(), m_shape);
-    if (!v) {
-        // Unreadable text (a date that does not exist): the last good value comes back.
-        CINK();
-        showHeld();
+    return !m_changed || takeValue(text(), m_shape).has_value();
+}
+
+void MainTextBox::refuseText()
+{
+    CINK();
+    showStatus(QStringLiteral("Neplatný vstup"));
+    showStored(storedValue(false));
+}
+
+bool MainTextBox::focusGoesToAnotherForm() const
+{
+    const QWidget* now = QApplication::focusWidget();
+    return now && now != this && formOf(now) != formOf(this);
+}
+
+void MainTextBox::stayEntered()
+{
+    // Taken back at once, so the control the focus was going to is not
+    // entered; but never from another form.
+    if (isVisible() && isEnabled() && !focusGoesToAnotherForm()) {
+        setFocus(Qt::OtherFocusReason);
         return;
     }
-    m_value = *v;
-    if (MainForm* form = formOf(this); form && isBound()) {
+    QPointer<MainTextBox> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void MainTextBox::writeValue()
+{
+    if (!m_changed)
+        return;  // what the user did not change is not written over another instance's value
+    const auto v = takeValue(text(), m_shape);
+    if (!v)
+        return;
+    MainForm* form = formOf(this);
+    if (!form || !isBound()) {
+        m_value = *v;
+        m_changed = false;
+        if (!m_shape.editMask().isEmpty() || m_shape.type == FieldShape::Type::Number)
+            display();
+        return;
+    }
+    const Value typed = *v;
+    m_value = typed;
+    if (!isReadOnly()) {
         guarded(this, objectName() + QStringLiteral(".Valid"), [&] {
-            if (!sameValue(form->readBound(controlSource()), *v))
+            if (!sameValue(form->readBoundFresh(controlSource()), *v))
                 form->writeBound(controlSource(), *v);
         });
     }
-    if (!m_shape.editMask().isEmpty() || m_shape.type == FieldShape::Type::Number)
-        showHeld();
+    // Stored, refused or locked: the box shows what the record holds.
+    showStored(storedValue(false));
 }
 
 void MainTextBox::commit()
 {
-    writeValue();
+    if (!textReadable())
+        refuseText();
+    else
+        writeValue();
     runLeaveHandler(this);
     lostFocusSteps();
     emit left();
@@ -174,23 +270,31 @@ void MainTextBox::focusOutEvent(QFocusEvent* event)
     if (!m_inField || !focusOutLeaves(event, this))
         return;
     beforeLeave();
+    if (!textReadable()) {
+        // A date that does not exist: said, the stored value back, and the box
+        // stays entered unless another form took the focus.
+        refuseText();
+        if (!focusGoesToAnotherForm()) {
+            stayEntered();
+            return;
+        }
+    }
     if (m_valid) {
         writeValue();
         bool ok = true;
         guarded(this, objectName() + QStringLiteral(".Valid"), [&] { ok = m_valid(); });
         if (!ok) {
             // Refused: the focus comes back and the box stays entered.
-            QPointer<MainTextBox> self(this);
-            QTimer::singleShot(0, this, [self] {
-                if (self)
-                    self->setFocus(Qt::OtherFocusReason);
-            });
+            stayEntered();
             return;
         }
     }
     m_inField = false;
+    m_selectOnMouse = false;
     setBackground(this, leaveColour);
     commit();
+    if (m_shape.thousands && !m_changed)
+        display();  // the amount with its thousands apart again
 }
 
 // ---- entering
@@ -198,19 +302,38 @@ void MainTextBox::focusOutEvent(QFocusEvent* event)
 void MainTextBox::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
+    const Qt::FocusReason reason = entryReason(event, this);
     if (m_inField)
-        return;  // back from another window or a popup
+        return;  // back from another window or a popup: the entry goes on
+    enterField(reason);
+}
+
+void MainTextBox::enterField(Qt::FocusReason reason)
+{
     m_inField = true;
+    m_selectOnMouse = reason == Qt::MouseFocusReason;  // the press that follows would place the cursor
     setBackground(this, focusColour);
+    // The record as it is on disk now, before a preset computes from it.
+    if (isBound())
+        (void)storedValue(true);
+    if (isRealEntry(reason))
+        runEnterHandler(this);
+    if (isBound())
+        showStored(storedValue(false));
+    else if (m_shape.thousands && !m_changed)
+        display();
+    selectForEntry();
+}
+
+void MainTextBox::selectForEntry()
+{
     if (!selectsOnEntry()) {
         deselect();
-        if (event->reason() != Qt::MouseFocusReason)
+        if (!m_selectOnMouse)
             setCursorPosition(0);
         return;
     }
-    if (event->reason() == Qt::MouseFocusReason)
-        m_selectOnMouse = true;  // the press that follows would place the cursor
-    else
+    if (!m_selectOnMouse)
         selectAll();
 }
 
@@ -219,14 +342,172 @@ void MainTextBox::mousePressEvent(QMouseEvent* event)
     QLineEdit::mousePressEvent(event);
     if (m_selectOnMouse) {
         m_selectOnMouse = false;
-        selectAll();
+        if (selectsOnEntry())
+            selectAll();
     }
 }
 
 // ---- keys
 
+bool MainTextBox::handleReadOnlyKey(QKeyEvent* event)
+{
+    if (!isReadOnly())
+        return false;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return true;
+    }
+    if (handleDetailArrows(event))
+        return true;
+    // The line edit itself refuses every edit of a read-only text; our own
+    // handling (masks, date keys, F2, paste) is not asked.
+    QLineEdit::keyPressEvent(event);
+    return true;
+}
+
+QString MainTextBox::encodable(const QString& text) const
+{
+    if (m_codePage == 0 || !dbf::isSupportedCodePage(m_codePage))
+        return text;
+    QString kept;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QStringView c = QStringView(text).mid(i, n);
+        if (dbf::canEncode(c, m_codePage))
+            kept += c;
+        i += n - 1;
+    }
+    return kept;
+}
+
+bool MainTextBox::refusedByCodePage(const QString& typed)
+{
+    if (typed.isEmpty() || encodable(typed) == typed)
+        return false;
+    CINK();
+    return true;
+}
+
+void MainTextBox::pasteText(const QString& pasted)
+{
+    const QString kept = encodable(pasted);
+    if (kept != pasted)
+        CINK();
+    if (!m_shape.editMask().isEmpty()) {
+        typeIntoMask(kept);
+        return;
+    }
+    insert(kept);
+    emit interactiveChange();
+}
+
+void MainTextBox::paste()
+{
+    if (!isReadOnly())
+        pasteText(QApplication::clipboard()->text());
+}
+
+void MainTextBox::cut()
+{
+    if (!hasSelectedText())
+        return;
+    if (isReadOnly()) {
+        copy();
+        return;
+    }
+    const InputMask mask = m_shape.editMask();
+    if (mask.isEmpty()) {
+        QLineEdit::cut();
+        emit interactiveChange();
+        return;
+    }
+    QString t = text();
+    if (t.size() != mask.length())
+        t = mask.formatText(t);
+    QApplication::clipboard()->setText(selectedText());
+    const int from = selectionStart();
+    setText(mask.clear(t, from, from + int(selectedText().size())));
+    setCursorPosition(from);
+    emit interactiveChange();
+}
+
+void MainTextBox::deleteSelection()
+{
+    if (isReadOnly() || !hasSelectedText())
+        return;
+    const InputMask mask = m_shape.editMask();
+    if (mask.isEmpty()) {
+        del();
+    } else {
+        QString t = text();
+        if (t.size() != mask.length())
+            t = mask.formatText(t);
+        const int from = selectionStart();
+        setText(mask.clear(t, from, from + int(selectedText().size())));
+        setCursorPosition(from);
+    }
+    emit interactiveChange();
+}
+
+void MainTextBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Qt's own menu edits past the mask and the code page: the same entries,
+    // in Qt's words, run the box's own editing.
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const auto entry = [&](const char* text, QKeySequence::StandardKey key, bool enabled, std::function<void()> run) {
+        QAction* a = menu->addAction(QCoreApplication::translate("QLineEdit", text) + u'\t' +
+                                     QKeySequence(key).toString(QKeySequence::NativeText));
+        a->setEnabled(enabled);
+        connect(a, &QAction::triggered, this, std::move(run));
+    };
+    const bool editable = !isReadOnly();
+    const bool selected = hasSelectedText() && echoMode() == QLineEdit::Normal;
+    entry("&Undo", QKeySequence::Undo, editable && isUndoAvailable(), [this] { undo(); });
+    entry("&Redo", QKeySequence::Redo, editable && isRedoAvailable(), [this] { redo(); });
+    menu->addSeparator();
+    entry("Cu&t", QKeySequence::Cut, editable && selected, [this] { cut(); });
+    entry("&Copy", QKeySequence::Copy, selected, [this] { copy(); });
+    entry("&Paste", QKeySequence::Paste, editable && !QApplication::clipboard()->text().isEmpty(), [this] { paste(); });
+    QAction* del = menu->addAction(QCoreApplication::translate("QLineEdit", "Delete"));
+    del->setEnabled(editable && hasSelectedText());
+    connect(del, &QAction::triggered, this, &MainTextBox::deleteSelection);
+    menu->addSeparator();
+    entry("Select All", QKeySequence::SelectAll, !text().isEmpty() && selectedText() != text(), [this] { selectAll(); });
+    menu->popup(event->globalPos());
+}
+
+void MainTextBox::dropEvent(QDropEvent* event)
+{
+    if (isReadOnly() || !event->mimeData()->hasText()) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    // Copied, never moved: the source is not cut past its own mask.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    setFocus(Qt::MouseFocusReason);
+    deselect();
+    setCursorPosition(cursorPositionAt(event->position().toPoint()));
+    pasteText(event->mimeData()->text());
+}
+
+void MainTextBox::undo()
+{
+    if (!isReadOnly())
+        QLineEdit::undo();
+}
+
+void MainTextBox::redo()
+{
+    if (!isReadOnly())
+        QLineEdit::redo();
+}
+
 void MainTextBox::keyPressEvent(QKeyEvent* event)
 {
+    if (handleReadOnlyKey(event))
+        return;
     if (handleDetailArrows(event))
         return;
     if (m_shape.isDateLike() && handleDateKey(event))
@@ -239,6 +520,14 @@ void MainTextBox::keyPressEvent(QKeyEvent* event)
         focusNextChild();
         return;
     }
+    if (event->matches(QKeySequence::Paste)) {
+        paste();
+        return;
+    }
+    const QString typed = event->text();
+    if (!typed.isEmpty() && !typed[0].isNull() && typed[0].unicode() >= 0x20 &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && refusedByCodePage(typed))
+        return;
     if (handleMaskedKey(event))
         return;
     if (m_shape.type == FieldShape::Type::Number && !event->text().isEmpty() &&
@@ -253,6 +542,27 @@ void MainTextBox::keyPressEvent(QKeyEvent* event)
             return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void MainTextBox::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QString committed = event->commitString();
+    if (isReadOnly() || committed.isEmpty() || !event->preeditString().isEmpty()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    // Text from an input method is typed like keys: the mask and the code page hold.
+    event->accept();
+    if (!m_shape.editMask().isEmpty()) {
+        pasteText(committed);
+        return;
+    }
+    const QString kept = encodable(committed);
+    if (kept != committed)
+        CINK();
+    QInputMethodEvent typed(QString(), event->attributes());
+    typed.setCommitString(kept, event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&typed);
 }
 
 bool MainTextBox::handleDateKey(QKeyEvent* event)
@@ -270,7 +580,7 @@ bool MainTextBox::handleDateKey(QKeyEvent* event)
             next = current.addDays(t == u"+" ? 1 : -1);
         if (next.isValid()) {
             m_value = Value(next);
-            showHeld();
+            display();
             emit interactiveChange();
         }
         return true;
@@ -295,7 +605,7 @@ bool MainTextBox::handleDateKey(QKeyEvent* event)
     }
     if (next.isValid()) {
         m_value = Value(next);
-        showHeld();
+        display();
         emit interactiveChange();
     }
     return true;
@@ -309,18 +619,8 @@ bool MainTextBox::handleMaskedKey(QKeyEvent* event)
     QString t = text();
     if (t.size() != mask.length())
         t = mask.formatText(t);
-    if (event->matches(QKeySequence::Paste)) {
-        typeIntoMask(QApplication::clipboard()->text());
-        return true;
-    }
     if (event->matches(QKeySequence::Cut)) {
-        if (hasSelectedText()) {
-            QApplication::clipboard()->setText(selectedText());
-            const int from = selectionStart();
-            setText(mask.clear(t, from, from + int(selectedText().size())));
-            setCursorPosition(from);
-            emit interactiveChange();
-        }
+        cut();
         return true;
     }
     const int key = event->key();

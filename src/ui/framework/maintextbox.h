@@ -6,6 +6,12 @@
 // detail row); with PocetZnaku and a maximum length it counts down the
 // characters left; leaving it writes the field, runs its handler and sets the
 // form's LastField.
+//
+// What the box shows is what the record holds: it reads its field when it is
+// entered (another instance may have written it), writes only what the user
+// changed, and after every write, stored or refused, shows the field again.
+// A read-only box (the change lock) takes no key that would change its text.
+// Characters the field's code page cannot hold are refused as they are typed.
 
 #include "fieldcontrol.h"
 // moc of Qt 6.4 cannot read the C++20 library headers behind these.
@@ -25,14 +31,20 @@ public:
 
     // Binding: the field's type, width and decimals shape the box.
     void bind(const QString& controlSource);
+    // Reads the field; while the user is typing in the entered box, what he
+    // typed stays until he leaves.
     void refresh() override;
     void commit() override;
 
     // The value the box holds (the typed text read by its shape, or the last
     // good value while the text cannot be read).
     dbf::Value value() const;
-    // An unbound box takes its type from the value (a date box, a number box).
+    // The value as if the user put it in (a pick from a list, the calendar):
+    // it is written when the box is left. An unbound box takes its type from
+    // the value (a date box, a number box).
     void setValue(const dbf::Value& value);
+    // Entered and not yet left.
+    bool isEntered() const { return m_inField; }
     const FieldShape& shape() const { return m_shape; }
     void setShape(const FieldShape& shape);
 
@@ -53,9 +65,19 @@ public:
     // keeps the focus in the box (the check shows its own notice).
     void setValid(std::function<bool()> check) { m_valid = std::move(check); }
 
+    // Amounts shown with their thousands apart while the box is not entered.
+    void setThousands(bool on);
     // Date boxes and boxes whose format a form cleared do not select on entry.
     bool selectsOnEntry() const { return m_selectOnEntry && !m_shape.isDateLike(); }
     void setSelectOnEntry(bool on) { m_selectOnEntry = on; }
+
+public slots:
+    // The edit entries of the system menu call these by name: they go through
+    // the box's mask and code page, and do nothing that edits a read-only box.
+    void paste();
+    void cut();
+    void undo();
+    void redo();
 
 signals:
     // A change the user made to the text (FoxPro's InteractiveChange).
@@ -68,6 +90,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
     // The steps after the handler: detail row end and LastField.
     virtual void lostFocusSteps();
@@ -81,14 +106,34 @@ protected:
     void replaceTextAsTyped(const QString& text);
     // Detail rows: Up and Down move between the rows of the master record.
     bool handleDetailArrows(QKeyEvent* event);
+    // The keys of a read-only box: moving on and the detail arrows; nothing
+    // that edits. True when the key was dealt with.
+    bool handleReadOnlyKey(QKeyEvent* event);
+    // A typed character the field's table cannot hold: the bell, and true.
+    bool refusedByCodePage(const QString& typed);
 
 private:
     bool handleDateKey(QKeyEvent* event);
     bool handleMaskedKey(QKeyEvent* event);
     void typeIntoMask(const QString& chars);
+    void pasteText(const QString& text);
+    void deleteSelection();
+    // The characters of text the field's code page holds.
+    QString encodable(const QString& text) const;
+    void enterField(Qt::FocusReason reason);
+    void selectForEntry();
+    // Whether the text can be taken as the field's value (nothing changed counts).
+    bool textReadable() const;
+    // An unreadable text: the notice, the stored value back, the focus kept.
+    void refuseText();
+    void stayEntered();
+    bool focusGoesToAnotherForm() const;
     void writeValue();
+    // The value the record holds, or the last one read when it cannot be read.
+    dbf::Value storedValue(bool fresh);
+    void showStored(const dbf::Value& value);
     void applyLimits();
-    void showHeld();
+    void display();
 
     FieldShape m_shape;
     dbf::Value m_value;  // last good value
@@ -97,8 +142,11 @@ private:
     bool m_detailField = false;
     bool m_detailFieldLast = false;
     bool m_selectOnEntry = true;
-    bool m_selectOnMouse = false;
+    bool m_selectOnMouse = false;  // the press that follows an entry by the mouse selects
     bool m_inField = false;  // entered and not yet left
+    bool m_changed = false;  // the user changed the text since it was last shown
+    bool m_displaying = false;
+    int m_codePage = 0;  // of the bound field's table; 0: not known
     std::function<bool()> m_valid;
 };
 

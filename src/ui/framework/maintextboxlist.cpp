@@ -218,7 +218,7 @@ void MainTextBoxList::focusInEvent(QFocusEvent* event)
 
 void MainTextBoxList::keyPressEvent(QKeyEvent* event)
 {
-    if (handleDetailArrows(event))
+    if (handleReadOnlyKey(event) || handleDetailArrows(event))
         return;
     if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier) {
         pasteFromOtherRecord();
@@ -243,6 +243,8 @@ void MainTextBoxList::keyPressEvent(QKeyEvent* event)
     }
     const QString typed = event->text();
     const ushort code = typed.isEmpty() ? 0 : typed[0].unicode();
+    if (code >= 32 && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && refusedByCodePage(typed))
+        return;
     if (typed.size() == 1 && code >= 32 && code <= 122 && !m_aliasSeek.isEmpty()) {
         const int start = hasSelectedText() ? selectionStart() : cursorPosition();
         const QString sought = (text().left(start) + typed).toUpper();

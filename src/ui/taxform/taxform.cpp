@@ -296,8 +296,12 @@ void TaxForm::buildPages()
         }
         if (!b.caption.isEmpty()) {
             auto* label = new MainLabel(b.caption, body);
-            label->setWordWrap(!b.besidePrevious);
-            grid->addWidget(label, at.row, b.besidePrevious ? at.column - 1 : 0);
+            // a short caption such as "1. dítě" keeps to one line
+            label->setWordWrap(!b.besidePrevious && b.caption.size() > 24);
+            if (b.besidePrevious)
+                grid->addWidget(label, at.row, at.column - 1);
+            else  // a line's caption takes the room up to the column its box stands in
+                grid->addWidget(label, at.row, 0, 1, at.column);
         }
         QWidget* w = nullptr;
         FieldControl* field = nullptr;
@@ -374,10 +378,9 @@ void TaxForm::buildPages()
         grid->addWidget(w, at.row, at.column, 1, choice && alone ? -1 : 1);
         m_controls.insert(b.binding.toLower(), w);
         field->setLeaveHandler([this, i] { boxLeft(boxes()[i]); });
-        if (!b.enter.isEmpty()) {
-            m_enterBoxes.insert(w, int(i));
-            w->installEventFilter(this);
-        }
+        // Presets run only when the user really enters the box, as the box tells.
+        if (!b.enter.isEmpty())
+            field->setEnterHandler([this, i, field] { boxEntered(boxes()[i], field); });
         // the annual amount of a credit stands beside its boxes
         if (b.kind == tf::BoxKind::Text && b.choices.size() == 1)
             grid->addWidget(new MainLabel(b.choices[0], body), at.row, at.column + 1);
@@ -472,14 +475,11 @@ void TaxForm::buildToolbar(QWidget* bar)
 
 bool TaxForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn) {
-        const auto it = m_enterBoxes.constFind(watched);
-        if (it != m_enterBoxes.cend())
-            boxEntered(boxes()[size_t(*it)], dynamic_cast<FieldControl*>(static_cast<QWidget*>(watched)));
-    } else if (event->type() == QEvent::MouseButtonRelease && watched->objectName() == QLatin1String("imgXML")) {
+    if (event->type() == QEvent::MouseButtonRelease && watched->objectName() == QLatin1String("imgXML")) {
         filing();
         return true;
-    } else if (event->type() == QEvent::MouseButtonRelease && m_toolPictures.contains(watched)) {
+    }
+    if (event->type() == QEvent::MouseButtonRelease && m_toolPictures.contains(watched)) {
         m_settings.tools[size_t(m_toolPictures.value(watched))].run(*this);
         return true;
     }

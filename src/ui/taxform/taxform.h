@@ -126,7 +126,6 @@ private:
     MainPageFrame* m_pageFrame = nullptr;
     MainCheckBox* m_chkBlokz = nullptr;
     QHash<QString, QWidget*> m_controls;       // by binding in small letters
-    QHash<QObject*, int> m_enterBoxes;         // box -> index into boxes()
     std::vector<std::pair<QWidget*, int>> m_whileBoxes;  // boxes with a `while`
     QHash<QObject*, int> m_toolPictures;       // picture -> index into tools
     QStringList m_formAliases;
