@@ -1,13 +1,17 @@
-// The personal return on the demo firm: opening the form (target: under
-// 150 ms) and leaving the box whose line rules run the longest chain, a
-// child's month count (lines 72 to 74 after the month total; target: under 5 ms).
+// The personal return and the health-insurance overview on the demo firm:
+// opening the form (target: under 150 ms) and leaving the box whose line
+// rules run the longest chain (target: under 5 ms): the return's child's
+// month count (lines 72 to 74 after the month total), the overview's line 1
+// (lines 12 and 14); and the overview's package for the PDF reader (under 50 ms).
 #include "bench_support.h"
 #include "core/schema/veld2017.h"
 #include "ui/errorhandler.h"
 #include "ui/forms/dan/dan.h"
+#include "ui/forms/zdr/zdr.h"
 #include "ui/framework/appcontext.h"
 #include "ui/framework/maintextbox.h"
 #include "ui/msgbox.h"
+#include "ui/utility.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -75,7 +79,7 @@ void flushDeletes()
     QCoreApplication::processEvents();
 }
 
-void BM_OpenPersonalReturn(benchmark::State& state)
+void openForm(benchmark::State& state, ui::TaxForm* (*make)(QWidget*))
 {
     ensureApplication();
     Demo demo;
@@ -84,7 +88,7 @@ void BM_OpenPersonalReturn(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        QPointer<ui::TaxForm> form = ui::forms::newDanForm();
+        QPointer<ui::TaxForm> form = make(nullptr);
         const bool opened = form->startUp();
         QCoreApplication::processEvents();
         state.PauseTiming();
@@ -100,7 +104,12 @@ void BM_OpenPersonalReturn(benchmark::State& state)
     state.SetLabel("NOVAK_TRUHLAR; target < 150 ms");
     state.counters["messages"] = double(demo.boxes.calls().size());  // 0: opened without an error
 }
+
+void BM_OpenPersonalReturn(benchmark::State& state) { openForm(state, ui::forms::newDanForm); }
 BENCHMARK(BM_OpenPersonalReturn)->Unit(benchmark::kMillisecond);
+
+void BM_OpenHealthInsurance(benchmark::State& state) { openForm(state, ui::forms::newZdrForm); }
+BENCHMARK(BM_OpenHealthInsurance)->Unit(benchmark::kMillisecond);
 
 void BM_LeaveChildMonths(benchmark::State& state)
 {
@@ -136,6 +145,61 @@ void BM_LeaveChildMonths(benchmark::State& state)
     flushDeletes();
 }
 BENCHMARK(BM_LeaveChildMonths)->Unit(benchmark::kMicrosecond);
+
+void BM_LeaveHealthInsuranceIncome(benchmark::State& state)
+{
+    ensureApplication();
+    Demo demo;
+    if (!demo.ready) {
+        state.SkipWithError("makedemo failed");
+        return;
+    }
+    QPointer<ui::TaxForm> form = ui::forms::newZdrForm();
+    if (!form->startUp()) {
+        state.SkipWithError("the form refused to open");
+        delete form;
+        return;
+    }
+    form->enterPage(1);  // Strana 2a
+    auto* box = qobject_cast<ui::MainTextBox*>(form->control(QStringLiteral("ZDR1")));
+    int income = 500000;
+    for (auto _ : state) {
+        // Line 1 -> lines 12 and 14, each written to the table.
+        box->setText(QString::number(income));
+        box->commit();
+        income = income == 500000 ? 500001 : 500000;
+    }
+    state.SetLabel("ZDR1; target < 5 ms");
+    state.counters["messages"] = double(demo.boxes.calls().size());
+    form->release();
+    flushDeletes();
+}
+BENCHMARK(BM_LeaveHealthInsuranceIncome)->Unit(benchmark::kMicrosecond);
+
+void BM_HealthInsurancePackage(benchmark::State& state)
+{
+    ensureApplication();
+    Demo demo;
+    if (!demo.ready) {
+        state.SkipWithError("makedemo failed");
+        return;
+    }
+    ui::RecordingShellOpener shell;  // the reader is not started
+    ui::ServiceOverride<ui::ShellOpener> useShell(shell);
+    QPointer<ui::TaxForm> form = ui::forms::newZdrForm();
+    if (!form->startUp()) {
+        state.SkipWithError("the form refused to open");
+        delete form;
+        return;
+    }
+    for (auto _ : state)
+        ui::forms::writeZdrPackage(*form);
+    state.SetLabel("vzp.xdp; target < 50 ms");
+    state.counters["messages"] = double(demo.boxes.calls().size());
+    form->release();
+    flushDeletes();
+}
+BENCHMARK(BM_HealthInsurancePackage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "core/report/layoutfile.h"
 #include "core/report/tablerows.h"
 #include "core/schema/layouts.h"
+#include "dbf/table.h"
 #include "dbf/tableset.h"
 #include "ui/printform/printform.h"
 #include "ui/report/reportoutput.h"
@@ -59,6 +60,33 @@ void BM_PageToPdf(benchmark::State& state)
     state.SetLabel("R_TEST, one page");
 }
 BENCHMARK(BM_PageToPdf)->Unit(benchmark::kMillisecond);
+
+// The health-insurance overview's one page over its year's record.
+void BM_HealthInsurancePageToPdf(benchmark::State& state)
+{
+    ensureApplication();
+    QTemporaryDir dir;
+    dbf::TableSet set;
+    const QString path = dir.filePath(QStringLiteral("17DANZDR.DBF"));
+    {
+        auto t = dbf::Table::create(path, core::schema::tableLayout(u"17DANZDR").fields);
+        t->append({{t->fieldIndex(u"rok"), dbf::Value(2017)},
+                   {t->fieldIndex(u"d1"), dbf::Value("NOVÁK")},
+                   {t->fieldIndex(u"zdr1"), dbf::Value(812400)},
+                   {t->fieldIndex(u"zdr12"), dbf::Value(169392)},
+                   {t->fieldIndex(u"d23"), dbf::Value(true)},
+                   {t->fieldIndex(u"d36"), dbf::Value(QDate(2018, 3, 15))}});
+    }
+    set.use(path, QStringLiteral("_DANZDR"));
+    const QString layout = sourceDir() + QStringLiteral("/reportd17/R_ZDR1.vlr");
+    const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+    for (auto _ : state) {
+        const core::report::FourDigitYears years(true);
+        ui::report::writePdf(core::report::runReport(set, layout), pdf);
+    }
+    state.SetLabel("R_ZDR1, one page; target < 100 ms");
+}
+BENCHMARK(BM_HealthInsurancePageToPdf)->Unit(benchmark::kMillisecond);
 
 void BM_OpenPrintForm(benchmark::State& state)
 {

@@ -98,11 +98,40 @@ bool isWebAddress(const QUrl& url)
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
+// Whether the desktop names a program for the file's type (xdg-mime); without
+// xdg-mime the desktop's own opener is asked to try.
+bool desktopKnowsProgramForFile(const QString& path)
+{
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty())
+        return !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty();
+    const auto ask = [&](const QStringList& arguments) {
+        QProcess query;
+        query.start(xdgMime, arguments);
+        if (!query.waitForFinished(3000)) {
+            query.kill();
+            query.waitForFinished(1000);
+            return QByteArray();
+        }
+        return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0
+                   ? query.readAllStandardOutput().trimmed()
+                   : QByteArray();
+    };
+    const QByteArray type = ask({QStringLiteral("query"), QStringLiteral("filetype"), path});
+    return !type.isEmpty() &&
+           !ask({QStringLiteral("query"), QStringLiteral("default"), QString::fromLatin1(type)}).isEmpty();
+}
+
 class DesktopOpener : public ShellOpener {
 public:
-    // Asked first: without a browser the desktop's action would only write a
-    // line to the console, which the user never sees.
-    bool hasProgramFor(const QUrl& url) override { return !isWebAddress(url) || webBrowserInstalled(); }
+    // Asked first: without a program for it the desktop's action would only
+    // write a line to the console, which the user never sees.
+    bool hasProgramFor(const QUrl& url) override
+    {
+        if (url.isLocalFile())
+            return desktopKnowsProgramForFile(url.toLocalFile());
+        return !isWebAddress(url) || webBrowserInstalled();
+    }
     bool open(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };
 
@@ -197,6 +226,10 @@ QString refusedAddressText(const QString& address)
 
 QString noProgramText(const QString& address)
 {
+    if (QDir::isAbsolutePath(address.trimmed()) || address.trimmed().startsWith(QLatin1String("file:")))
+        return QStringLiteral("Soubor nelze otevřít:\r%1\rV systému není nainstalován žádný program, "
+                              "který by soubory tohoto druhu otevíral.")
+            .arg(QDir::toNativeSeparators(address.trimmed()));
     return QStringLiteral("Adresu nelze otevřít:\r%1\rV systému není nainstalován žádný webový prohlížeč "
                           "(např. firefox nebo chromium).")
         .arg(address.trimmed());
@@ -236,7 +269,12 @@ bool StartWWW(const QString& address)
         MsgBoxOK(noProgramText(address), QStringLiteral("NELZE OTEVŘÍT"));
         return false;
     }
-    return shell.open(url);
+    const bool opened = shell.open(url);
+    // A file the desktop could not hand to any program is said; the
+    // callers of web and e-mail addresses say what they need themselves.
+    if (!opened && url.isLocalFile())
+        MsgBoxOK(noProgramText(address), QStringLiteral("NELZE OTEVŘÍT"));
+    return opened;
 }
 
 bool StartEmail(const QString& address)

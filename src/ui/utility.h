@@ -27,7 +27,8 @@ int Status(const QString& path);
 class ShellOpener {
 public:
     virtual ~ShellOpener() = default;
-    // False when the system has no program for the address (no web browser).
+    // False when the system has no program for the address (no web browser,
+    // nothing for the file's type).
     virtual bool hasProgramFor(const QUrl& url) = 0;
     virtual bool open(const QUrl& url) = 0;
     static ShellOpener& standard();
@@ -69,7 +70,7 @@ bool StartWWW(const QString& address);
 bool StartEmail(const QString& address);
 // The message shown for a refused address.
 QString refusedAddressText(const QString& address);
-// The message shown when no program can open the address.
+// The message shown when no program can open the address (or the file).
 QString noProgramText(const QString& address);
 
 // What the shutdown request needs of the application object.

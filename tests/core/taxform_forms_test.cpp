@@ -8,6 +8,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace veld::core;
 using namespace veld::core::taxform;
 using veld::dbf::Value;
@@ -16,7 +18,7 @@ namespace {
 
 TEST(TaxFormForms, EveryFormLoadsAndNamesOnlyActionsItHas)
 {
-    for (const char* name : {"dan", "dpril1", "dpril2"})
+    for (const char* name : {"dan", "dpril1", "dpril2", "danpu", "zdr"})
         ASSERT_NE(registeredForm(name), nullptr) << name;
     for (const Form* f : registeredForms()) {
         SCOPED_TRACE(f->name.toStdString());
@@ -30,7 +32,8 @@ TEST(TaxFormForms, EveryFormLoadsAndNamesOnlyActionsItHas)
         }
         for (const FormPage& p : f->pages) {
             EXPECT_TRUE(p.table.startsWith('_')) << p.caption.toStdString();
-            EXPECT_TRUE(p.firstField.isEmpty() != p.focusControl.isEmpty()) << p.caption.toStdString();
+            // a page whose tab cannot be chosen is never entered
+            EXPECT_TRUE(p.off || p.firstField.isEmpty() != p.focusControl.isEmpty()) << p.caption.toStdString();
             if (!p.firstField.isEmpty()) {
                 EXPECT_TRUE(bindings.contains(p.firstField.toLower())) << p.firstField.toStdString();
             }
@@ -60,6 +63,28 @@ TEST(TaxFormForms, ColumnsOfTheTablesMayBeLeftOutButNotMisspelt)
     EXPECT_TRUE(boxes[0].besidePrevious);
     EXPECT_THROW(parseFormBoxes("page\tkind\tbindin\n1\ttext\tx\n"), veld::dbf::Error);
     EXPECT_THROW(parseFormBoxes("page\tkind\tbinding\n1\ttext\tx\tone too many\n"), veld::dbf::Error);
+}
+
+TEST(TaxFormForms, BoxesFollowTheirFieldAndPagesMayBeOff)
+{
+    const auto boxes = parseFormBoxes("page\tkind\tbinding\tleast\tmost\twhile\tchange\n"
+                                      "1\ttext\tx\t0\t12\td16\t\n1\tcheck\ty\t\t\t!d16\tk,l\n1\ttext\tz\t\t\tnever\t\n");
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0].least, veld::dbf::Decimal(0));
+    EXPECT_EQ(boxes[1].change, (QStringList{"k", "l"}));
+    EXPECT_EQ(whileField(boxes[1].enabledWhile), "d16");
+    EXPECT_EQ(whileField(boxes[2].enabledWhile), "");
+    for (const auto& [b, set, usable] : {std::tuple{0, true, true}, std::tuple{0, false, false}, std::tuple{1, true, false},
+                                         std::tuple{1, false, true}, std::tuple{2, true, false}})
+        EXPECT_EQ(usableWhile(boxes[size_t(b)].enabledWhile, set), usable) << b << set;
+    EXPECT_TRUE(usableWhile(QString(), false));
+    const auto pages = parseFormPages("caption\ttable\tfirst\toff\nA\t_x\tx\t\nB\t_x\t\t1\n");
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_FALSE(pages[0].off);
+    EXPECT_TRUE(pages[1].off);
+    Form f;
+    f.boxes = boxes;
+    EXPECT_EQ(f.unknownCalls(), (QStringList{"strana 1, y: k", "strana 1, y: l"}));
 }
 
 // One guard for all: every action of every form, run as the frame runs it on

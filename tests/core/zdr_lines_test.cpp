@@ -1,4 +1,6 @@
 // Line computations of the health-insurance overview, values worked out by hand.
+#include "core/zdr/fills.h"
+#include "core/zdr/form.h"
 #include "core/zdr/lines.h"
 
 #include "insurance_fixture.h"
@@ -82,12 +84,9 @@ const LineCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ZdrLines, ::testing::ValuesIn(kCases));
 
-TEST(ZdrLines, NothingIsWrittenWhileLocked)
+TEST(ZdrLines, JournalSumsStayOnALockedRecord)
 {
-    const Fields inputs{{"ZDR1", 500000}, {"ZDR4", 12}, {"ZDR5", 12}, {"ZDR6", 12}, {"ZDR12a", 200000},
-                        {"ZDR41", 100}, {"MINZAKLAD", 1}};
-    fixture::expectNothingWrittenLocked(Table, methodsAndKinds(), inputs);
-    MemoryRecord r = yearRecord(Table, inputs);
+    MemoryRecord r = yearRecord(Table, {{"ZDR1", 7}});
     r.set(u"BLOKZ", true);
     const int before = r.writes();
     prijvyd(r, veld::core::JournalTotals{Decimal(100), Decimal(50)});
@@ -105,12 +104,37 @@ TEST(ZdrLines, JournalSumsRoundUpOrStayWithoutEntries)
     EXPECT_EQ(r.number(u"ZDR2"), Decimal(300001));
 }
 
-TEST(ZdrLines, MonthsFromNoneToTwelve)
+TEST(ZdrLines, MonthBoxesTakeNoneToTwelve)
 {
-    EXPECT_FALSE(monthsAccepted(Decimal(-1)));
-    EXPECT_TRUE(monthsAccepted(Decimal(0)));
-    EXPECT_TRUE(monthsAccepted(Decimal(12)));
-    EXPECT_FALSE(monthsAccepted(Decimal(13)));
+    int seen = 0;
+    for (const auto& b : veld::core::zdr::form().boxes) {
+        if (!QStringList{"ZDR4", "ZDR5", "ZDR6"}.contains(b.binding))
+            continue;
+        ++seen;
+        ASSERT_TRUE(b.least && b.most) << b.binding.toStdString();
+        EXPECT_EQ(*b.least, Decimal(0));
+        EXPECT_EQ(*b.most, Decimal(12));
+    }
+    EXPECT_EQ(seen, 3);
+}
+
+TEST(ZdrFills, PageOneTakesTheFirmCutToItsFields)
+{
+    MemoryRecord r;
+    r.set(u"SYS.NAZEV1", Value(QStringLiteral("Novák a synové, truhlářství a výroba nábytku")));
+    r.set(u"SYS.ULICE", Value(QStringLiteral("Palackého 1254/18")));
+    r.set(u"SYS.MESTO", Value(QStringLiteral("Kolín")));
+    r.set(u"SYS.PSC", Value(QStringLiteral("280 02")));
+    r.set(u"SYS.TELEFON", Value(QStringLiteral("321 723 456")));
+    r.set(u"SYS.EMAIL", Value(QStringLiteral("novak@example.cz")));
+    fillPage1(r, QDate(2018, 3, 15));
+    EXPECT_EQ(r.text(u"D1"), QStringLiteral("Novák a synové, truhlářství a "));  // 30 characters
+    EXPECT_EQ(r.text(u"D3"), QStringLiteral("28002"));
+    EXPECT_EQ(r.text(u"D2a"), QStringLiteral("Kolín"));
+    EXPECT_EQ(r.get(u"D36"), Value(QDate(2018, 3, 15)));
+    r.set(u"SYS.PSC", Value(28002));
+    fillPage1(r, QDate(2018, 3, 15));
+    EXPECT_EQ(r.text(u"D3"), QStringLiteral("28002"));
 }
 
 TEST(ZdrLines, EveryMethodByItsName)

@@ -182,20 +182,7 @@ TEST_F(Dpril1Form, MoreThanTwelveMonthsKeepTheFocus)
     open();
     form->enterPage(3);
     QApplication::processEvents();
-    MainTextBox* months = box("C5");
-    MainTextBox* other = box("C4");
-    ASSERT_NE(months, nullptr);
-    form->activateWindow();
-    for (const auto& [text, refused] : {std::pair{"13", true}, std::pair{"12", false}, std::pair{"-3", false}}) {
-        months->setFocus(Qt::OtherFocusReason);
-        QApplication::processEvents();
-        ASSERT_TRUE(months->hasFocus());
-        months->selectAll();
-        QTest::keyClicks(months, QString::fromLatin1(text));
-        other->setFocus(Qt::OtherFocusReason);
-        QApplication::processEvents();
-        EXPECT_EQ(months->hasFocus(), refused) << text;
-    }
+    expectFocusKept(box("C5"), box("C4"), {{"13", true}, {"12", false}, {"-3", false}});
     EXPECT_EQ(amount("C5"), Decimal(-3));
 }
 

@@ -6,6 +6,7 @@
 
 #include "ui/filing/savexml.h"
 #include "ui/framework/mainchoice.h"
+#include "ui/utility.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -24,6 +25,7 @@ struct BuiltForm {
     const char* listBarItem;     // the start screen's item
     const char* boxWithEntry;    // a box of the first page with an instruction entry
     const char* filingFile;      // the "XML" button's proposed name; null without the button
+    const char* pdfPackage = nullptr;  // the file "PDF formulář" writes into reportd17; null without the button
 };
 
 const std::vector<BuiltForm>& builtForms()
@@ -32,6 +34,7 @@ const std::vector<BuiltForm>& builtForms()
         {"dan", "DAN", "Daň z příjmu fyzických osob", "Daň z příjmu", "d2", "DANFO.xml"},
         {"dpril1", "DPRIL1", "Daň z příjmu fyzických osob - příloha č.1", "Příloha č.1", "d101", nullptr},
         {"dpril2", "DPRIL2", "Daň z příjmu fyzických osob - příloha č.2", "Příloha č.2", "D205", nullptr},
+        {"zdr", "ZDR", "Zdravotní pojištění podnikatele", "Zdravotní", "D1", nullptr, "vzp.xdp"},
     };
     return forms;
 }
@@ -48,6 +51,11 @@ void openThrough(Route route, const BuiltForm& f)
     }
     CoolButton* item = listBarItem(text(f.listBarItem));
     ASSERT_NE(item, nullptr) << f.listBarItem;
+    // An item of a closed folder is reached through the folder's header.
+    ListBarFolder* folder = item->folder();
+    ASSERT_NE(folder, nullptr);
+    if (folder->folderindex != StartForm::instance()->listBar()->activefolderindex)
+        userClick(folder->folderheader);
     userClick(item, item->lblCaption->geometry().center());
 }
 
@@ -139,6 +147,21 @@ void filing(MainForm* form, const BuiltForm& f, const QString& folder)
     EXPECT_GT(QFileInfo(path).size(), 0) << "no filing file written";
 }
 
+// "PDF formulář": the package in reportd17, handed to the desktop once.
+void pdfForm(MainForm* form, const BuiltForm& f, const QString& programFolder)
+{
+    EXPECT_EQ(form->findChild<QPushButton*>(QStringLiteral("btnPdfForm")) != nullptr, f.pdfPackage != nullptr);
+    if (!f.pdfPackage)
+        return;
+    RecordingShellOpener shell;
+    ServiceOverride<ShellOpener> useShell(shell);
+    pressButton(form, "btnPdfForm");
+    const QString path = QDir(programFolder).filePath(QStringLiteral("reportd17/") + text(f.pdfPackage));
+    EXPECT_GT(QFileInfo(path).size(), 0) << "no package written";
+    ASSERT_EQ(shell.opened().size(), 1);
+    EXPECT_EQ(shell.opened()[0], QUrl::fromLocalFile(QFileInfo(path).canonicalFilePath()));
+}
+
 void lock(MainForm* form, const BuiltForm& f)
 {
     auto* tax = qobject_cast<TaxForm*>(form);
@@ -190,6 +213,7 @@ TEST(ProgramEndToEnd, EveryBuiltFormThroughMenuAndListBarWithEveryToolbarButton)
                 printPreview(form);
                 instructionViewer(form, f, open);
                 filing(form, f, out.path());
+                pdfForm(form, f, app.programFolder());
                 lock(form, f);
                 EXPECT_EQ(app.nFormInstanceCount(), 1);
 

@@ -12,7 +12,9 @@
 #include "ui/shell/mainwindow.h"
 #include "ui/taxform/taxform.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QTest>
 #include <QPointer>
 #include <array>
 #include <initializer_list>
@@ -67,6 +69,25 @@ struct TaxFormTest : ::testing::Test {
         return dbf::Table::open(data + "/" + table + ".DBF")->value(1, QString::fromLatin1(field));
     }
     MainTextBox* box(const char* binding) { return qobject_cast<MainTextBox*>(form->control(binding)); }
+    // Types each text into the box and moves the focus to `other`: a refused
+    // value keeps the focus in the box.
+    void expectFocusKept(MainTextBox* months, MainTextBox* other,
+                         std::initializer_list<std::pair<const char*, bool>> textsRefused)
+    {
+        ASSERT_NE(months, nullptr);
+        ASSERT_NE(other, nullptr);
+        form->activateWindow();
+        for (const auto& [text, refused] : textsRefused) {
+            months->setFocus(Qt::OtherFocusReason);
+            QApplication::processEvents();
+            ASSERT_TRUE(months->hasFocus());
+            months->selectAll();
+            QTest::keyClicks(months, QString::fromLatin1(text));
+            other->setFocus(Qt::OtherFocusReason);
+            QApplication::processEvents();
+            EXPECT_EQ(months->hasFocus(), refused) << text;
+        }
+    }
     void type(const char* binding, const QString& text)
     {
         MainTextBox* b = box(binding);

@@ -91,7 +91,7 @@ std::vector<FormBox> parseFormBoxes(const QString& tsv, const QString& tableName
 {
     Rows row(tsv, tableName,
              {"page", "kind", "binding", "caption", "mask", "max", "leave", "enter", "countdown", "choices",
-              "control", "col", "most"});
+              "control", "col", "least", "most", "while", "change"});
     std::vector<FormBox> boxes;
     while (row.next()) {
         FormBox b;
@@ -111,14 +111,18 @@ std::vector<FormBox> parseFormBoxes(const QString& tsv, const QString& tableName
         b.leave = listOf(row["leave"], QLatin1Char(','));
         b.enter = row["enter"];
         b.countdown = row["countdown"] == QLatin1String("1");
-        b.choices = listOf(row["choices"], QLatin1Char(';'));
+        b.choices = listOf(row["choices"].replace(QLatin1String("\\n"), QLatin1String("\n")), QLatin1Char(';'));
         b.control = row["control"];
         b.column = row.number("col", 1);
-        if (const QString most = row["most"]; !most.isEmpty()) {
-            b.most = dbf::Decimal::parse(most.toStdString());
-            if (!b.most)
-                row.fail(QStringLiteral("most „%1“").arg(most));
+        for (const auto& [column, bound] : {std::pair{"least", &b.least}, std::pair{"most", &b.most}}) {
+            if (const QString limit = row[column]; !limit.isEmpty()) {
+                *bound = dbf::Decimal::parse(limit.toStdString());
+                if (!*bound)
+                    row.fail(QStringLiteral("%1 „%2“").arg(QLatin1String(column), limit));
+            }
         }
+        b.enabledWhile = row["while"].trimmed();
+        b.change = listOf(row["change"], QLatin1Char(','));
         if (b.kind != BoxKind::Heading && b.binding.isEmpty())
             row.fail(QStringLiteral("pole bez vazby"));
         boxes.push_back(std::move(b));
@@ -128,15 +132,31 @@ std::vector<FormBox> parseFormBoxes(const QString& tsv, const QString& tableName
 
 std::vector<FormPage> parseFormPages(const QString& tsv, const QString& tableName)
 {
-    Rows row(tsv, tableName, {"caption", "table", "first", "focus", "fill"});
+    Rows row(tsv, tableName, {"caption", "table", "first", "focus", "fill", "off"});
     std::vector<FormPage> pages;
     while (row.next()) {
-        FormPage p{row["caption"], row["table"], row["first"], row["focus"], row["fill"]};
+        FormPage p{row["caption"], row["table"], row["first"], row["focus"], row["fill"], row["off"] == QLatin1String("1")};
         if (p.caption.isEmpty() || p.table.isEmpty())
             row.fail(QStringLiteral("stránka bez titulku nebo tabulky"));
         pages.push_back(std::move(p));
     }
     return pages;
+}
+
+QString whileField(const QString& enabledWhile)
+{
+    if (enabledWhile == QLatin1String("never"))
+        return {};
+    return enabledWhile.startsWith(QLatin1Char('!')) ? enabledWhile.mid(1) : enabledWhile;
+}
+
+bool usableWhile(const QString& enabledWhile, bool set)
+{
+    if (enabledWhile.isEmpty())
+        return true;
+    if (enabledWhile == QLatin1String("never"))
+        return false;
+    return enabledWhile.startsWith(QLatin1Char('!')) ? !set : set;
 }
 
 QString resourceText(const QString& path)

@@ -20,11 +20,16 @@
 //   control   the control's name where it is not made from the binding
 //   col       the grid column the box or column head stands in (1 is the first
 //             after the row captions); empty: the column after the one before
-//   most      the largest number the box takes; more is refused and the
-//             focus stays
+//   least, most the smallest and the largest number the box takes; anything
+//             outside is refused and the focus stays
+//   while     the logical field (as bound) the box may be used only while it
+//             is true, "!field" while it is false, "never" never; its value
+//             stays when that field changes
+//   change    actions run when the user picks an option or clicks a check box
 // Page table columns: caption, table (the page table's alias), first (the
 // binding that gets the focus on entry), focus (or a control's name), fill
-// (the action run on entry while the record is unlocked).
+// (the action run on entry while the record is unlocked), off (1: the page's
+// tab cannot be chosen).
 
 #include "dbf/decimal.h"
 
@@ -51,8 +56,17 @@ struct FormBox {
     QStringList choices;
     QString control;
     int column = 0;  // 0: after the box before
+    std::optional<dbf::Decimal> least;
     std::optional<dbf::Decimal> most;
+    QString enabledWhile;
+    QStringList change;
 };
+
+// Whether a box with that `while` may be used while the record gives its field
+// `set` (for "never" the answer is always false).
+bool usableWhile(const QString& enabledWhile, bool set);
+// The field a `while` names, without its "!"; empty for none or "never".
+QString whileField(const QString& enabledWhile);
 
 struct FormPage {
     QString caption;
@@ -60,6 +74,7 @@ struct FormPage {
     QString firstField;
     QString focusControl;
     QString fill;
+    bool off = false;
 };
 
 // Throw Error(Syntax) naming the table and the line of a row they cannot read.

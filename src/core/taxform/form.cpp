@@ -13,6 +13,8 @@ QStringList Form::unknownCalls() const
         const QString where = QStringLiteral("strana %1, %2").arg(b.page).arg(b.binding);
         for (const QString& call : b.leave)
             check(where, call);
+        for (const QString& call : b.change)
+            check(where, call);
         check(where, b.enter);
     }
     for (const FormPage& p : pages)

@@ -27,8 +27,6 @@ void baseFromProfit(RecordAccess& r, const Decimal& profit)
 
 }  // namespace
 
-bool locked(const RecordAccess& r) { return insurance::locked(r); }
-
 void prijvyd(RecordAccess& r, const std::optional<JournalTotals>& totals)
 {
     insurance::putJournal(r, totals, "ZDR1", "ZDR2");
@@ -36,7 +34,6 @@ void prijvyd(RecordAccess& r, const std::optional<JournalTotals>& totals)
 
 void zd12(RecordAccess& r)
 {
-    if (locked(r)) return;
     const Decimal profit = a(r, "ZDR1") - a(r, "ZDR2");
     put(r, "ZDR12a", profit);
     baseFromProfit(r, profit);
@@ -44,13 +41,11 @@ void zd12(RecordAccess& r)
 
 void zd12a(RecordAccess& r)
 {
-    if (locked(r)) return;
     baseFromProfit(r, a(r, "ZDR12a"));
 }
 
 void zd9(RecordAccess& r)
 {
-    if (locked(r)) return;
     const Decimal minimum = a(r, "ZDR6") * Decimal(MinMonthlyBase);
     put(r, "ZDR9", minimum);
     if (a(r, "ZDR12") < minimum)
@@ -59,7 +54,6 @@ void zd9(RecordAccess& r)
 
 void zd16(RecordAccess& r)
 {
-    if (locked(r)) return;
     const Decimal months = a(r, "ZDR4");
     put(r, "ZDR16", months.isZero() ? Decimal()
                                     : ceilQuotient(Rate * a(r, "ZDR12") * a(r, "ZDR5"), months));
@@ -67,13 +61,11 @@ void zd16(RecordAccess& r)
 
 void zd43(RecordAccess& r)
 {
-    if (locked(r)) return;
     put(r, "ZDR43", a(r, "ZDR41") - a(r, "ZDR16"));
 }
 
 void zd51(RecordAccess& r)
 {
-    if (locked(r)) return;
     const Decimal months = a(r, "ZDR4");
     if (months.isZero())
         return;
@@ -101,11 +93,8 @@ void zd51(RecordAccess& r)
     }
 }
 
-bool monthsAccepted(const Decimal& months) { return months >= Decimal(0) && months <= Decimal(MaxMonths); }
-
 void pickKind(RecordAccess& r, int kind)
 {
-    if (locked(r)) return;
     put(r, "MINZAKLAD", Decimal(kind));
     zd51(r);
 }

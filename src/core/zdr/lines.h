@@ -1,8 +1,8 @@
 #pragma once
 // The line methods of the health-insurance overview (17DANZDR): each
-// recomputes its lines in the year's record and stores them at once; none
-// runs while the record is locked (BLOKZ). The base and rate are those of
-// 2017, the minimum advance that of 2018.
+// recomputes its lines in the year's record and stores them at once. The
+// form's dispatcher keeps them from running while the record is locked. The
+// base and rate are those of 2017, the minimum advance that of 2018.
 
 #include "core/journal/journaltotals.h"
 #include "core/recordaccess.h"
@@ -15,12 +15,9 @@ namespace veld::core::zdr {
 
 inline constexpr int MinMonthlyBase = 14116;      // half the average wage 28 232
 inline constexpr int MinAdvance2018 = 2024;       // 13.5 % of 14 990, rounded up
-inline constexpr int MaxMonths = 12;
 
 // The kinds of advance of MINZAKLAD.
 enum Kind { NoKind = 0, MinimumBase = 1, NoMinimumBase = 2, Employed = 3 };
-
-bool locked(const RecordAccess& r);
 
 // ZDR1, ZDR2: the journal's income and expenses in whole crowns rounded up;
 // nothing when the journal has no entry of the year.
@@ -32,10 +29,6 @@ void zd9(RecordAccess& r);    // 9 = 14116 x line 6; raises 14 to it
 void zd16(RecordAccess& r);   // 16 = 13.5 % of (14 x 5 / 4), rounded up
 void zd43(RecordAccess& r);   // 43 = 41 - 16
 void zd51(RecordAccess& r);   // 51, 51a and the kind of advance; nothing while line 4 is 0
-
-// Lines 4, 5 and 6 take months 0 to 12; the box refuses any other value and
-// keeps the focus. Line 6 runs zd9 only for a value it takes.
-bool monthsAccepted(const dbf::Decimal& months);
 
 // The user picks a kind of advance: it is stored and, while line 4 is not 0,
 // zd51 runs with it.

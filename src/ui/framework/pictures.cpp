@@ -160,6 +160,14 @@ void xmlSign(QPainter& p)
     letters(p, QRect(2, 7, 28, 18), 10, QStringLiteral("XML"));
 }
 
+void pdfSign(QPainter& p)
+{
+    p.setPen(QPen(QColor(170, 30, 30), 1.5));
+    p.setBrush(QColor(250, 236, 236));
+    p.drawRoundedRect(2, 7, 28, 18, 3, 3);
+    letters(p, QRect(2, 7, 28, 18), 10, QStringLiteral("PDF"));
+}
+
 void wrench(QPainter& p)
 {
     p.setPen(QPen(QColor(90, 90, 100), 5, Qt::SolidLine, Qt::RoundCap));
@@ -248,6 +256,7 @@ const QHash<QString, Draw>& drawings()
         {"kalkulacka1.bmp", [](QPainter& p) { calculator(p); }},
         {"pouceni.bmp", [](QPainter& p) { instructionsBook(p); }},
         {"xml.bmp", [](QPainter& p) { xmlSign(p); }},
+        {"pdf.bmp", [](QPainter& p) { pdfSign(p); }},
         {"servis.bmp", [](QPainter& p) { wrench(p); }},
         {"reclast.bmp", [](QPainter& p) { arrow(p, true, 8); bar(p, 22); }},
         {"kalendar.bmp", [](QPainter& p) {

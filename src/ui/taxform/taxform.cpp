@@ -27,6 +27,7 @@
 #include "ui/utility.h"
 
 #include <QAbstractSpinBox>
+#include <QBoxLayout>
 #include <QApplication>
 #include <QDir>
 #include <QGridLayout>
@@ -315,11 +316,12 @@ void TaxForm::buildPages()
                 t->setMaxLengthLimit(b.maxLength);
             t->setPocetZnaku(b.countdown);
             t->bind(b.binding);
-            if (b.most)
-                t->setValid([t, most = *b.most] {
-                    // More than the box takes is refused; the focus stays.
+            if (b.most || b.least)
+                t->setValid([t, least = b.least, most = b.most] {
+                    // A number outside what the box takes is refused; the focus stays.
                     const Value v = t->value();
-                    if (v.type() != dbf::ValueType::Number || v.number() <= most)
+                    if (v.type() != dbf::ValueType::Number ||
+                        ((!most || v.number() <= *most) && (!least || v.number() >= *least)))
                         return true;
                     CINK();
                     showStatus(QStringLiteral("Neplatný vstup"));
@@ -333,14 +335,24 @@ void TaxForm::buildPages()
             auto* c = new MainCheckBox(body);
             c->setText(b.choices.value(0));
             c->bind(b.binding);
+            // After the box has written its field.
+            connect(c, &QCheckBox::clicked, this, [this, i] { boxChanged(boxes()[i]); });
             w = c;
             field = c;
             break;
         }
         case tf::BoxKind::Option: {
             auto* o = new MainOptionGroup(body, int(b.choices.size()));
-            for (int k = 0; k < b.choices.size(); ++k)
+            bool twoLines = false;
+            for (int k = 0; k < b.choices.size(); ++k) {
                 o->button(k)->setText(b.choices[k]);
+                twoLines = twoLines || b.choices[k].contains(QLatin1Char('\n'));
+            }
+            // Options whose captions run over two lines stand one under another.
+            if (auto* box = qobject_cast<QBoxLayout*>(o->layout()); box && twoLines)
+                box->setDirection(QBoxLayout::TopToBottom);
+            if (!b.change.isEmpty())
+                connect(o, &MainOptionGroup::interactiveChange, this, [this, i] { boxChanged(boxes()[i]); });
             o->bind(b.binding);
             w = o;
             field = o;
@@ -357,7 +369,13 @@ void TaxForm::buildPages()
         }
         }
         w->setObjectName(controlName(b));
-        grid->addWidget(w, at.row, at.column);
+        if (!b.enabledWhile.isEmpty())
+            m_whileBoxes.emplace_back(w, int(i));
+        // A check box or option group with nothing beside it takes the rest of
+        // its row, so its long text leaves the boxes of its column their width.
+        const bool alone = i + 1 >= boxes().size() || !boxes()[i + 1].besidePrevious || boxes()[i + 1].page != b.page;
+        const bool choice = b.kind == tf::BoxKind::Check || b.kind == tf::BoxKind::Option;
+        grid->addWidget(w, at.row, at.column, 1, choice && alone ? -1 : 1);
         m_controls.insert(b.binding.toLower(), w);
         field->setLeaveHandler([this, i] { boxLeft(boxes()[i]); });
         // Presets run only when the user really enters the box, as the box tells.
@@ -372,6 +390,21 @@ void TaxForm::buildPages()
         // the boxes keep their own width; the captions and the right margin share the rest
         grid->setColumnStretch(0, 1);
         grid->setColumnStretch(std::max(grid->columnCount(), 12), 1);
+    }
+    for (int p = 0; p < pageCount; ++p)
+        if (pages()[size_t(p)].off)
+            m_pageFrame->setPageEnabled(p, false);
+    // The page buttons lead to the neighbouring pages that can be chosen.
+    for (int p = 0; p < pageCount; ++p) {
+        MainPage* page = m_pageFrame->page(p);
+        bool before = false, after = false;
+        for (int q = 0; q < pageCount; ++q)
+            if (!pages()[size_t(q)].off)
+                (q < p ? before : after) |= q != p;
+        if (auto* prev = page->findChild<MainButton*>(QStringLiteral("btnPredchozi")))
+            prev->setEnabled(before);
+        if (auto* next = page->findChild<MainButton*>(QStringLiteral("btnDalsi")))
+            next->setEnabled(after);
     }
     connect(m_pageFrame, &MainPageFrame::pageEntered, this, [this](int index) { pageEntered(index); });
 }
@@ -421,6 +454,22 @@ void TaxForm::buildToolbar(QWidget* bar)
         row->addWidget(img);
         row->addWidget(xml);
     }
+    for (size_t t = 0; t < m_settings.tools.size(); ++t) {
+        const ToolButton& tool = m_settings.tools[t];
+        auto* button = new MainButton(bar);
+        button->setObjectName(tool.name);
+        button->look(tool.caption, QString(), tool.tip);
+        button->setClick([this, t] { m_settings.tools[t].run(*this); });
+        if (!tool.picture.isEmpty()) {
+            auto* img = new MainLabel(QString(), bar);
+            img->setObjectName(tool.pictureName);
+            img->setPixmap(buttonPicture(tool.picture).pixmap(24, 24));
+            img->installEventFilter(this);
+            m_toolPictures.insert(img, int(t));
+            row->addWidget(img);
+        }
+        row->addWidget(button);
+    }
     row->addStretch(1);
 }
 
@@ -428,6 +477,10 @@ bool TaxForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonRelease && watched->objectName() == QLatin1String("imgXML")) {
         filing();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && m_toolPictures.contains(watched)) {
+        m_settings.tools[size_t(m_toolPictures.value(watched))].run(*this);
         return true;
     }
     return MainFormModal::eventFilter(watched, event);
@@ -503,6 +556,25 @@ void TaxForm::setAllProp(QWidget* container)
             });
         }
     }
+    applyEnabling();
+}
+
+void TaxForm::applyEnabling()
+{
+    const bool locked = formReadOnly();
+    for (const auto& [w, i] : m_whileBoxes) {
+        const tf::FormBox& b = boxes()[size_t(i)];
+        bool set = false;
+        if (const QString field = tf::whileField(b.enabledWhile); !field.isEmpty())
+            guard(*this, ErrorContext(name() + QStringLiteral(".setallprop")), [&] {
+                core::TableSetRecord r(tables(), pages().at(size_t(b.page - 1)).table);
+                set = r.flag(field);
+            });
+        const bool usable = tf::usableWhile(b.enabledWhile, set);
+        // Under the lock check boxes and options are disabled anyway.
+        const bool choice = b.kind == tf::BoxKind::Check || b.kind == tf::BoxKind::Option;
+        w->setEnabled(usable && !(choice && locked));
+    }
 }
 
 void TaxForm::setLock(bool locked)
@@ -570,6 +642,16 @@ void TaxForm::boxLeft(const tf::FormBox& box)
     redraw();
 }
 
+void TaxForm::boxChanged(const tf::FormBox& box)
+{
+    const QString alias = pages().at(size_t(box.page - 1)).table;
+    for (const QString& call : box.change)
+        runAction(call, alias, box.binding, call);
+    if (!box.change.isEmpty())
+        redraw();
+    applyEnabling();
+}
+
 void TaxForm::boxEntered(const tf::FormBox& box, FieldControl* control)
 {
     runAction(box.enter, pages().at(size_t(box.page - 1)).table, box.binding, box.enter);
@@ -615,6 +697,7 @@ void TaxForm::redraw()
     for (auto* w : page->findChildren<QWidget*>())
         if (auto* field = dynamic_cast<FieldControl*>(w))
             field->refresh();
+    applyEnabling();
 }
 
 // ---- toolbar

@@ -35,6 +35,17 @@ struct SideTable {
     bool journal = false;   // left unopened when ROVAK started the program
 };
 
+// A button of the form's own on the toolbar, with its picture beside it, whose
+// click does the same; both stay usable while the record is locked.
+struct ToolButton {
+    QString name;         // "btnPdfForm"
+    QString caption;
+    QString tip;          // the tool tip and the status-bar text
+    QString picture;      // file of the picture beside it: "pdf.bmp"
+    QString pictureName;  // "Image1"
+    std::function<void(class TaxForm&)> run;
+};
+
 struct TaxFormSettings {
     QString name;             // window name: "DAN"
     QString caption;
@@ -45,6 +56,7 @@ struct TaxFormSettings {
     bool filing = false;      // the "XML" and "EPO" buttons
     const core::taxform::Form* form = nullptr;  // its field and page tables and their actions
     std::function<void(class TaxForm&)> writeFiling;  // the "XML" button
+    std::vector<ToolButton> tools;  // after the frame's own buttons
 };
 
 // "_" and the table name without "17", in small letters: 17D_PRIL2 -> _d_pril2.
@@ -95,6 +107,10 @@ private:
     void focusPageField(int index);
     void boxLeft(const core::taxform::FormBox& box);
     void boxEntered(const core::taxform::FormBox& box, FieldControl* control);
+    // The user picked an option or clicked a check box.
+    void boxChanged(const core::taxform::FormBox& box);
+    // Boxes usable only while a field is set follow that field.
+    void applyEnabling();
     // Runs one action of the form on the page table's record; false when the
     // lock (or the start by the accounting application) held it back.
     bool runAction(const QString& call, const QString& pageAlias, const QString& binding, const QString& where);
@@ -110,6 +126,8 @@ private:
     MainPageFrame* m_pageFrame = nullptr;
     MainCheckBox* m_chkBlokz = nullptr;
     QHash<QString, QWidget*> m_controls;       // by binding in small letters
+    std::vector<std::pair<QWidget*, int>> m_whileBoxes;  // boxes with a `while`
+    QHash<QObject*, int> m_toolPictures;       // picture -> index into tools
     QStringList m_formAliases;
     QMetaObject::Connection m_focusWatch;
 };

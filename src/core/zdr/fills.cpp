@@ -1,0 +1,63 @@
+#include "fills.h"
+
+#include "lines.h"
+#include "core/schema/layouts.h"
+
+namespace veld::core::zdr {
+
+using dbf::Value;
+
+namespace {
+
+const char Table[] = "17DANZDR";
+
+void putText(RecordAccess& r, const char* field, const QString& value)
+{
+    const QString name = QString::fromLatin1(field);
+    const auto& layout = schema::tableLayout(QString::fromLatin1(Table));
+    const int i = layout.fieldIndex(name);
+    r.set(name, Value(i >= 0 ? value.left(layout.fields[i].width) : value));
+}
+
+// The firm's postcode as five digits, whether it is kept as a number or as
+// text written "530 02".
+QString postcode(const RecordAccess& r)
+{
+    const Value v = r.get(u"SYS.PSC");
+    if (v.type() == dbf::ValueType::Number)
+        return QString::fromStdString(v.number().toString(0)).rightJustified(5, QLatin1Char('0'));
+    QString digits;
+    for (const QChar c : r.text(u"SYS.PSC"))
+        if (c.isDigit())
+            digits += c;
+    return digits;
+}
+
+}  // namespace
+
+void fillPage1(RecordAccess& r, QDate today)
+{
+    putText(r, "D1", r.text(u"SYS.NAZEV1"));
+    putText(r, "D2", r.text(u"SYS.ULICE"));
+    putText(r, "D2a", r.text(u"SYS.MESTO"));
+    putText(r, "D3", postcode(r));
+    putText(r, "D4", r.text(u"SYS.TELEFON"));
+    putText(r, "EMAIL", r.text(u"SYS.EMAIL"));
+    r.set(u"D36", Value(today));
+}
+
+void fillPage2(RecordAccess& r, const std::optional<JournalTotals>& totals)
+{
+    prijvyd(r, totals);
+    zd12(r);
+    zd12a(r);
+}
+
+void fillPage3(RecordAccess& r)
+{
+    zd16(r);
+    zd43(r);
+    zd51(r);
+}
+
+}  // namespace veld::core::zdr

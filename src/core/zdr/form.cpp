@@ -1,0 +1,49 @@
+#include "form.h"
+
+#include "fills.h"
+#include "lines.h"
+
+#include "dbf/error.h"
+
+static void initZdrResource() { Q_INIT_RESOURCE(zdr); }
+
+namespace veld::core::zdr {
+
+namespace {
+
+using taxform::Messages;
+using taxform::RuleContext;
+
+taxform::Actions actions()
+{
+    taxform::Actions a;
+    for (auto it = lineMethods().cbegin(); it != lineMethods().cend(); ++it)
+        a.add(it.key(), it.value());
+    // The option group has stored the kind the user picked.
+    a.add(QStringLiteral("kind"), [](RuleContext& c, const QString&) {
+        pickKind(c.record, int(c.record.number(u"MINZAKLAD").toInt64()));
+        return Messages{};
+    });
+    a.add(QStringLiteral("fill_1"), [](RuleContext& c, const QString&) {
+        fillPage1(c.record, c.today);
+        return Messages{};
+    });
+    a.add(QStringLiteral("fill_2"), [](RuleContext& c, const QString&) {
+        if (!c.tables)
+            throw dbf::Error(dbf::ErrorKind::NoSuchAlias, QStringLiteral("Formulář nemá otevřené tabulky deníku."));
+        fillPage2(c.record, journalTotals(*c.tables, c.year));
+        return Messages{};
+    }, taxform::ActionOptions::journalFill(QStringLiteral("Probíhá výpočet, čekejte...")));
+    a.add(QStringLiteral("fill_3"), fillPage3);
+    return a;
+}
+
+}  // namespace
+
+const taxform::Form& form()
+{
+    static const taxform::Form f = taxform::loadForm(QStringLiteral("zdr"), actions(), initZdrResource);
+    return f;
+}
+
+}  // namespace veld::core::zdr
