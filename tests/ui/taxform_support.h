@@ -82,10 +82,13 @@ struct TaxFormTest : ::testing::Test {
             QApplication::processEvents();
             ASSERT_TRUE(months->hasFocus());
             months->selectAll();
+            const dbf::Value before = form->readBoundFresh(months->controlSource());
             QTest::keyClicks(months, QString::fromLatin1(text));
             other->setFocus(Qt::OtherFocusReason);
             QApplication::processEvents();
             EXPECT_EQ(months->hasFocus(), refused) << text;
+            if (refused)  // a refused value never reaches the record
+                EXPECT_EQ(form->readBoundFresh(months->controlSource()), before) << text;
         }
     }
     void type(const char* binding, const QString& text)

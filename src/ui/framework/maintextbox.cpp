@@ -280,7 +280,7 @@ void MainTextBox::focusOutEvent(QFocusEvent* event)
         }
     }
     if (m_valid) {
-        writeValue();
+        // The check comes before the write: a refused value never reaches the record.
         bool ok = true;
         guarded(this, objectName() + QStringLiteral(".Valid"), [&] { ok = m_valid(); });
         if (!ok) {
