@@ -24,7 +24,9 @@
 //             focus stays
 // Page table columns: caption, table (the page table's alias), first (the
 // binding that gets the focus on entry), focus (or a control's name), fill
-// (the action run on entry while the record is unlocked).
+// (the action run on entry while the record is unlocked), when ("TYP=2,3":
+// the page can be chosen only while the page table's field holds one of the
+// numbers; empty: always).
 
 #include "dbf/decimal.h"
 
@@ -60,6 +62,8 @@ struct FormPage {
     QString firstField;
     QString focusControl;
     QString fill;
+    QString whenField;
+    std::vector<dbf::Decimal> whenValues;
 };
 
 // Throw Error(Syntax) naming the table and the line of a row they cannot read.

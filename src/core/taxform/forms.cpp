@@ -4,12 +4,13 @@
 #include "core/dan/form.h"
 #include "core/dpril1/form.h"
 #include "core/dpril2/form.h"
+#include "core/soc/form.h"
 
 namespace veld::core::taxform {
 
 const std::vector<const Form*>& registeredForms()
 {
-    static const std::vector<const Form*> forms = {&dan::form(), &dpril1::form(), &dpril2::form()};
+    static const std::vector<const Form*> forms = {&dan::form(), &dpril1::form(), &dpril2::form(), &soc::form()};
     return forms;
 }
 

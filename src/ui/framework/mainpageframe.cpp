@@ -146,8 +146,19 @@ void WrapTabBar::paintEvent(QPaintEvent*)
         opt.shape = QTabBar::RoundedNorth;
         if (i == m_current)
             opt.state |= QStyle::State_Selected;
+        if (m_disabled.contains(i))
+            opt.state &= ~QStyle::State_Enabled;
         style()->drawControl(QStyle::CE_TabBarTab, &opt, &p, this);
     }
+}
+
+void WrapTabBar::setTabEnabled(int index, bool enabled)
+{
+    if (enabled)
+        m_disabled.remove(index);
+    else
+        m_disabled.insert(index);
+    update();
 }
 
 void WrapTabBar::mousePressEvent(QMouseEvent* event)
@@ -213,7 +224,7 @@ int MainPageFrame::activePage() const { return m_stack->currentIndex(); }
 
 void MainPageFrame::setActivePage(int index)
 {
-    if (index < 0 || index >= pageCount())
+    if (index < 0 || index >= pageCount() || !isPageEnabled(index))
         return;
     // Nothing reads a stale value: the box being edited is left first.
     if (MainForm* form = formOf(this))
@@ -233,15 +244,31 @@ void MainPageFrame::setActivePage(int index)
     }
 }
 
+void MainPageFrame::setPageEnabled(int index, bool enabled)
+{
+    m_tabs->setTabEnabled(index, enabled);
+}
+
+int MainPageFrame::nearestEnabled(int index, int step) const
+{
+    const int n = pageCount();
+    for (int k = 1; k < n; ++k) {
+        const int i = ((index + step * k) % n + n) % n;
+        if (isPageEnabled(i))
+            return i;
+    }
+    return index;
+}
+
 void MainPageFrame::keyPressEvent(QKeyEvent* event)
 {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     if (ctrl && (event->key() == Qt::Key_PageDown || event->key() == Qt::Key_Tab)) {
-        setActivePage((activePage() + 1) % pageCount());
+        setActivePage(nearestEnabled(activePage(), 1));
         return;
     }
     if (ctrl && (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_Backtab)) {
-        setActivePage((activePage() + pageCount() - 1) % pageCount());
+        setActivePage(nearestEnabled(activePage(), -1));
         return;
     }
     QWidget::keyPressEvent(event);

@@ -7,6 +7,7 @@
 
 #include "control.h"
 
+#include <QSet>
 #include <QWidget>
 #include <vector>
 
@@ -41,6 +42,9 @@ public:
     // The tab's place for the given width of the bar.
     QRect tabRect(int index) const;
     int rowCount() const;
+    // A disabled tab is drawn grey and cannot be chosen.
+    void setTabEnabled(int index, bool enabled);
+    bool isTabEnabled(int index) const { return !m_disabled.contains(index); }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -60,6 +64,7 @@ private:
     QSize tabSize(int index) const;
 
     QStringList m_captions;
+    QSet<int> m_disabled;
     int m_current = 0;
     std::vector<QRect> m_rects;
 };
@@ -78,8 +83,12 @@ public:
 
     // 0-based here; FoxPro's ActivePage is this plus 1.
     int activePage() const;
-    // As a click on the tab: the focused box is left first, then the entered hook runs.
+    // As a click on the tab: the focused box is left first, then the entered
+    // hook runs. A disabled page cannot be made the active one.
     void setActivePage(int index);
+    // A disabled page keeps its tab, greyed; nothing on it runs.
+    void setPageEnabled(int index, bool enabled);
+    bool isPageEnabled(int index) const { return m_tabs->isTabEnabled(index); }
 
     WrapTabBar* tabBar() const { return m_tabs; }
 
@@ -91,6 +100,8 @@ protected:
 
 private:
     void updateCaptions();
+    // The next page from `index` in the direction `step` that can be chosen.
+    int nearestEnabled(int index, int step) const;
 
     WrapTabBar* m_tabs;
     QStackedWidget* m_stack;

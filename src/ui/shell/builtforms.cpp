@@ -5,6 +5,7 @@
 #include "ui/forms/dan/dan.h"
 #include "ui/forms/dpril1/dpril1.h"
 #include "ui/forms/dpril2/dpril2.h"
+#include "ui/forms/soc/soc.h"
 
 namespace veld::ui::shell {
 
@@ -14,6 +15,7 @@ QStringList registerBuiltForms()
     forms::registerDanForm();
     forms::registerDpril1Form();
     forms::registerDpril2Form();
+    forms::registerSocForm();
     QStringList added;
     for (const QString& name : FormRegistry::instance().names())
         if (!before.contains(name))
