@@ -32,6 +32,7 @@ const std::vector<BuiltForm>& builtForms()
         {"dan", "DAN", "Daň z příjmu fyzických osob", "Daň z příjmu", "d2", "DANFO.xml"},
         {"dpril1", "DPRIL1", "Daň z příjmu fyzických osob - příloha č.1", "Příloha č.1", "d101", nullptr},
         {"dpril2", "DPRIL2", "Daň z příjmu fyzických osob - příloha č.2", "Příloha č.2", "D205", nullptr},
+        {"soc", "SOC", "Sociální pojištění podnikatele", "Sociální", "KOD_OSSZ", "OSVC2017.xml"},
     };
     return forms;
 }
@@ -48,6 +49,11 @@ void openThrough(Route route, const BuiltForm& f)
     }
     CoolButton* item = listBarItem(text(f.listBarItem));
     ASSERT_NE(item, nullptr) << f.listBarItem;
+    // An item of a closed folder is reached through the folder's header.
+    ListBarFolder* folder = item->folder();
+    ASSERT_NE(folder, nullptr);
+    if (folder->folderindex != StartForm::instance()->listBar()->activefolderindex)
+        userClick(folder->folderheader);
     userClick(item, item->lblCaption->geometry().center());
 }
 
