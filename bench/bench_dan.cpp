@@ -1,10 +1,17 @@
-// The personal return on the demo firm: opening the form (target: under
-// 150 ms) and leaving the box whose line rules run the longest chain, a
-// child's month count (lines 72 to 74 after the month total; target: under 5 ms).
+// The personal return and the social-insurance overview on the demo firm:
+// opening the form (target: under 150 ms) and leaving the box whose line
+// rules run the longest chain (the return: a child's month count, lines 72
+// to 74 after the month total; the overview: line 28 of page 4, lines 29, 30
+// and 32; target: under 5 ms); the overview's OSVC file (target: under 50 ms).
 #include "bench_support.h"
 #include "core/schema/veld2017.h"
 #include "ui/errorhandler.h"
+#include "core/recordaccess.h"
+#include "core/soc/osvc.h"
 #include "ui/forms/dan/dan.h"
+#include "ui/forms/soc/soc.h"
+#include "ui/framework/mainchoice.h"
+#include "ui/framework/mainpageframe.h"
 #include "ui/framework/appcontext.h"
 #include "ui/framework/maintextbox.h"
 #include "ui/msgbox.h"
@@ -75,7 +82,7 @@ void flushDeletes()
     QCoreApplication::processEvents();
 }
 
-void BM_OpenPersonalReturn(benchmark::State& state)
+void openForm(benchmark::State& state, ui::TaxForm* (*create)(QWidget*))
 {
     ensureApplication();
     Demo demo;
@@ -84,7 +91,7 @@ void BM_OpenPersonalReturn(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        QPointer<ui::TaxForm> form = ui::forms::newDanForm();
+        QPointer<ui::TaxForm> form = create(nullptr);
         const bool opened = form->startUp();
         QCoreApplication::processEvents();
         state.PauseTiming();
@@ -100,7 +107,12 @@ void BM_OpenPersonalReturn(benchmark::State& state)
     state.SetLabel("NOVAK_TRUHLAR; target < 150 ms");
     state.counters["messages"] = double(demo.boxes.calls().size());  // 0: opened without an error
 }
+
+void BM_OpenPersonalReturn(benchmark::State& state) { openForm(state, ui::forms::newDanForm); }
 BENCHMARK(BM_OpenPersonalReturn)->Unit(benchmark::kMillisecond);
+
+void BM_OpenSocialOverview(benchmark::State& state) { openForm(state, ui::forms::newSocForm); }
+BENCHMARK(BM_OpenSocialOverview)->Unit(benchmark::kMillisecond);
 
 void BM_LeaveChildMonths(benchmark::State& state)
 {
@@ -136,6 +148,70 @@ void BM_LeaveChildMonths(benchmark::State& state)
     flushDeletes();
 }
 BENCHMARK(BM_LeaveChildMonths)->Unit(benchmark::kMicrosecond);
+
+void BM_LeaveSocialMonths(benchmark::State& state)
+{
+    ensureApplication();
+    Demo demo;
+    if (!demo.ready) {
+        state.SkipWithError("makedemo failed");
+        return;
+    }
+    QPointer<ui::TaxForm> form = ui::forms::newSocForm();
+    if (!form->startUp()) {
+        state.SkipWithError("the form refused to open");
+        delete form;
+        return;
+    }
+    // Main and secondary activity: page 4 carries the two columns.
+    if (auto* kind = qobject_cast<ui::MainOptionGroup*>(form->control(QStringLiteral("TYP"))))
+        kind->button(2)->click();
+    form->enterPage(3);
+    auto* box = qobject_cast<ui::MainTextBox*>(form->control(QStringLiteral("O4DV"), 3));
+    if (!box || form->pageFrame()->activePage() != 3) {
+        state.SkipWithError("no page 4 with O4DV");
+        form->release();
+        return;
+    }
+    int months = 12;
+    for (auto _ : state) {
+        // Months O4DV -> o5aa, o26a, o27aa: lines 29, 30 and 32, each written to the table.
+        box->setText(QString::number(months));
+        box->commit();
+        months = months == 12 ? 6 : 12;
+    }
+    state.SetLabel("O4DV; target < 5 ms");
+    state.counters["messages"] = double(demo.boxes.calls().size());
+    form->release();
+    flushDeletes();
+}
+BENCHMARK(BM_LeaveSocialMonths)->Unit(benchmark::kMicrosecond);
+
+void BM_WriteOsvcFile(benchmark::State& state)
+{
+    ensureApplication();
+    Demo demo;
+    if (!demo.ready) {
+        state.SkipWithError("makedemo failed");
+        return;
+    }
+    QPointer<ui::TaxForm> form = ui::forms::newSocForm();
+    if (!form->startUp()) {
+        state.SkipWithError("the form refused to open");
+        delete form;
+        return;
+    }
+    form->enterPage(2);  // the journal's sums and line 26
+    const QString path = demo.dir.filePath(QStringLiteral("OSVC2017.xml"));
+    for (auto _ : state) {
+        const core::TableSetRecord record(form->tables(), form->mainAlias());
+        core::soc::writeOsvc(record, path, ui::forms::osvcNamespace());
+    }
+    state.SetLabel("OSVC2017.xml; target < 50 ms");
+    form->release();
+    flushDeletes();
+}
+BENCHMARK(BM_WriteOsvcFile)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -60,6 +60,33 @@ void BM_PageToPdf(benchmark::State& state)
 }
 BENCHMARK(BM_PageToPdf)->Unit(benchmark::kMillisecond);
 
+// Each printed page of the social-insurance overview over a filled record.
+void BM_SocPageToPdf(benchmark::State& state, const char* name)
+{
+    ensureApplication();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("17DANSOC.DBF"));
+    {
+        auto t = dbf::Table::create(path, core::schema::tableLayout(u"17DANSOC").fields);
+        t->append({{t->fieldIndex(u"rok"), dbf::Value(2017)},       {t->fieldIndex(u"d3"), dbf::Value("Novák")},
+                   {t->fieldIndex(u"typ"), dbf::Value(3)},          {t->fieldIndex(u"hmes1_12"), dbf::Value(true)},
+                   {t->fieldIndex(u"o3"), dbf::Value(200000)},      {t->fieldIndex(u"o8"), dbf::Value(92349)},
+                   {t->fieldIndex(u"o12"), dbf::Value(8334)},       {t->fieldIndex(u"d16"), dbf::Value("Nováková")}});
+    }
+    dbf::TableSet set;
+    set.use(path, QStringLiteral("_DANSOC"));
+    const QString layout = sourceDir() + QStringLiteral("/reportd17/") + QLatin1String(name) + QStringLiteral(".vlr");
+    const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+    for (auto _ : state) {
+        const core::report::FourDigitYears years(true);
+        ui::report::writePdf(core::report::runReport(set, layout), pdf);
+    }
+    state.SetLabel(std::string(name) + "; target < 100 ms");
+}
+BENCHMARK_CAPTURE(BM_SocPageToPdf, R_SOC1, "R_SOC1")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SocPageToPdf, R_SOC2, "R_SOC2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SocPageToPdf, R_SOCP, "R_SOCP")->Unit(benchmark::kMillisecond);
+
 void BM_OpenPrintForm(benchmark::State& state)
 {
     ensureApplication();
