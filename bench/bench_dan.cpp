@@ -82,6 +82,34 @@ void flushDeletes()
     QCoreApplication::processEvents();
 }
 
+// The form opened, or nullptr with the state saying why.
+ui::TaxForm* startedForm(benchmark::State& state, ui::TaxForm* (*create)(QWidget*))
+{
+    ui::TaxForm* form = create(nullptr);
+    if (form->startUp())
+        return form;
+    state.SkipWithError("the form refused to open");
+    delete form;
+    return nullptr;
+}
+
+// Types 12 and `other` months into the box in turn and leaves it each time;
+// then closes the form.
+void leaveMonths(benchmark::State& state, Demo& demo, ui::TaxForm* form, ui::MainTextBox* box, int other,
+                 const char* label)
+{
+    int months = 12;
+    for (auto _ : state) {
+        box->setText(QString::number(months));
+        box->commit();
+        months = months == 12 ? other : 12;
+    }
+    state.SetLabel(label);
+    state.counters["messages"] = double(demo.boxes.calls().size());
+    form->release();
+    flushDeletes();
+}
+
 void openForm(benchmark::State& state, ui::TaxForm* (*create)(QWidget*))
 {
     ensureApplication();
@@ -122,12 +150,9 @@ void BM_LeaveChildMonths(benchmark::State& state)
         state.SkipWithError("makedemo failed");
         return;
     }
-    QPointer<ui::TaxForm> form = ui::forms::newDanForm();
-    if (!form->startUp()) {
-        state.SkipWithError("the form refused to open");
-        delete form;
+    QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newDanForm);
+    if (!form)
         return;
-    }
     form->enterPage(6);  // Strana 3b, the children's table
     auto* box = qobject_cast<ui::MainTextBox*>(form->control(QStringLiteral("t_1_31")));
     if (!box) {
@@ -135,17 +160,8 @@ void BM_LeaveChildMonths(benchmark::State& state)
         form->release();
         return;
     }
-    int months = 12;
-    for (auto _ : state) {
-        // Months T_1_3 -> lines 72 (DT74), 73 (DT75), 74 (DT76), each written to the table.
-        box->setText(QString::number(months));
-        box->commit();
-        months = months == 12 ? 11 : 12;
-    }
-    state.SetLabel("t_1_31; target < 5 ms");
-    state.counters["messages"] = double(demo.boxes.calls().size());
-    form->release();
-    flushDeletes();
+    // Months T_1_3 -> lines 72 (DT74), 73 (DT75), 74 (DT76), each written to the table.
+    leaveMonths(state, demo, form, box, 11, "t_1_31; target < 5 ms");
 }
 BENCHMARK(BM_LeaveChildMonths)->Unit(benchmark::kMicrosecond);
 
@@ -157,12 +173,9 @@ void BM_LeaveSocialMonths(benchmark::State& state)
         state.SkipWithError("makedemo failed");
         return;
     }
-    QPointer<ui::TaxForm> form = ui::forms::newSocForm();
-    if (!form->startUp()) {
-        state.SkipWithError("the form refused to open");
-        delete form;
+    QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newSocForm);
+    if (!form)
         return;
-    }
     // Main and secondary activity: page 4 carries the two columns.
     if (auto* kind = qobject_cast<ui::MainOptionGroup*>(form->control(QStringLiteral("TYP"))))
         kind->button(2)->click();
@@ -173,17 +186,8 @@ void BM_LeaveSocialMonths(benchmark::State& state)
         form->release();
         return;
     }
-    int months = 12;
-    for (auto _ : state) {
-        // Months O4DV -> o5aa, o26a, o27aa: lines 29, 30 and 32, each written to the table.
-        box->setText(QString::number(months));
-        box->commit();
-        months = months == 12 ? 6 : 12;
-    }
-    state.SetLabel("O4DV; target < 5 ms");
-    state.counters["messages"] = double(demo.boxes.calls().size());
-    form->release();
-    flushDeletes();
+    // Months O4DV -> o5aa, o26a, o27aa: lines 29, 30 and 32, each written to the table.
+    leaveMonths(state, demo, form, box, 6, "O4DV; target < 5 ms");
 }
 BENCHMARK(BM_LeaveSocialMonths)->Unit(benchmark::kMicrosecond);
 
@@ -195,12 +199,9 @@ void BM_WriteOsvcFile(benchmark::State& state)
         state.SkipWithError("makedemo failed");
         return;
     }
-    QPointer<ui::TaxForm> form = ui::forms::newSocForm();
-    if (!form->startUp()) {
-        state.SkipWithError("the form refused to open");
-        delete form;
+    QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newSocForm);
+    if (!form)
         return;
-    }
     form->enterPage(2);  // the journal's sums and line 26
     const QString path = demo.dir.filePath(QStringLiteral("OSVC2017.xml"));
     for (auto _ : state) {
