@@ -16,6 +16,8 @@
 #include "ui/utility.h"
 
 #include <QDate>
+#include <QImage>
+#include <algorithm>
 #include <QFile>
 #include <QPushButton>
 
@@ -113,6 +115,27 @@ TEST_F(SocForm, PageOneTakesTheFirmsContactsEachTimeItIsEntered)
     form->enterPage(P1b);
     form->enterPage(P1a);
     EXPECT_EQ(stored("17DANSOC", "D5").text(), "602 123 45");
+}
+
+// The darkest pixel of a tab's caption: a page that cannot be chosen is drawn grey.
+int darkestIn(WrapTabBar* bar, int tab)
+{
+    const QImage image = bar->grab(bar->tabRect(tab)).toImage();
+    int darkest = 255;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
+    return darkest;
+}
+
+TEST_F(SocForm, ThePageThatCannotBeChosenIsGrey)
+{
+    open();
+    form->resize(1000, 700);
+    WrapTabBar* bar = frame()->tabBar();
+    EXPECT_GT(darkestIn(bar, P1cBoth), darkestIn(bar, P1cMain) + 40);
+    pickActivity(2);
+    EXPECT_GT(darkestIn(bar, P1cMain), darkestIn(bar, P1cBoth) + 40);
 }
 
 TEST_F(SocForm, TheActivityChoosesTheThirdOrTheFourthPageAndTheButtonsFollow)
