@@ -247,15 +247,6 @@ TEST_F(Dpril1Form, CaptionsShowAsTheyStandBlanksIncluded)
 namespace veld::ui::test {
 namespace {
 
-// Started by the accounting application: the program's own object says so.
-class RovakApplication : public shell::ShellApplication {
-public:
-    RovakApplication(shell::MainWindow& screen, const shell::StartInfo& start) : ShellApplication(screen, start)
-    {
-        setRovak(true);
-    }
-};
-
 struct Dpril1FormUnderRovak : Dpril1Form {
     shell::MainWindow screen;
     std::unique_ptr<RovakApplication> rovak;

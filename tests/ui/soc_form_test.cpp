@@ -13,6 +13,7 @@
 #include "ui/framework/mainchoice.h"
 #include "ui/framework/mainpageframe.h"
 #include "ui/notice.h"
+#include "ui/shell/application.h"
 #include "ui/utility.h"
 
 #include <QDate>
@@ -303,6 +304,49 @@ TEST_F(SocForm, TheNamespaceAndThePortalAreSettingsAndOnlyWebAddressesOpen)
     EXPECT_EQ(forms::osvcNamespace(), QString::fromLatin1(core::soc::OsvcNamespace));
     core::writePrivateProfileString("CSSZ", "OSVC", "http://schemas.cssz.cz/OSVC2018", ini);
     EXPECT_EQ(forms::osvcNamespace(), "http://schemas.cssz.cz/OSVC2018");
+}
+
+}  // namespace
+}  // namespace veld::ui::test
+
+namespace veld::ui::test {
+namespace {
+
+// Started by the accounting application: no journal table opens, line 26
+// keeps what the user typed, page 1 still takes the firm's contacts.
+
+struct SocFormUnderRovak : SocForm {
+    shell::MainWindow screen;
+    std::unique_ptr<RovakApplication> rovak;
+    void SetUp() override
+    {
+        SocForm::SetUp();
+        shell::StartInfo start;
+        start.programFolder = app.dir.path();
+        app.app.reset();
+        rovak = std::make_unique<RovakApplication>(screen, start);
+        rovak->setDataDir(QStringLiteral("DATA"));
+        ASSERT_EQ(rovak->dataPath(), data);
+    }
+    void TearDown() override
+    {
+        SocForm::TearDown();
+        rovak.reset();
+    }
+};
+
+TEST_F(SocFormUnderRovak, LineTwentySixIsTypedAndNoJournalTableOpens)
+{
+    open();
+    for (const char* alias : {"DENIK", "JKODY", "JVYKAZ"})
+        EXPECT_FALSE(form->tables().isUsed(QString::fromLatin1(alias))) << alias;
+    EXPECT_EQ(stored("17DANSOC", "D5A").text().trimmed(), "222 333 444");
+    form->enterPage(P1cMain);
+    type("O3", "150000");
+    form->enterPage(P1b);
+    form->enterPage(P1cMain);
+    EXPECT_TRUE(amount("O1").isZero());
+    EXPECT_EQ(amount("O3"), Decimal(150000));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/schema/veld2017.h"
 #include "dbf/table.h"
 #include "ui/framework/maintextbox.h"
+#include "ui/shell/application.h"
 #include "ui/shell/mainwindow.h"
 #include "ui/taxform/taxform.h"
 
@@ -19,6 +20,15 @@
 #include <utility>
 
 namespace veld::ui::test {
+
+// Started by the accounting application: the program's own object says so.
+class RovakApplication : public shell::ShellApplication {
+public:
+    RovakApplication(shell::MainWindow& screen, const shell::StartInfo& start) : ShellApplication(screen, start)
+    {
+        setRovak(true);
+    }
+};
 
 struct TaxFormTest : ::testing::Test {
     TestApp app;
