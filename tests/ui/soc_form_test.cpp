@@ -315,25 +315,7 @@ namespace {
 // Started by the accounting application: no journal table opens, line 26
 // keeps what the user typed, page 1 still takes the firm's contacts.
 
-struct SocFormUnderRovak : SocForm {
-    shell::MainWindow screen;
-    std::unique_ptr<RovakApplication> rovak;
-    void SetUp() override
-    {
-        SocForm::SetUp();
-        shell::StartInfo start;
-        start.programFolder = app.dir.path();
-        app.app.reset();
-        rovak = std::make_unique<RovakApplication>(screen, start);
-        rovak->setDataDir(QStringLiteral("DATA"));
-        ASSERT_EQ(rovak->dataPath(), data);
-    }
-    void TearDown() override
-    {
-        SocForm::TearDown();
-        rovak.reset();
-    }
-};
+using SocFormUnderRovak = StartedByRovak<SocForm>;
 
 TEST_F(SocFormUnderRovak, LineTwentySixIsTypedAndNoJournalTableOpens)
 {

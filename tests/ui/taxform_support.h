@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <array>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
 namespace veld::ui::test {
@@ -83,6 +84,29 @@ struct TaxFormTest : ::testing::Test {
         ASSERT_NE(b, nullptr) << binding;
         b->setText(text);
         b->commit();
+    }
+};
+
+// A form test whose program the accounting application started; the
+// program's object is made anew over the same program and data folder.
+template <class FormTest>
+struct StartedByRovak : FormTest {
+    shell::MainWindow screen;
+    std::unique_ptr<RovakApplication> rovak;
+    void SetUp() override
+    {
+        FormTest::SetUp();
+        shell::StartInfo start;
+        start.programFolder = this->app.dir.path();
+        this->app.app.reset();
+        rovak = std::make_unique<RovakApplication>(screen, start);
+        rovak->setDataDir(QStringLiteral("DATA"));
+        ASSERT_EQ(rovak->dataPath(), this->data);
+    }
+    void TearDown() override
+    {
+        FormTest::TearDown();
+        rovak.reset();
     }
 };
 
