@@ -1,13 +1,20 @@
-// The personal return and the health-insurance overview on the demo firm:
+// The personal return and the two insurance overviews on the demo firm:
 // opening the form (target: under 150 ms) and leaving the box whose line
 // rules run the longest chain (target: under 5 ms): the return's child's
-// month count (lines 72 to 74 after the month total), the overview's line 1
-// (lines 12 and 14); and the overview's package for the PDF reader (under 50 ms).
+// month count (lines 72 to 74 after the month total), the health overview's
+// line 1 (lines 12 and 14), the social overview's line 28 of page 4 (lines 29,
+// 30 and 32); and their files: the health package for the PDF reader and the
+// OSVC file (under 50 ms).
 #include "bench_support.h"
 #include "core/schema/veld2017.h"
 #include "ui/errorhandler.h"
+#include "core/recordaccess.h"
+#include "core/soc/osvc.h"
 #include "ui/forms/dan/dan.h"
+#include "ui/forms/soc/soc.h"
 #include "ui/forms/zdr/zdr.h"
+#include "ui/framework/mainchoice.h"
+#include "ui/framework/mainpageframe.h"
 #include "ui/framework/appcontext.h"
 #include "ui/framework/maintextbox.h"
 #include "ui/msgbox.h"
@@ -79,7 +86,35 @@ void flushDeletes()
     QCoreApplication::processEvents();
 }
 
-void openForm(benchmark::State& state, ui::TaxForm* (*make)(QWidget*))
+// The form opened, or nullptr with the state saying why.
+ui::TaxForm* startedForm(benchmark::State& state, ui::TaxForm* (*create)(QWidget*))
+{
+    ui::TaxForm* form = create(nullptr);
+    if (form->startUp())
+        return form;
+    state.SkipWithError("the form refused to open");
+    delete form;
+    return nullptr;
+}
+
+// Types 12 and `other` months into the box in turn and leaves it each time;
+// then closes the form.
+void leaveMonths(benchmark::State& state, Demo& demo, ui::TaxForm* form, ui::MainTextBox* box, int other,
+                 const char* label)
+{
+    int months = 12;
+    for (auto _ : state) {
+        box->setText(QString::number(months));
+        box->commit();
+        months = months == 12 ? other : 12;
+    }
+    state.SetLabel(label);
+    state.counters["messages"] = double(demo.boxes.calls().size());
+    form->release();
+    flushDeletes();
+}
+
+void openForm(benchmark::State& state, ui::TaxForm* (*create)(QWidget*))
 {
     ensureApplication();
     Demo demo;
@@ -88,7 +123,7 @@ void openForm(benchmark::State& state, ui::TaxForm* (*make)(QWidget*))
         return;
     }
     for (auto _ : state) {
-        QPointer<ui::TaxForm> form = make(nullptr);
+        QPointer<ui::TaxForm> form = create(nullptr);
         const bool opened = form->startUp();
         QCoreApplication::processEvents();
         state.PauseTiming();
@@ -111,6 +146,9 @@ BENCHMARK(BM_OpenPersonalReturn)->Unit(benchmark::kMillisecond);
 void BM_OpenHealthInsurance(benchmark::State& state) { openForm(state, ui::forms::newZdrForm); }
 BENCHMARK(BM_OpenHealthInsurance)->Unit(benchmark::kMillisecond);
 
+void BM_OpenSocialOverview(benchmark::State& state) { openForm(state, ui::forms::newSocForm); }
+BENCHMARK(BM_OpenSocialOverview)->Unit(benchmark::kMillisecond);
+
 void BM_LeaveChildMonths(benchmark::State& state)
 {
     ensureApplication();
@@ -119,12 +157,9 @@ void BM_LeaveChildMonths(benchmark::State& state)
         state.SkipWithError("makedemo failed");
         return;
     }
-    QPointer<ui::TaxForm> form = ui::forms::newDanForm();
-    if (!form->startUp()) {
-        state.SkipWithError("the form refused to open");
-        delete form;
+    QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newDanForm);
+    if (!form)
         return;
-    }
     form->enterPage(6);  // Strana 3b, the children's table
     auto* box = qobject_cast<ui::MainTextBox*>(form->control(QStringLiteral("t_1_31")));
     if (!box) {
@@ -132,19 +167,59 @@ void BM_LeaveChildMonths(benchmark::State& state)
         form->release();
         return;
     }
-    int months = 12;
-    for (auto _ : state) {
-        // Months T_1_3 -> lines 72 (DT74), 73 (DT75), 74 (DT76), each written to the table.
-        box->setText(QString::number(months));
-        box->commit();
-        months = months == 12 ? 11 : 12;
+    // Months T_1_3 -> lines 72 (DT74), 73 (DT75), 74 (DT76), each written to the table.
+    leaveMonths(state, demo, form, box, 11, "t_1_31; target < 5 ms");
+}
+BENCHMARK(BM_LeaveChildMonths)->Unit(benchmark::kMicrosecond);
+
+void BM_LeaveSocialMonths(benchmark::State& state)
+{
+    ensureApplication();
+    Demo demo;
+    if (!demo.ready) {
+        state.SkipWithError("makedemo failed");
+        return;
     }
-    state.SetLabel("t_1_31; target < 5 ms");
-    state.counters["messages"] = double(demo.boxes.calls().size());
+    QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newSocForm);
+    if (!form)
+        return;
+    // Main and secondary activity: page 4 carries the two columns.
+    if (auto* kind = qobject_cast<ui::MainOptionGroup*>(form->control(QStringLiteral("TYP"))))
+        kind->button(2)->click();
+    form->enterPage(3);
+    auto* box = qobject_cast<ui::MainTextBox*>(form->control(QStringLiteral("O4DV"), 3));
+    if (!box || form->pageFrame()->activePage() != 3) {
+        state.SkipWithError("no page 4 with O4DV");
+        form->release();
+        return;
+    }
+    // Months O4DV -> o5aa, o26a, o27aa: lines 29, 30 and 32, each written to the table.
+    leaveMonths(state, demo, form, box, 6, "O4DV; target < 5 ms");
+}
+BENCHMARK(BM_LeaveSocialMonths)->Unit(benchmark::kMicrosecond);
+
+void BM_WriteOsvcFile(benchmark::State& state)
+{
+    ensureApplication();
+    Demo demo;
+    if (!demo.ready) {
+        state.SkipWithError("makedemo failed");
+        return;
+    }
+    QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newSocForm);
+    if (!form)
+        return;
+    form->enterPage(2);  // the journal's sums and line 26
+    const QString path = demo.dir.filePath(QStringLiteral("OSVC2017.xml"));
+    for (auto _ : state) {
+        const core::TableSetRecord record(form->tables(), form->mainAlias());
+        core::soc::writeOsvc(record, path, ui::forms::osvcNamespace());
+    }
+    state.SetLabel("OSVC2017.xml; target < 50 ms");
     form->release();
     flushDeletes();
 }
-BENCHMARK(BM_LeaveChildMonths)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteOsvcFile)->Unit(benchmark::kMicrosecond);
 
 void BM_LeaveHealthInsuranceIncome(benchmark::State& state)
 {

@@ -61,32 +61,54 @@ void BM_PageToPdf(benchmark::State& state)
 }
 BENCHMARK(BM_PageToPdf)->Unit(benchmark::kMillisecond);
 
-// The health-insurance overview's one page over its year's record.
-void BM_HealthInsurancePageToPdf(benchmark::State& state)
+// One printed page of a form over its year's record, written to PDF.
+void formPageToPdf(benchmark::State& state, const QString& table, const std::vector<std::pair<int, dbf::Value>>& record,
+                   const char* layoutName)
 {
     ensureApplication();
     QTemporaryDir dir;
+    const QString path = dir.filePath(table + QStringLiteral(".DBF"));
+    dbf::Table::create(path, core::schema::tableLayout(table).fields)->append(record);
     dbf::TableSet set;
-    const QString path = dir.filePath(QStringLiteral("17DANZDR.DBF"));
-    {
-        auto t = dbf::Table::create(path, core::schema::tableLayout(u"17DANZDR").fields);
-        t->append({{t->fieldIndex(u"rok"), dbf::Value(2017)},
-                   {t->fieldIndex(u"d1"), dbf::Value("NOVÁK")},
-                   {t->fieldIndex(u"zdr1"), dbf::Value(812400)},
-                   {t->fieldIndex(u"zdr12"), dbf::Value(169392)},
-                   {t->fieldIndex(u"d23"), dbf::Value(true)},
-                   {t->fieldIndex(u"d36"), dbf::Value(QDate(2018, 3, 15))}});
-    }
-    set.use(path, QStringLiteral("_DANZDR"));
-    const QString layout = sourceDir() + QStringLiteral("/reportd17/R_ZDR1.vlr");
+    set.use(path, QLatin1Char('_') + table.mid(2));
+    const QString layout = sourceDir() + QStringLiteral("/reportd17/") + QLatin1String(layoutName) + QStringLiteral(".vlr");
     const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
     for (auto _ : state) {
         const core::report::FourDigitYears years(true);
         ui::report::writePdf(core::report::runReport(set, layout), pdf);
     }
-    state.SetLabel("R_ZDR1, one page; target < 100 ms");
+    state.SetLabel(std::string(layoutName) + ", one page; target < 100 ms");
+}
+
+// The health-insurance overview's one page.
+void BM_HealthInsurancePageToPdf(benchmark::State& state)
+{
+    const auto& f = core::schema::tableLayout(u"17DANZDR");
+    formPageToPdf(state, QStringLiteral("17DANZDR"),
+                  {{f.fieldIndex(u"rok"), dbf::Value(2017)},
+                   {f.fieldIndex(u"d1"), dbf::Value("NOVÁK")},
+                   {f.fieldIndex(u"zdr1"), dbf::Value(812400)},
+                   {f.fieldIndex(u"zdr12"), dbf::Value(169392)},
+                   {f.fieldIndex(u"d23"), dbf::Value(true)},
+                   {f.fieldIndex(u"d36"), dbf::Value(QDate(2018, 3, 15))}},
+                  "R_ZDR1");
 }
 BENCHMARK(BM_HealthInsurancePageToPdf)->Unit(benchmark::kMillisecond);
+
+// Each printed page of the social-insurance overview over a filled record.
+void BM_SocPageToPdf(benchmark::State& state, const char* name)
+{
+    const auto& f = core::schema::tableLayout(u"17DANSOC");
+    formPageToPdf(state, QStringLiteral("17DANSOC"),
+                  {{f.fieldIndex(u"rok"), dbf::Value(2017)},       {f.fieldIndex(u"d3"), dbf::Value("Novák")},
+                   {f.fieldIndex(u"typ"), dbf::Value(3)},          {f.fieldIndex(u"hmes1_12"), dbf::Value(true)},
+                   {f.fieldIndex(u"o3"), dbf::Value(200000)},      {f.fieldIndex(u"o8"), dbf::Value(92349)},
+                   {f.fieldIndex(u"o12"), dbf::Value(8334)},       {f.fieldIndex(u"d16"), dbf::Value("Nováková")}},
+                  name);
+}
+BENCHMARK_CAPTURE(BM_SocPageToPdf, R_SOC1, "R_SOC1")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SocPageToPdf, R_SOC2, "R_SOC2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SocPageToPdf, R_SOCP, "R_SOCP")->Unit(benchmark::kMillisecond);
 
 void BM_OpenPrintForm(benchmark::State& state)
 {

@@ -1,9 +1,11 @@
-// The instruction tables of attachments no. 1 and no. 2: makedemo builds
-// reportd17/POUC_D1.DBF and POUC_D2.DBF from their sources, one entry per
-// bound field of the attachment's form, keyed as the control writes it.
+// The instruction tables of attachments no. 1 and no. 2 and of the
+// social-insurance overview: makedemo builds reportd17/POUC_D1.DBF, POUC_D2.DBF
+// and POUCSOC.DBF from their sources, one entry per bound field of the form
+// (a field on two pages has one), keyed as the control writes it.
 
 #include "core/dpril1/form.h"
 #include "core/dpril2/form.h"
+#include "core/soc/form.h"
 #include "core/report/instructions.h"
 #include "dbf/table.h"
 #include "dbf/tableset.h"
@@ -62,6 +64,7 @@ struct Attachment {
 const Attachment Attachments[] = {
     {"POUC_D1", []() -> const std::vector<FormBox>& { return veld::core::dpril1::form().boxes; }, 108},
     {"POUC_D2", []() -> const std::vector<FormBox>& { return veld::core::dpril2::form().boxes; }, 37},
+    {"POUCSOC", []() -> const std::vector<FormBox>& { return veld::core::soc::form().boxes; }, 130},
 };
 
 TEST_F(DprilInstructions, TheTablesHaveTheLayoutTheFormsRead)
@@ -90,13 +93,14 @@ TEST_F(DprilInstructions, EveryBoundFieldHasExactlyOneEntry)
             EXPECT_FALSE(trimmed(table->value(r, u"POLOZKA")).isEmpty()) << a.file << " " << key.toStdString();
             EXPECT_FALSE(trimmed(table->value(r, u"DMEMO")).isEmpty()) << a.file << " " << key.toStdString();
         }
-        int bound = 0;
+        QSet<QString> fields;
         for (const FormBox& box : a.boxes()) {
             if (box.kind == BoxKind::Heading || box.binding.isEmpty())
                 continue;
-            ++bound;
+            fields.insert(box.binding);
             EXPECT_TRUE(keys.contains(box.binding)) << a.file << " " << box.binding.toStdString();
         }
+        const int bound = int(fields.size());
         EXPECT_EQ(int(keys.size()), bound) << a.file;
         EXPECT_EQ(bound, a.bound) << a.file;
     }
@@ -122,6 +126,10 @@ TEST_F(DprilInstructions, AFieldFindsItsOwnEntryBeforeLongerKeys)
         {"POUC_D2", "D205", "201 Příjmy podle § 9 zákona"},
         {"POUC_D2", "D_3_45", "Úhrn kladných rozdílů"},
         {"POUC_D2", "D213", "209 Dílčí základ daně"},
+        {"POUCSOC", "O8", "34. Určený vyměřovací základ"},
+        {"POUCSOC", "O6", "31. Vypočtený vyměřovací základ"},
+        {"POUCSOC", "D14", "16. Rozhodnutí finančního úřadu"},
+        {"POUCSOC", "O3", "26. Daňový základ"},
     };
     for (const auto& row : rows) {
         TableSet set;

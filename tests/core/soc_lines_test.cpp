@@ -73,8 +73,12 @@ const LineCase kCases[] = {
     {"42, 43 round up", "o13", {{"O12", 10001}}, {{"O13", 2921}, {"POJNP", 231}}},
     {"42 raised to the main minimum", "o13", {{"O12", 5000}}, {{"O13", 2189}, {"POJNP", 115}}},
     {"42 both activities, no minimum", "o13", {{"TYP", 3}, {"O12", 5000}}, {{"O13", 1460}, {"POJNP", 115}}},
-    {"42 at 29.2 % also with the old pension savings mark", "o13", {{"DUCHODSPOR", true}, {"O12", 10000}},
-     {{"O13", 2920}}},
+    {"42 at 26.2 % in the pension savings", "o13", {{"DUCHODSPOR", true}, {"O12", 10001}},
+     {{"O13", 2621}, {"POJNP", 231}}},
+    {"42 at the savers' main minimum", "o13", {{"DUCHODSPOR", true}, {"O12", 5000}}, {{"O13", 1769}}},
+    {"42 at the savers' side minimum", "o13", {{"DUCHODSPOR", true}, {"TYP", 2}, {"O12", 2000}}, {{"O13", 708}}},
+    {"42 savers' side advance above its minimum", "o13", {{"DUCHODSPOR", true}, {"TYP", 2}, {"O12", 2998}},
+     {{"O13", 786}}},
     {"4.4 %", "o14", {{"O12", 10001}}, {{"O14", 441}}},
     {"O15", "o15", {{"O13", 2921}, {"O14", 441}}, {{"O15", 3362}}},
     {"37, 38, 40 on entering page 5", "o8c", {{"O8", 1000000}, {"O8A", 300000}, {"O8B", 1300000}, {"O10", 300000}},
@@ -83,18 +87,17 @@ const LineCase kCases[] = {
     {"37 with 36 one crown above", "o8c", {{"O8", 1000001}, {"O8A", 355136}, {"O8B", 1355137}},
      {{"O8C", 1000000}, {"O9", 292000}}},
     {"38 from 37 typed", "o9", {{"O8C", 84696}, {"O10", 24732}}, {{"O9", 24732}, {"O11A", 0}, {"O11C", 0}}},
-    {"38 at 29.2 % also with the old pension savings mark", "o9", {{"DUCHODSPOR", true}, {"O8C", 100000}},
-     {{"O9", 29200}}},
+    {"38 from 37 typed at 26.2 % in the pension savings", "o9", {{"DUCHODSPOR", true}, {"O8C", 100001}},
+     {{"O9", 26201}}},
+    {"38 on entering page 5 at 29.2 % also in the savings", "o8c",
+     {{"DUCHODSPOR", true}, {"O8", 100000}, {"O8B", 100000}}, {{"O8C", 100000}, {"O9", 29200}}},
     {"34 takes 33", "o7aToO8", {{"O7A", 84696}, {"O8", 100000}}, {{"O8", 84696}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SocLines, ::testing::ValuesIn(kCases));
 
-TEST(SocLines, NothingIsWrittenWhileLocked)
+TEST(SocLines, TheJournalSumsLeaveALockedRecordAlone)
 {
-    fixture::expectNothingWrittenLocked(Table, lineMethods(),
-                                        {{"O1", 1000}, {"O3", 240000}, {"O4C", 12}, {"O4D", 12}, {"O6", 50000},
-                                         {"O7A", 84696}, {"O8", 1}, {"O9", 5}, {"O12", 7495}});
     MemoryRecord r = yearRecord(Table, {{"BLOKZ", true}});
     const int before = r.writes();
     prijvyd(r, veld::core::JournalTotals{Decimal(100), Decimal(50)});

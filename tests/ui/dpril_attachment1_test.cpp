@@ -234,34 +234,7 @@ TEST_F(Dpril1Form, CaptionsShowAsTheyStandBlanksIncluded)
 namespace veld::ui::test {
 namespace {
 
-// Started by the accounting application: the program's own object says so.
-class RovakApplication : public shell::ShellApplication {
-public:
-    RovakApplication(shell::MainWindow& screen, const shell::StartInfo& start) : ShellApplication(screen, start)
-    {
-        setRovak(true);
-    }
-};
-
-struct Dpril1FormUnderRovak : Dpril1Form {
-    shell::MainWindow screen;
-    std::unique_ptr<RovakApplication> rovak;
-    void SetUp() override
-    {
-        Dpril1Form::SetUp();
-        shell::StartInfo start;
-        start.programFolder = app.dir.path();
-        app.app.reset();
-        rovak = std::make_unique<RovakApplication>(screen, start);
-        rovak->setDataDir(QStringLiteral("DATA"));
-        ASSERT_EQ(rovak->dataPath(), data);
-    }
-    void TearDown() override
-    {
-        Dpril1Form::TearDown();
-        rovak.reset();
-    }
-};
+using Dpril1FormUnderRovak = StartedByRovak<Dpril1Form>;
 
 TEST_F(Dpril1FormUnderRovak, NoJournalTableOpensAndNoPageFills)
 {

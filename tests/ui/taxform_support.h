@@ -9,6 +9,7 @@
 #include "core/schema/veld2017.h"
 #include "dbf/table.h"
 #include "ui/framework/maintextbox.h"
+#include "ui/shell/application.h"
 #include "ui/shell/mainwindow.h"
 #include "ui/taxform/taxform.h"
 
@@ -18,9 +19,19 @@
 #include <QPointer>
 #include <array>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
 namespace veld::ui::test {
+
+// Started by the accounting application: the program's own object says so.
+class RovakApplication : public shell::ShellApplication {
+public:
+    RovakApplication(shell::MainWindow& screen, const shell::StartInfo& start) : ShellApplication(screen, start)
+    {
+        setRovak(true);
+    }
+};
 
 struct TaxFormTest : ::testing::Test {
     TestApp app;
@@ -87,8 +98,9 @@ struct TaxFormTest : ::testing::Test {
             other->setFocus(Qt::OtherFocusReason);
             QApplication::processEvents();
             EXPECT_EQ(months->hasFocus(), refused) << text;
-            if (refused)  // a refused value never reaches the record
+            if (refused) {  // a refused value never reaches the record
                 EXPECT_EQ(form->readBoundFresh(months->controlSource()), before) << text;
+            }
         }
     }
     void type(const char* binding, const QString& text)
@@ -97,6 +109,29 @@ struct TaxFormTest : ::testing::Test {
         ASSERT_NE(b, nullptr) << binding;
         b->setText(text);
         b->commit();
+    }
+};
+
+// A form test whose program the accounting application started; the
+// program's object is made anew over the same program and data folder.
+template <class FormTest>
+struct StartedByRovak : FormTest {
+    shell::MainWindow screen;
+    std::unique_ptr<RovakApplication> rovak;
+    void SetUp() override
+    {
+        FormTest::SetUp();
+        shell::StartInfo start;
+        start.programFolder = this->app.dir.path();
+        this->app.app.reset();
+        rovak = std::make_unique<RovakApplication>(screen, start);
+        rovak->setDataDir(QStringLiteral("DATA"));
+        ASSERT_EQ(rovak->dataPath(), this->data);
+    }
+    void TearDown() override
+    {
+        FormTest::TearDown();
+        rovak.reset();
     }
 };
 

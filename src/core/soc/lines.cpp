@@ -14,9 +14,10 @@ using insurance::ceilQuotient;
 using insurance::Half;
 using insurance::put;
 
-// The pension rate of 2017 and 2018 for everybody: the pension savings that
-// lowered it to 26.2 % ended with 2015.
+// The pension rate; a participant in the pension savings (DUCHODSPOR) pays
+// the lowered rate, with lowered minimum advances.
 const Decimal PensionRate = Decimal::fromUnits(292, 3);
+const Decimal SavingsPensionRate = Decimal::fromUnits(262, 3);
 const Decimal SicknessRate = Decimal::fromUnits(23, 3);
 const Decimal Rate44 = Decimal::fromUnits(44, 3);
 
@@ -29,9 +30,11 @@ Decimal wholeQuotient(const Decimal& dividend, const Decimal& divisor)
 
 int typ(const RecordAccess& r) { return int(a(r, "TYP").toInt64()); }
 
-}  // namespace
+bool savings(const RecordAccess& r) { return r.flag(u"DUCHODSPOR"); }
 
-bool locked(const RecordAccess& r) { return insurance::locked(r); }
+Decimal pensionRate(const RecordAccess& r) { return savings(r) ? SavingsPensionRate : PensionRate; }
+
+}  // namespace
 
 void prijvyd(RecordAccess& r, const std::optional<JournalTotals>& totals)
 {
@@ -40,47 +43,40 @@ void prijvyd(RecordAccess& r, const std::optional<JournalTotals>& totals)
 
 void o3(RecordAccess& r)
 {
-    if (locked(r)) return;
     put(r, "O3", (a(r, "O1") - a(r, "O2")).ceiled(0));
 }
 
 void o5a(RecordAccess& r)
 {
-    if (locked(r)) return;
     put(r, "O5A", wholeQuotient(a(r, "O3"), a(r, "O4D")));
     put(r, "O6", (a(r, "O3") * Half).ceiled(0));
 }
 
 void o5aa(RecordAccess& r)
 {
-    if (locked(r)) return;
     put(r, "O5A", wholeQuotient(a(r, "O3"), a(r, "O4D") + a(r, "O4DV")));
 }
 
 void o26a(RecordAccess& r)
 {
-    if (locked(r)) return;
     put(r, "O26A", a(r, "O5A") * a(r, "O4D"));
     put(r, "O26AV", a(r, "O5A") * a(r, "O4DV"));
 }
 
 void o6a(RecordAccess& r)
 {
-    if (locked(r)) return;
     put(r, "O6", (a(r, "O26A") * Half).ceiled(0));
     put(r, "O6V", (a(r, "O26AV") * Half).ceiled(0));
 }
 
 void o27aa(RecordAccess& r)
 {
-    if (locked(r)) return;
     put(r, "O27A", a(r, "O4D") * Decimal(MinMonthlyBaseMain));
     put(r, "O27AV", a(r, "O4DV") * Decimal(MinMonthlyBaseSecondary));
 }
 
 void o7a(RecordAccess& r)
 {
-    if (locked(r)) return;
     // Line 31 is already the base of the months worked: only the minimum goes
     // by months, and the maximum is the year's whatever their number.
     const Decimal months = std::min(a(r, "O4D"), Decimal(12));
@@ -95,14 +91,12 @@ void o7a(RecordAccess& r)
 
 void o7aa(RecordAccess& r)
 {
-    if (locked(r)) return;
     const Decimal main = a(r, "O27A");
     put(r, "O7A", main + std::max(a(r, "O27AV"), a(r, "O6V")));
 }
 
 void o8(RecordAccess& r)
 {
-    if (locked(r)) return;
     const Decimal base = a(r, "O8");
     if (base < a(r, "O7A"))
         put(r, "O8", a(r, "O7A"));
@@ -112,7 +106,6 @@ void o8(RecordAccess& r)
 
 void o8a(RecordAccess& r)
 {
-    if (locked(r)) return;
     const Decimal base = a(r, "O8");
     const Decimal maximum = Decimal(MaxMonthlyBase) * (a(r, "O4D") + a(r, "O4DV"));
     if (base < a(r, "O7A"))
@@ -123,13 +116,11 @@ void o8a(RecordAccess& r)
 
 void o8b(RecordAccess& r)
 {
-    if (locked(r)) return;
     put(r, "O8B", a(r, "O8") + a(r, "O8A"));
 }
 
 void o11(RecordAccess& r)
 {
-    if (locked(r)) return;
     const Decimal difference = (a(r, "O9") - a(r, "O10")).ceiled(0);
     put(r, "O11A", difference);
     // An overpayment that has turned into arrears is no longer to be returned.
@@ -138,7 +129,6 @@ void o11(RecordAccess& r)
 
 void o12(RecordAccess& r)
 {
-    if (locked(r)) return;
     const int kind = typ(r);
     // Each kind of activity divides by the months it was carried on, and
     // without such months there is no base to divide.
@@ -157,48 +147,47 @@ void o12(RecordAccess& r)
 
 void o13(RecordAccess& r)
 {
-    if (locked(r)) return;
     const int kind = typ(r);
     const Decimal base = a(r, "O12");
-    Decimal advance = (base * PensionRate).ceiled(0);
-    if (kind == 1 && advance < Decimal(MinAdvanceMain2018))
-        advance = MinAdvanceMain2018;
-    else if (kind == 2 && advance < Decimal(MinAdvanceSecondary2018))
-        advance = MinAdvanceSecondary2018;
+    Decimal advance = (base * pensionRate(r)).ceiled(0);
+    const Decimal mainMinimum(savings(r) ? MinSavingsAdvanceMain2018 : MinAdvanceMain2018);
+    const Decimal sideMinimum(savings(r) ? MinSavingsAdvanceSecondary2018 : MinAdvanceSecondary2018);
+    if (kind == 1 && advance < mainMinimum)
+        advance = mainMinimum;
+    else if (kind == 2 && advance < sideMinimum)
+        advance = sideMinimum;
     put(r, "O13", advance);
     put(r, "POJNP", std::max((base * SicknessRate).ceiled(0), Decimal(MinSicknessPremium2018)));
 }
 
 void o14(RecordAccess& r)
 {
-    if (locked(r)) return;
     put(r, "O14", (a(r, "O12") * Rate44).ceiled(0));
 }
 
 void o15(RecordAccess& r)
 {
-    if (locked(r)) return;
     put(r, "O15", a(r, "O13") + a(r, "O14"));
 }
 
 void o9(RecordAccess& r)
 {
-    if (locked(r)) return;
-    put(r, "O9", (a(r, "O8C") * PensionRate).ceiled(0));
+    put(r, "O9", (a(r, "O8C") * pensionRate(r)).ceiled(0));
     o11(r);
 }
 
 void o8c(RecordAccess& r)
 {
-    if (locked(r)) return;
     const Decimal maximum(MaxYearlyBase);
     put(r, "O8C", a(r, "O8B") <= maximum ? a(r, "O8") : maximum - a(r, "O8A"));
-    o9(r);
+    // Entering the page takes the full rate whatever DUCHODSPOR holds;
+    // leaving line 37 (o9) then takes the participant's.
+    put(r, "O9", (a(r, "O8C") * PensionRate).ceiled(0));
+    o11(r);
 }
 
 void o7aToO8(RecordAccess& r)
 {
-    if (locked(r)) return;
     put(r, "O8", a(r, "O7A"));
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The line methods of the social-insurance overview (17DANSOC): each
-// recomputes its lines in the year's record and stores them at once; none
-// runs while the record is locked (BLOKZ), and none reaches a further line
-// unless its comment says so. Bases and rates are those of 2017, the advances
-// those of 2018. Page 3 carries main activity only (TYP 1), page 4 secondary
+// recomputes its lines in the year's record and stores them at once, and none
+// reaches a further line unless its comment says so; the form's dispatcher
+// holds them back while the record is locked (BLOKZ). Bases and rates are
+// those of 2017, the advances those of 2018. Page 3 carries main activity only (TYP 1), page 4 secondary
 // or both (TYP 2, 3); where their rules differ each has its own method.
 
 #include "core/journal/journaltotals.h"
@@ -29,8 +29,9 @@ inline constexpr int MaxAdvanceBase2018 = 119916;
 inline constexpr int MinAdvanceMain2018 = 2189;
 inline constexpr int MinAdvanceSecondary2018 = 876;
 inline constexpr int MinSicknessPremium2018 = 115;
-
-bool locked(const RecordAccess& r);
+// The minimum advances of a participant in the pension savings (26.2 %).
+inline constexpr int MinSavingsAdvanceMain2018 = 1769;
+inline constexpr int MinSavingsAdvanceSecondary2018 = 708;
 
 // O1, O2: the journal's income and expenses in whole crowns rounded up;
 // nothing when the journal has no entry of the year. (prijvyd, prijvyda)
@@ -54,9 +55,9 @@ void o14(RecordAccess& r);    // O14 = 4.4 % of line 41
 void o15(RecordAccess& r);    // O15 = O13 + O14
 
 // Entering page 5: line 37 from 34 and 35 under the yearly maximum, line 38
-// from 37, then o11.
+// from 37 at 29.2 %, then o11.
 void o8c(RecordAccess& r);
-// Leaving line 37: line 38 from 37, then o11.
+// Leaving line 37: line 38 from 37 (26.2 % with DUCHODSPOR), then o11.
 void o9(RecordAccess& r);
 // Leaving line 33: line 34 takes line 33, whatever it held.
 void o7aToO8(RecordAccess& r);

@@ -132,12 +132,29 @@ std::vector<FormBox> parseFormBoxes(const QString& tsv, const QString& tableName
 
 std::vector<FormPage> parseFormPages(const QString& tsv, const QString& tableName)
 {
-    Rows row(tsv, tableName, {"caption", "table", "first", "focus", "fill", "off"});
+    Rows row(tsv, tableName, {"caption", "table", "first", "focus", "fill", "off", "when"});
     std::vector<FormPage> pages;
     while (row.next()) {
-        FormPage p{row["caption"], row["table"], row["first"], row["focus"], row["fill"], row["off"] == QLatin1String("1")};
+        FormPage p;
+        p.caption = row["caption"];
+        p.table = row["table"];
+        p.firstField = row["first"];
+        p.focusControl = row["focus"];
+        p.fill = row["fill"];
+        p.off = row["off"] == QLatin1String("1");
         if (p.caption.isEmpty() || p.table.isEmpty())
             row.fail(QStringLiteral("stránka bez titulku nebo tabulky"));
+        if (const QString when = row["when"].trimmed(); !when.isEmpty()) {
+            p.whenField = when.section(QLatin1Char('='), 0, 0).trimmed();
+            for (const QString& v : listOf(when.section(QLatin1Char('='), 1), QLatin1Char(','))) {
+                const auto value = dbf::Decimal::parse(v.trimmed().toStdString());
+                if (!value || p.whenField.isEmpty())
+                    row.fail(QStringLiteral("when „%1“").arg(when));
+                p.whenValues.push_back(*value);
+            }
+            if (p.whenValues.empty())
+                row.fail(QStringLiteral("when „%1“").arg(when));
+        }
         pages.push_back(std::move(p));
     }
     return pages;

@@ -29,7 +29,8 @@
 // Page table columns: caption, table (the page table's alias), first (the
 // binding that gets the focus on entry), focus (or a control's name), fill
 // (the action run on entry while the record is unlocked), off (1: the page's
-// tab cannot be chosen).
+// tab cannot be chosen), when ("TYP=2,3": the page can be chosen only while
+// the page table's field holds one of the numbers; empty: always).
 
 #include "dbf/decimal.h"
 
@@ -75,6 +76,8 @@ struct FormPage {
     QString focusControl;
     QString fill;
     bool off = false;
+    QString whenField;
+    std::vector<dbf::Decimal> whenValues;
 };
 
 // Throw Error(Syntax) naming the table and the line of a row they cannot read.

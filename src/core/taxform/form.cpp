@@ -1,5 +1,7 @@
 #include "form.h"
 
+#include <algorithm>
+
 namespace veld::core::taxform {
 
 QStringList Form::unknownCalls() const
@@ -20,6 +22,14 @@ QStringList Form::unknownCalls() const
     for (const FormPage& p : pages)
         check(p.caption, p.fill);
     return unknown;
+}
+
+bool pageChoosable(const FormPage& page, const RecordAccess& record)
+{
+    if (page.whenField.isEmpty())
+        return true;
+    const dbf::Decimal value = record.number(page.whenField);
+    return std::find(page.whenValues.begin(), page.whenValues.end(), value) != page.whenValues.end();
 }
 
 Form loadForm(const QString& name, Actions actions, void (*initResource)())

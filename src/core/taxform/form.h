@@ -24,6 +24,9 @@ struct Form {
     QStringList unknownCalls() const;
 };
 
+// Whether the page can be chosen with the record as it stands (its `when`).
+bool pageChoosable(const FormPage& page, const RecordAccess& record);
+
 // Reads the form's tables from :/veld/forms/<name>/fields.tsv and pages.tsv,
 // after `initResource` has brought in the form's embedded files.
 Form loadForm(const QString& name, Actions actions, void (*initResource)() = nullptr);

@@ -5,14 +5,15 @@
 #include "core/danpu/form.h"
 #include "core/dpril1/form.h"
 #include "core/dpril2/form.h"
+#include "core/soc/form.h"
 #include "core/zdr/form.h"
 
 namespace veld::core::taxform {
 
 const std::vector<const Form*>& registeredForms()
 {
-    static const std::vector<const Form*> forms = {&dan::form(), &dpril1::form(), &dpril2::form(), &danpu::form(),
-                                                   &zdr::form()};
+    static const std::vector<const Form*> forms = {&dan::form(),   &dpril1::form(), &dpril2::form(),
+                                                   &danpu::form(), &soc::form(),    &zdr::form()};
     return forms;
 }
 

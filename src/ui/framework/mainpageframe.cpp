@@ -146,8 +146,11 @@ void WrapTabBar::paintEvent(QPaintEvent*)
         opt.shape = QTabBar::RoundedNorth;
         if (i == m_current)
             opt.state |= QStyle::State_Selected;
-        if (m_disabled.contains(i))
+        if (m_disabled.contains(i)) {
+            // The styles draw the caption in the palette's group, not by the state alone.
             opt.state &= ~QStyle::State_Enabled;
+            opt.palette.setCurrentColorGroup(QPalette::Disabled);
+        }
         style()->drawControl(QStyle::CE_TabBarTab, &opt, &p, this);
     }
 }

@@ -5,6 +5,7 @@
 #include "ui/forms/dan/dan.h"
 #include "ui/forms/dpril1/dpril1.h"
 #include "ui/forms/dpril2/dpril2.h"
+#include "ui/forms/soc/soc.h"
 #include "ui/forms/zdr/zdr.h"
 
 namespace veld::ui::shell {
@@ -15,6 +16,7 @@ QStringList registerBuiltForms()
     forms::registerDanForm();
     forms::registerDpril1Form();
     forms::registerDpril2Form();
+    forms::registerSocForm();
     forms::registerZdrForm();
     QStringList added;
     for (const QString& name : FormRegistry::instance().names())

@@ -96,13 +96,31 @@ QString formTableAlias(const QString& table)
 
 QString epoAddress()
 {
+    return portalAddress(QStringLiteral("EPO"), QString::fromLatin1(DefaultEpo));
+}
+
+QString portalAddress(const QString& key, const QString& fallback)
+{
+    return portalSetting(QStringLiteral("Portaly"), key, fallback);
+}
+
+QString portalSetting(const QString& section, const QString& key, const QString& fallback)
+{
     const Application* app = Application::instance();
     const QString folder = app ? app->settingsFolder() : QString();
     if (folder.isEmpty())
-        return QString::fromLatin1(DefaultEpo);
-    return core::getPrivateProfileString(QStringLiteral("Portaly"), QStringLiteral("EPO"),
-                                         QString::fromLatin1(DefaultEpo), 256,
-                                         core::orvestaIniPath(folder));
+        return fallback;
+    return core::getPrivateProfileString(section, key, fallback, 256, core::orvestaIniPath(folder));
+}
+
+void openPortal(const QString& address, const QString& title)
+{
+    const QString scheme = QUrl(address).scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        MsgBoxOK(refusedAddressText(address), title);
+        return;
+    }
+    StartWWW(address);
 }
 
 TaxForm::TaxForm(TaxFormSettings settings, QWidget* parent)
@@ -124,9 +142,18 @@ QString TaxForm::mainAlias() const
     return m_settings.formTables.isEmpty() ? QString() : formTableAlias(m_settings.formTables.last());
 }
 
-QWidget* TaxForm::control(const QString& binding) const
+QWidget* TaxForm::control(const QString& binding, int page) const
 {
-    return m_controls.value(binding.toLower());
+    const QList<QWidget*> all = m_controls.value(binding.toLower());
+    if (all.isEmpty())
+        return nullptr;
+    if (page < 0 && m_pageFrame)
+        page = m_pageFrame->activePage();
+    if (page >= 0 && m_pageFrame && page < m_pageFrame->pageCount())
+        for (QWidget* w : all)
+            if (m_pageFrame->page(page)->isAncestorOf(w))
+                return w;
+    return all.first();
 }
 
 // ---- opening
@@ -176,6 +203,7 @@ void TaxForm::init(const QVariant& parameter)
                              QStringLiteral("Formulář %1 volá neznámé akce: %2").arg(form().name, unknown.join(QStringLiteral("; "))));
     });
     setAllProp();
+    applyPageEnabling();
     pageEntered(0);
     focusPageField(0);
     // The print dialog and the instruction viewer select their own tables in
@@ -227,7 +255,8 @@ void TaxForm::prepareYearRecords()
             dbf::Cursor& c = tables().cursor(alias);
             c.top();
             if (c.eof())
-                core::schema::prepareYearRecord(c, TaxYear);
+                core::schema::prepareYearRecord(c, TaxYear,
+                                                alias == mainAlias() ? m_settings.onInsert : core::schema::FieldValues{});
         });
     }
     if (tables().isUsed(mainAlias()))
@@ -354,6 +383,8 @@ void TaxForm::buildPages()
             if (!b.change.isEmpty())
                 connect(o, &MainOptionGroup::interactiveChange, this, [this, i] { boxChanged(boxes()[i]); });
             o->bind(b.binding);
+            // A page that follows the field is greyed or ungreyed at once.
+            connect(o, &MainOptionGroup::interactiveChange, this, [this] { applyPageEnabling(); });
             w = o;
             field = o;
             break;
@@ -376,7 +407,7 @@ void TaxForm::buildPages()
         const bool alone = i + 1 >= boxes().size() || !boxes()[i + 1].besidePrevious || boxes()[i + 1].page != b.page;
         const bool choice = b.kind == tf::BoxKind::Check || b.kind == tf::BoxKind::Option;
         grid->addWidget(w, at.row, at.column, 1, choice && alone ? -1 : 1);
-        m_controls.insert(b.binding.toLower(), w);
+        m_controls[b.binding.toLower()].append(w);
         field->setLeaveHandler([this, i] { boxLeft(boxes()[i]); });
         // Presets run only when the user really enters the box, as the box tells.
         if (!b.enter.isEmpty())
@@ -436,6 +467,22 @@ void TaxForm::buildToolbar(QWidget* bar)
     help->setClick([this] { instructions(); });
     for (QWidget* w : std::initializer_list<QWidget*>{close, print, calc, m_chkBlokz, help})
         row->addWidget(w);
+    for (size_t t = 0; t < m_settings.tools.size(); ++t) {
+        const ToolButton& tool = m_settings.tools[t];
+        auto* button = new MainButton(bar);
+        button->setObjectName(tool.name);
+        button->look(tool.caption, QString(), tool.tip);
+        button->setClick([this, t] { m_settings.tools[t].run(*this); });
+        if (!tool.picture.isEmpty()) {
+            auto* img = new MainLabel(QString(), bar);
+            img->setObjectName(tool.pictureName);
+            img->setPixmap(buttonPicture(tool.picture).pixmap(24, 24));
+            img->installEventFilter(this);
+            m_toolPictures.insert(img, int(t));
+            row->addWidget(img);
+        }
+        row->addWidget(button);
+    }
     if (m_settings.filing) {
         auto* epoButton = new MainButton(bar);
         epoButton->setObjectName(QStringLiteral("Mainbutton1"));
@@ -475,6 +522,10 @@ void TaxForm::buildToolbar(QWidget* bar)
 
 bool TaxForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonRelease && m_toolPictures.contains(watched)) {
+        m_settings.tools[size_t(m_toolPictures.value(watched))].run(*this);
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonRelease && watched->objectName() == QLatin1String("imgXML")) {
         filing();
         return true;
@@ -594,14 +645,50 @@ void TaxForm::enterPage(int index)
 
 void TaxForm::nextPage()
 {
-    if (m_pageFrame->activePage() + 1 < m_pageFrame->pageCount())
-        enterPage(m_pageFrame->activePage() + 1);
+    for (int p = m_pageFrame->activePage() + 1; p < m_pageFrame->pageCount(); ++p)
+        if (m_pageFrame->isPageEnabled(p))
+            return enterPage(p);
 }
 
 void TaxForm::previousPage()
 {
-    if (m_pageFrame->activePage() > 0)
-        enterPage(m_pageFrame->activePage() - 1);
+    for (int p = m_pageFrame->activePage() - 1; p >= 0; --p)
+        if (m_pageFrame->isPageEnabled(p))
+            return enterPage(p);
+}
+
+void TaxForm::applyPageEnabling()
+{
+    if (!m_pageFrame)
+        return;
+    bool any = false;
+    for (int p = 0; p < m_pageFrame->pageCount(); ++p) {
+        const tf::FormPage& page = pages().at(size_t(p));
+        if (page.whenField.isEmpty())
+            continue;
+        any = true;
+        bool choosable = true;
+        guard(*this, ErrorContext(name() + QStringLiteral(".setallprop")), [&] {
+            const core::TableSetRecord r(tables(), page.table);
+            choosable = tf::pageChoosable(page, r);
+        });
+        m_pageFrame->setPageEnabled(p, choosable);
+    }
+    if (!any)
+        return;
+    // The page buttons lead to the neighbouring pages that can be chosen.
+    const int count = m_pageFrame->pageCount();
+    for (int p = 0; p < count; ++p) {
+        bool before = false, after = false;
+        for (int q = 0; q < count; ++q)
+            if (q != p && m_pageFrame->isPageEnabled(q))
+                (q < p ? before : after) = true;
+        MainPage* page = m_pageFrame->page(p);
+        if (auto* prev = page->findChild<MainButton*>(QStringLiteral("btnPredchozi")))
+            prev->setEnabled(before);
+        if (auto* next = page->findChild<MainButton*>(QStringLiteral("btnDalsi")))
+            next->setEnabled(after);
+    }
 }
 
 void TaxForm::pageEntered(int index)
@@ -624,7 +711,7 @@ void TaxForm::focusPageField(int index)
     const tf::FormPage& page = pages().at(size_t(index));
     QWidget* target = nullptr;
     if (!page.firstField.isEmpty())
-        target = control(page.firstField);
+        target = control(page.firstField, index);
     else if (!page.focusControl.isEmpty())
         if (auto* group = findChild<MainOptionGroup*>(page.focusControl))
             target = group->button(0);
@@ -640,6 +727,7 @@ void TaxForm::boxLeft(const tf::FormBox& box)
     for (const QString& call : box.leave)
         runAction(call, alias, box.binding, call);
     redraw();
+    applyPageEnabling();
 }
 
 void TaxForm::boxChanged(const tf::FormBox& box)
@@ -730,13 +818,7 @@ void TaxForm::instructions()
 
 void TaxForm::epo()
 {
-    const QString address = epoAddress();
-    const QString scheme = QUrl(address).scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
-        MsgBoxOK(refusedAddressText(address), QStringLiteral("EPO"));
-        return;
-    }
-    StartWWW(address);
+    openPortal(epoAddress(), QStringLiteral("EPO"));
 }
 
 void TaxForm::filing()

@@ -57,6 +57,8 @@ struct TaxFormSettings {
     const core::taxform::Form* form = nullptr;  // its field and page tables and their actions
     std::function<void(class TaxForm&)> writeFiling;  // the "XML" button
     std::vector<ToolButton> tools;  // after the frame's own buttons
+    // What the main table's record of the year gets when the form inserts it.
+    std::vector<std::pair<QString, dbf::Value>> onInsert;
 };
 
 // "_" and the table name without "17", in small letters: 17D_PRIL2 -> _d_pril2.
@@ -65,6 +67,13 @@ QString formTableAlias(const QString& table);
 // The address of the e-filing portal: [Portaly] EPO of ORVESTA.INI, or the
 // tax administration's expert entry page.
 QString epoAddress();
+// An address of [Portaly] in ORVESTA.INI under the key, or the fallback.
+QString portalAddress(const QString& key, const QString& fallback);
+// A setting of ORVESTA.INI of the settings folder, or the fallback.
+QString portalSetting(const QString& section, const QString& key, const QString& fallback);
+// Opens a web address (http or https only; another is refused with a message
+// titled `title`).
+void openPortal(const QString& address, const QString& title);
 
 class TaxForm : public MainFormModal {
     Q_OBJECT
@@ -77,8 +86,9 @@ public:
     // The table the current page's line methods act on.
     QString pageTable() const { return m_pageAlias; }
     MainPageFrame* pageFrame() const { return m_pageFrame; }
-    // The control bound to the field, as written in the field table.
-    QWidget* control(const QString& binding) const;
+    // The control bound to the field, as written in the field table: the one
+    // on the given page (0-based), or on the active page, else the first.
+    QWidget* control(const QString& binding, int page = -1) const;
     MainCheckBox* lockBox() const { return m_chkBlokz; }
 
     void init(const QVariant& parameter) override;
@@ -99,6 +109,8 @@ public:
 
     // Redraws the boxes of the current page from their fields.
     void redraw();
+    // Pages with a `when` follow their field: those that cannot be chosen are greyed.
+    void applyPageEnabling();
 
 private:
     void buildPages();
@@ -125,7 +137,7 @@ private:
     QString m_pageAlias;
     MainPageFrame* m_pageFrame = nullptr;
     MainCheckBox* m_chkBlokz = nullptr;
-    QHash<QString, QWidget*> m_controls;       // by binding in small letters
+    QHash<QString, QList<QWidget*>> m_controls;  // by binding in small letters, in page order
     std::vector<std::pair<QWidget*, int>> m_whileBoxes;  // boxes with a `while`
     QHash<QObject*, int> m_toolPictures;       // picture -> index into tools
     QStringList m_formAliases;

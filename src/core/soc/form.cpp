@@ -1,0 +1,54 @@
+#include "form.h"
+
+#include "fills.h"
+#include "lines.h"
+
+#include "dbf/error.h"
+
+static void initSocResource() { Q_INIT_RESOURCE(soc); }
+
+namespace veld::core::soc {
+
+namespace {
+
+using taxform::Messages;
+using taxform::RuleContext;
+
+// Entering page 3 or 4: the journal's sums, then line 26.
+Messages enterLine26(RuleContext& c, void (*line26)(RecordAccess&))
+{
+    if (!c.tables)
+        throw dbf::Error(dbf::ErrorKind::NoSuchAlias, QStringLiteral("Formulář nemá otevřené tabulky deníku."));
+    prijvyd(c.record, journalTotals(*c.tables, c.year));
+    line26(c.record);
+    return {};
+}
+
+taxform::Actions actions()
+{
+    taxform::Actions a;
+    for (auto it = lineMethods().cbegin(); it != lineMethods().cend(); ++it)
+        a.add(it.key(), it.value());
+    const auto journal = taxform::ActionOptions::journalFill(QStringLiteral("Probíhá výpočet, čekejte..."));
+    a.add(QStringLiteral("vstup_1c"), [](RuleContext& c, const QString&) { return enterLine26(c, o3); }, journal);
+    a.add(QStringLiteral("vstup_1c_v"), [](RuleContext& c, const QString&) { return enterLine26(c, o3); }, journal);
+    a.add(QStringLiteral("vstup_1a"), [](RuleContext& c, const QString&) {
+        fillPage1(c.record, c.year);
+        return Messages{};
+    });
+    a.add(QStringLiteral("vstup_2b"), [](RuleContext& c, const QString&) {
+        fillPage6(c.record, c.today);
+        return Messages{};
+    });
+    return a;
+}
+
+}  // namespace
+
+const taxform::Form& form()
+{
+    static const taxform::Form f = taxform::loadForm(QStringLiteral("soc"), actions(), initSocResource);
+    return f;
+}
+
+}  // namespace veld::core::soc
