@@ -1,7 +1,11 @@
 // makedemo SOURCEDIR PROGRAMFOLDER [--reports DIR]: builds the demo program
 // folder from its data description (demo/source): one subfolder per data
 // folder of folders.tsv with its tables as free tables, and a copy of the
-// report files. The container VELD2017 is left to the program's first start.
+// report files. A set may also hold records of the form tables (17DAN.tsv,
+// 17DANSOC.tsv, ...: their first line names fields of the table, without
+// types); a folder that gets any is given the container VELD2017 with its
+// thirteen tables, as the program's first start makes it, and those records.
+// Otherwise the container is left to the program's first start.
 // The tables of the report folder (the instruction tables POUCENI and the
 // like) are kept as reportd17/source/NAME.tsv and built into
 // reportd17/NAME.DBF; the source folder itself is not copied.
@@ -15,6 +19,7 @@
 // The folder is built beside its final place and renamed into it at the end,
 // so a failed run leaves nothing that looks finished.
 
+#include "core/schema/veld2017.h"
 #include "dbf/codepage.h"
 #include "dbf/error.h"
 #include "dbf/table.h"
@@ -192,6 +197,41 @@ int makeTable(const QString& tsvPath, const QString& folder, bool withRows)
     return int(lines.size()) - 1;
 }
 
+// The records of a form table (NAME.tsv whose name begins with "17") into the
+// container's table of that name; returns the number of records written.
+int fillFormTable(const QString& tsvPath, const QString& folder)
+{
+    const QString file = QFileInfo(tsvPath).fileName();
+    const std::vector<Line> lines = readLines(tsvPath);
+    if (lines.empty())
+        fail(file, 0, QStringLiteral("chybí řádek s poli"));
+    auto table = Table::open(QDir(folder).filePath(QFileInfo(tsvPath).completeBaseName().toUpper() + QStringLiteral(".DBF")));
+    std::vector<int> columns;
+    for (const QString& name : lines[0].cells) {
+        const int i = table->fieldIndex(name);
+        if (i < 0)
+            fail(file, lines[0].number, QStringLiteral("tabulka nemá pole %1").arg(name));
+        columns.push_back(i);
+    }
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const Line& l = lines[i];
+        if (l.cells.size() != qsizetype(columns.size()))
+            fail(file, l.number, QStringLiteral("%1 buněk místo %2").arg(l.cells.size()).arg(columns.size()));
+        std::vector<std::pair<int, Value>> values;
+        for (size_t c = 0; c < columns.size(); ++c)
+            if (!l.cells[qsizetype(c)].isEmpty())
+                values.emplace_back(columns[c], parseCell(table->field(columns[c]), l.cells[qsizetype(c)], file, l.number));
+        try {
+            table->append(values);
+        } catch (const Error& e) {
+            fail(file, l.number, e.message());
+        }
+    }
+    return int(lines.size()) - 1;
+}
+
+bool isFormTable(const QString& tsvPath) { return QFileInfo(tsvPath).fileName().startsWith(QLatin1String("17")); }
+
 // The tables of one set: every NAME.tsv of its folder, in name order.
 QStringList tablesOfSet(const QString& sourceDir, const QString& set)
 {
@@ -219,10 +259,16 @@ void makeDataFolder(const QString& sourceDir, const Line& entry, const QString& 
         fail(QStringLiteral("folders.tsv"), entry.number, QStringLiteral("složku %1 nelze vytvořit").arg(folder));
 
     QSet<QString> made;
+    QStringList formTables;
     int tables = 0, records = 0;
     for (const bool withRows : {true, false}) {
         for (const QString& set : setList(entry.cells[withRows ? 1 : 2])) {
             for (const QString& tsv : tablesOfSet(sourceDir, set)) {
+                if (isFormTable(tsv)) {
+                    if (withRows)
+                        formTables << tsv;
+                    continue;
+                }
                 const QString table = QFileInfo(tsv).completeBaseName().toUpper();
                 if (made.contains(table))
                     fail(QStringLiteral("folders.tsv"), entry.number,
@@ -232,6 +278,11 @@ void makeDataFolder(const QString& sourceDir, const Line& entry, const QString& 
                 ++tables;
             }
         }
+    }
+    if (!formTables.isEmpty()) {
+        veld::core::schema::VELD2017(folder, [](const QString&) {});
+        for (const QString& tsv : formTables)
+            records += fillFormTable(tsv, folder);
     }
     std::printf("%s: %d tabulek, %d záznamů\n", folderName.toUtf8().constData(), tables, records);
 }

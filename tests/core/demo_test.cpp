@@ -164,9 +164,20 @@ TEST_F(DemoFolder, EveryTableIsAFreeVisualFoxProTableInCodePage1250)
                              "SYS", "UCTY", "UZIVATEL", "ZAVAZD", "ZAVAZT", "ZAVAZU"};
     EXPECT_EQ(QDir(program()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
               (QStringList{"DEMO_HESLO", "NOVAK_TRUHLAR", "reportd17"}));
+    // the overviews' records of the year come with the container and its thirteen tables
+    const QStringList container{"17DAN",   "17DANPU",   "17DANPUK", "17DANS",   "17DANSOC", "17DANZ",
+                                "17DANZAM", "17DANZDR", "17D_PRIL1", "17D_PRIL2", "17D_PRIL5", "17PRILZ",
+                                "17SILDAN", "17SILDAN.FPT", "VELD2017.DBC", "VELD2017.DCT"};
     for (const QString& folder : DataFolders) {
         QStringList files = QDir(program() + "/" + folder).entryList(QDir::Files, QDir::Name);
-        EXPECT_EQ(files.replaceInStrings(".DBF", ""), tables) << folder.toStdString();  // no container, no memo
+        files.replaceInStrings(".DBF", "");
+        QStringList free;
+        for (const QString& f : files)
+            if (!container.contains(f))
+                free << f;
+        EXPECT_EQ(free, tables) << folder.toStdString();  // no memo of their own
+        for (const QString& name : container)
+            EXPECT_TRUE(files.contains(name)) << folder.toStdString() << " " << name.toStdString();
         for (const QString& name : tables) {
             auto t = open(program() + "/" + folder, name);
             EXPECT_EQ(t->version(), 0x30) << name.toStdString();

@@ -76,11 +76,27 @@ def main():
 
         for folder, with_rows, structure_only in folders():
             files = os.listdir(os.path.join(program, folder))
-            check(not any(n.upper().startswith('VELD2017') for n in files), '%s: no container' % folder)
+            form_tables = [(s, n) for s in with_rows for n in sorted(os.listdir(os.path.join(SOURCE, s)))
+                           if n.endswith('.tsv') and n.startswith('17')]
+            # Records of form tables come with the container the program would make.
+            check(any(n.upper() == 'VELD2017.DBC' for n in files) == bool(form_tables),
+                  '%s: container %r' % (folder, files))
+            for s, name in form_tables:
+                lines = tsv_lines(os.path.join(SOURCE, s, name))
+                where = '%s/%s' % (folder, name[:-4].upper())
+                with interop_support.read_only(os.path.join(program, folder, name[:-4].upper() + '.DBF')) as t:
+                    check(len(t) == len(lines) - 1, '%s: %d records' % (where, len(t)))
+                    for recno, (record, row) in enumerate(zip(t, lines[1:]), 1):
+                        for fname, cell in zip(lines[0], row):
+                            info = t.field_info(fname.lower())
+                            ftype, decimals = chr(info[0]), info[2]
+                            got = read_value(ftype, decimals, record[fname.lower()])
+                            want = expected_value(ftype, decimals, cell)
+                            check(got == want, '%s record %d %s: %r, want %r' % (where, recno, fname, got, want))
             for sets, rows_wanted in ((with_rows, True), (structure_only, False)):
                 for s in sets:
                     for name in sorted(os.listdir(os.path.join(SOURCE, s))):
-                        if not name.endswith('.tsv'):
+                        if not name.endswith('.tsv') or name.startswith('17'):
                             continue
                         table = name[:-4].upper()
                         fields, rows = source_table(os.path.join(SOURCE, s, name))
