@@ -134,6 +134,10 @@ void instructionViewer(MainForm* form, const BuiltForm& f, const QStringList& op
 
 void filing(MainForm* form, const BuiltForm& f, const QString& folder)
 {
+    // every toolbar button stands once
+    for (const char* name : {"Mainbtnclose_modal1", "btnPrint", "btnKalkulacka", "btnPouceni", "Mainbutton1", "btnXML",
+                             "btnPdfForm"})
+        EXPECT_LE(form->findChildren<QPushButton*>(QString::fromLatin1(name)).size(), 1) << name;
     EXPECT_EQ(form->findChild<QPushButton*>(QStringLiteral("btnXML")) != nullptr, f.filingFile != nullptr);
     if (!f.filingFile)
         return;

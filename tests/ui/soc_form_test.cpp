@@ -129,6 +129,20 @@ int darkestIn(WrapTabBar* bar, int tab)
     return darkest;
 }
 
+// The variable symbol is a symbol, not an amount: its digits stay together,
+// while an amount of the same width shows its thousands apart.
+TEST_F(SocForm, TheVariableSymbolShowsItsDigitsAsTyped)
+{
+    open();
+    type("D2", "7504121240");
+    form->redraw();
+    EXPECT_EQ(stored("17DANSOC", "D2"), Value(7504121240LL));
+    EXPECT_EQ(box("D2")->text().trimmed(), "7504121240");
+    type("O10", "24732");
+    form->redraw();
+    EXPECT_EQ(box("O10")->text().trimmed(), "24 732");
+}
+
 TEST_F(SocForm, ThePageThatCannotBeChosenIsGrey)
 {
     open();

@@ -91,7 +91,7 @@ std::vector<FormBox> parseFormBoxes(const QString& tsv, const QString& tableName
 {
     Rows row(tsv, tableName,
              {"page", "kind", "binding", "caption", "mask", "max", "leave", "enter", "countdown", "choices",
-              "control", "col", "least", "most", "while", "change"});
+              "control", "col", "least", "most", "while", "change", "plain"});
     std::vector<FormBox> boxes;
     while (row.next()) {
         FormBox b;
@@ -111,6 +111,7 @@ std::vector<FormBox> parseFormBoxes(const QString& tsv, const QString& tableName
         b.leave = listOf(row["leave"], QLatin1Char(','));
         b.enter = row["enter"];
         b.countdown = row["countdown"] == QLatin1String("1");
+        b.plain = row["plain"] == QLatin1String("1");
         b.choices = listOf(row["choices"].replace(QLatin1String("\\n"), QLatin1String("\n")), QLatin1Char(';'));
         b.control = row["control"];
         b.column = row.number("col", 1);

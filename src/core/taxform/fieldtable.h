@@ -26,6 +26,8 @@
 //             is true, "!field" while it is false, "never" never; its value
 //             stays when that field changes
 //   change    actions run when the user picks an option or clicks a check box
+//   plain     1: a number that is a code or a symbol, shown without its
+//             thousands apart (a variable symbol)
 // Page table columns: caption, table (the page table's alias), first (the
 // binding that gets the focus on entry), focus (or a control's name), fill
 // (the action run on entry while the record is unlocked), off (1: the page's
@@ -54,6 +56,7 @@ struct FormBox {
     QStringList leave;
     QString enter;
     bool countdown = false;
+    bool plain = false;
     QStringList choices;
     QString control;
     int column = 0;  // 0: after the box before

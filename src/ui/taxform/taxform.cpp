@@ -345,6 +345,8 @@ void TaxForm::buildPages()
                 t->setMaxLengthLimit(b.maxLength);
             t->setPocetZnaku(b.countdown);
             t->bind(b.binding);
+            if (b.plain)
+                t->setThousands(false);
             if (b.most || b.least)
                 t->setValid([t, least = b.least, most = b.most] {
                     // A number outside what the box takes is refused; the focus stays.
@@ -467,22 +469,6 @@ void TaxForm::buildToolbar(QWidget* bar)
     help->setClick([this] { instructions(); });
     for (QWidget* w : std::initializer_list<QWidget*>{close, print, calc, m_chkBlokz, help})
         row->addWidget(w);
-    for (size_t t = 0; t < m_settings.tools.size(); ++t) {
-        const ToolButton& tool = m_settings.tools[t];
-        auto* button = new MainButton(bar);
-        button->setObjectName(tool.name);
-        button->look(tool.caption, QString(), tool.tip);
-        button->setClick([this, t] { m_settings.tools[t].run(*this); });
-        if (!tool.picture.isEmpty()) {
-            auto* img = new MainLabel(QString(), bar);
-            img->setObjectName(tool.pictureName);
-            img->setPixmap(buttonPicture(tool.picture).pixmap(24, 24));
-            img->installEventFilter(this);
-            m_toolPictures.insert(img, int(t));
-            row->addWidget(img);
-        }
-        row->addWidget(button);
-    }
     if (m_settings.filing) {
         auto* epoButton = new MainButton(bar);
         epoButton->setObjectName(QStringLiteral("Mainbutton1"));
@@ -528,10 +514,6 @@ bool TaxForm::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::MouseButtonRelease && watched->objectName() == QLatin1String("imgXML")) {
         filing();
-        return true;
-    }
-    if (event->type() == QEvent::MouseButtonRelease && m_toolPictures.contains(watched)) {
-        m_settings.tools[size_t(m_toolPictures.value(watched))].run(*this);
         return true;
     }
     return MainFormModal::eventFilter(watched, event);
