@@ -86,6 +86,23 @@ void flushDeletes()
     QCoreApplication::processEvents();
 }
 
+// Whether makedemo made the demo firm; the state says so when it did not.
+bool ready(benchmark::State& state, const Demo& demo)
+{
+    if (!demo.ready)
+        state.SkipWithError("makedemo failed");
+    return demo.ready;
+}
+
+// Labels the figures, counts the messages shown (0: no error) and closes the form.
+void finish(benchmark::State& state, const Demo& demo, ui::TaxForm* form, const char* label)
+{
+    state.SetLabel(label);
+    state.counters["messages"] = double(demo.boxes.calls().size());
+    form->release();
+    flushDeletes();
+}
+
 // The form opened, or nullptr with the state saying why.
 ui::TaxForm* startedForm(benchmark::State& state, ui::TaxForm* (*create)(QWidget*))
 {
@@ -108,20 +125,15 @@ void leaveMonths(benchmark::State& state, Demo& demo, ui::TaxForm* form, ui::Mai
         box->commit();
         months = months == 12 ? other : 12;
     }
-    state.SetLabel(label);
-    state.counters["messages"] = double(demo.boxes.calls().size());
-    form->release();
-    flushDeletes();
+    finish(state, demo, form, label);
 }
 
 void openForm(benchmark::State& state, ui::TaxForm* (*create)(QWidget*))
 {
     ensureApplication();
     Demo demo;
-    if (!demo.ready) {
-        state.SkipWithError("makedemo failed");
+    if (!ready(state, demo))
         return;
-    }
     for (auto _ : state) {
         QPointer<ui::TaxForm> form = create(nullptr);
         const bool opened = form->startUp();
@@ -153,10 +165,8 @@ void BM_LeaveChildMonths(benchmark::State& state)
 {
     ensureApplication();
     Demo demo;
-    if (!demo.ready) {
-        state.SkipWithError("makedemo failed");
+    if (!ready(state, demo))
         return;
-    }
     QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newDanForm);
     if (!form)
         return;
@@ -176,10 +186,8 @@ void BM_LeaveSocialMonths(benchmark::State& state)
 {
     ensureApplication();
     Demo demo;
-    if (!demo.ready) {
-        state.SkipWithError("makedemo failed");
+    if (!ready(state, demo))
         return;
-    }
     QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newSocForm);
     if (!form)
         return;
@@ -202,10 +210,8 @@ void BM_WriteOsvcFile(benchmark::State& state)
 {
     ensureApplication();
     Demo demo;
-    if (!demo.ready) {
-        state.SkipWithError("makedemo failed");
+    if (!ready(state, demo))
         return;
-    }
     QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newSocForm);
     if (!form)
         return;
@@ -215,9 +221,7 @@ void BM_WriteOsvcFile(benchmark::State& state)
         const core::TableSetRecord record(form->tables(), form->mainAlias());
         core::soc::writeOsvc(record, path, ui::forms::osvcNamespace());
     }
-    state.SetLabel("OSVC2017.xml; target < 50 ms");
-    form->release();
-    flushDeletes();
+    finish(state, demo, form, "OSVC2017.xml; target < 50 ms");
 }
 BENCHMARK(BM_WriteOsvcFile)->Unit(benchmark::kMicrosecond);
 
@@ -225,16 +229,11 @@ void BM_LeaveHealthInsuranceIncome(benchmark::State& state)
 {
     ensureApplication();
     Demo demo;
-    if (!demo.ready) {
-        state.SkipWithError("makedemo failed");
+    if (!ready(state, demo))
         return;
-    }
-    QPointer<ui::TaxForm> form = ui::forms::newZdrForm();
-    if (!form->startUp()) {
-        state.SkipWithError("the form refused to open");
-        delete form;
+    QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newZdrForm);
+    if (!form)
         return;
-    }
     form->enterPage(1);  // Strana 2a
     auto* box = qobject_cast<ui::MainTextBox*>(form->control(QStringLiteral("ZDR1")));
     int income = 500000;
@@ -244,10 +243,7 @@ void BM_LeaveHealthInsuranceIncome(benchmark::State& state)
         box->commit();
         income = income == 500000 ? 500001 : 500000;
     }
-    state.SetLabel("ZDR1; target < 5 ms");
-    state.counters["messages"] = double(demo.boxes.calls().size());
-    form->release();
-    flushDeletes();
+    finish(state, demo, form, "ZDR1; target < 5 ms");
 }
 BENCHMARK(BM_LeaveHealthInsuranceIncome)->Unit(benchmark::kMicrosecond);
 
@@ -255,24 +251,16 @@ void BM_HealthInsurancePackage(benchmark::State& state)
 {
     ensureApplication();
     Demo demo;
-    if (!demo.ready) {
-        state.SkipWithError("makedemo failed");
+    if (!ready(state, demo))
         return;
-    }
     ui::RecordingShellOpener shell;  // the reader is not started
     ui::ServiceOverride<ui::ShellOpener> useShell(shell);
-    QPointer<ui::TaxForm> form = ui::forms::newZdrForm();
-    if (!form->startUp()) {
-        state.SkipWithError("the form refused to open");
-        delete form;
+    QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newZdrForm);
+    if (!form)
         return;
-    }
     for (auto _ : state)
         ui::forms::writeZdrPackage(*form);
-    state.SetLabel("vzp.xdp; target < 50 ms");
-    state.counters["messages"] = double(demo.boxes.calls().size());
-    form->release();
-    flushDeletes();
+    finish(state, demo, form, "vzp.xdp; target < 50 ms");
 }
 BENCHMARK(BM_HealthInsurancePackage)->Unit(benchmark::kMillisecond);
 
