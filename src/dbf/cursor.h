@@ -29,6 +29,7 @@ public:
     // Empty: no filter. The pointer stays where it is.
     void setFilter(std::function<bool(quint32 recno)> filter) { m_filter = std::move(filter); }
     bool hasFilter() const { return bool(m_filter); }
+    const std::function<bool(quint32 recno)>& filter() const { return m_filter; }
     // Navigation follows the order; null returns to record order. The pointer stays.
     void setOrder(std::shared_ptr<Order> order) { m_order = std::move(order); }
     Order* order() const { return m_order.get(); }

@@ -5,7 +5,9 @@
 #include "dbf/table.h"
 #include "dbf/tableset.h"
 #include "ui/framework/appcontext.h"
+#include "ui/framework/mainbuttons.h"
 #include "ui/framework/maineditbox.h"
+#include "ui/framework/mainformlistbox.h"
 #include "ui/shell/filecommand.h"
 #include "ui/shell/tablebrowse.h"
 
@@ -116,9 +118,12 @@ TEST(ShellCommandWindow, BrowAndSeleShowTheListAndForgetTheOpenWindows)
         bool listed = false;
         QString title;
         NextModal list([&](QWidget* modal) {
-            listed = modal->objectName() == QStringLiteral("RecList");
+            auto* pick = qobject_cast<MainFormListBox*>(modal);
+            listed = pick && modal->objectName() == QString(c.selected) + "_FILE";
             title = modal->windowTitle();
-            static_cast<QDialog*>(modal)->reject();
+            // Without the editor's password the list reaches no other file.
+            EXPECT_TRUE(pick && !pick->fileButton() && !pick->commandButton() && !pick->newButton());
+            static_cast<MainForm*>(modal)->release();
         });
         w.type(c.text);
         w.form->btnPrikaz();

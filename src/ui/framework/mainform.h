@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -28,6 +29,7 @@ class QMdiSubWindow;
 
 namespace veld::dbf {
 class TableSet;
+class SharedFile;
 struct FieldDef;
 }
 
@@ -164,15 +166,34 @@ public:
     virtual void recPrior() {}
     virtual void recNext() {}
     virtual void recLast() {}
-    virtual void searchHledat() {}
-    virtual void searchDalsi() {}
-    virtual void searchRadit() {}
-    virtual void searchVyber() {}
-    virtual void searchVse() {}
-    virtual void searchSuma() {}
+    // Search and filter over the selected table: the dialogs "Hledat" and
+    // "Výběr", the next match, the sort into a standalone index file of the
+    // data folder, removing the filter, and the sum or count of a column.
+    virtual void searchHledat();
+    virtual void searchDalsi();
+    virtual void searchRadit();
+    virtual void searchVyber();
+    virtual void searchVse();
+    virtual void searchSuma();
+    // OldTag: the order in force before the first sort.
+    QString oldTag() const { return m_oldTag; }
+    void setOldTag(const QString& tag) { m_oldTag = tag; }
+    // The field the search keys act on: of the focused grid column or bound box.
+    QString fieldOfFocus() const;
+    // The index file a sort of the alias writes: ALIAS.IDX in the folder, else
+    // ALIAS1 .. ALIAS4 while the one before is in use, else ALIAS5.
+    static QString sortFilePath(const QString& folder, const QString& alias);
     virtual void gridAdd() {}
     virtual void gridDelete() {}
     virtual void gridPop(int bar) { Q_UNUSED(bar); }
+    // Toolbar hooks: what the navigation toolbar's buttons call on the active
+    // form. RecList opens a pick list over the selected table; the others
+    // are given their bodies by the form kinds that print and export.
+    virtual void recList();
+    virtual void recPrint() {}
+    virtual void recPrintDetail() {}
+    virtual void recExport() {}
+    virtual void recExportDetail() {}
 
     // Refreshes every bound control from its field.
     void refreshControls();
@@ -251,6 +272,12 @@ private:
     bool m_destroyed = false;
     bool m_registered = false;
     ReportedTables m_reportedTables;  // for the whole opening of the window
+    // Search and sort.
+    QString searchField(bool fallBackToGrid);
+    void focusMainGrid();
+    QString m_oldTag;
+    // The index file of each sorted alias, held open while its order is in force.
+    std::map<QString, std::shared_ptr<dbf::SharedFile>> m_sortFiles;
 };
 
 // Builds, loads, initialises and shows a window; null when its loading failed

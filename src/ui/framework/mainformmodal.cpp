@@ -1,6 +1,9 @@
 #include "mainformmodal.h"
 
+#include "mainbuttons.h"
 #include "maingrid.h"
+
+#include "dbf/tableset.h"
 
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -62,7 +65,99 @@ bool MainFormModal::keyPreview(QKeyEvent* event)
         release();
         return true;
     }
-    return false;
+    return m_searchKeyActive && searchKey(event);
+}
+
+static MainButton* searchButton(const QWidget& form, const char* name)
+{
+    for (auto* row : form.findChildren<MainBtnSearch*>())
+        if (MainButton* b = row->button(QString::fromLatin1(name)))
+            return b;
+    return nullptr;
+}
+
+bool MainFormModal::searchKey(QKeyEvent* event)
+{
+    const auto mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    const int key = event->key();
+    auto enabled = [this](const char* name) {
+        MainButton* b = searchButton(*this, name);
+        return b && b->isEnabled();
+    };
+    dbf::Cursor* c = tables().selected();
+    auto move = [this, c](bool first) {
+        if (!c)
+            return;
+        first ? c->top() : c->bottom();
+        if (auto* grid = qobject_cast<MainGrid*>(gridProperty().isEmpty() ? nullptr : controlAt(gridProperty())))
+            grid->refreshRows();
+    };
+    if (mods == Qt::ControlModifier && key == Qt::Key_F) {
+        if (!enabled("cmdHledat")) {
+            move(false);
+            return true;
+        }
+        setGridVarread(fieldOfFocus());
+        searchHledat();
+        return true;
+    }
+    if (mods != Qt::NoModifier)
+        return false;
+    switch (key) {
+    case Qt::Key_Home:
+        move(true);
+        return true;
+    case Qt::Key_End:
+        move(false);
+        return true;
+    case Qt::Key_F5:
+        if (!enabled("cmdHledat"))
+            return false;
+        setGridVarread(fieldOfFocus());
+        searchHledat();
+        return true;
+    case Qt::Key_F6:
+        if (!enabled("cmdDalsi"))
+            return false;
+        searchDalsi();
+        return true;
+    case Qt::Key_F7:
+    case Qt::Key_F8:
+    case Qt::Key_Plus: {
+        const char* button = key == Qt::Key_F7 ? "cmdRadit" : key == Qt::Key_F8 ? "cmdFilter" : "cmdSuma";
+        if (!enabled(button))
+            return false;
+        setGridVarread(fieldOfFocus());
+        key == Qt::Key_F7 ? searchRadit() : key == Qt::Key_F8 ? searchVyber() : searchSuma();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void MainFormModal::refreshButn()
+{
+    if (!m_searchKeyActive)
+        return;
+    dbf::Cursor* c = tables().selected();
+    if (!c)
+        return;
+    const bool atEnd = c->eof();
+    const quint32 here = c->recno();
+    c->top();
+    const bool any = !c->eof();
+    if (any && !atEnd)
+        c->goTo(here);
+    for (const char* name : {"cmdHledat", "cmdDalsi", "cmdRadit", "cmdFilter", "cmdZrusVyber", "cmdSuma"})
+        if (MainButton* b = searchButton(*this, name))
+            b->setEnabled(any);
+}
+
+void MainFormModal::searchVse()
+{
+    MainForm::searchVse();
+    refreshButn();
 }
 
 }  // namespace veld::ui

@@ -35,6 +35,10 @@ public:
     QVariant exec(const QVariant& parameter = {});
 
     bool keyPreview(QKeyEvent* event) override;
+    // Enables the six buttons of the search row Mainbtnsearch1 when the
+    // table shows a record, disables them otherwise (while SearchKeyActive).
+    void refreshButn();
+    void searchVse() override;
     // Resize: the grids named by the grid properties follow the window's size.
     void resizeGrids();
 
@@ -44,6 +48,11 @@ protected:
     void showForm() override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
+
+protected:
+    // The search keys (Home, End, Ctrl+F, F5 .. F8, "+"), each only while its
+    // button of Mainbtnsearch1 is enabled; true when one acted.
+    bool searchKey(QKeyEvent* event);
 
 private:
     bool m_modal = true;

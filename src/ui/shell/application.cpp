@@ -16,6 +16,7 @@
 #include "dbf/tableset.h"
 #include "ui/crashmarker.h"
 #include "ui/framework/mainformmodal.h"
+#include "ui/framework/maintoolbar.h"
 #include "ui/msgbox.h"
 #include "ui/notice.h"
 
@@ -244,17 +245,21 @@ void ShellApplication::ShowNavToolBar(const QString&)
 {
     if (formInstanceCount() != 0)
         return;
-    // The navigation toolbar of the framework is built with its forms; until
-    // one exists the menu bar is all this needs to show.
     m_screen.menuBar()->show();
-    if (m_oToolBar)
-        m_oToolBar->show();
+    if (!m_oToolBar) {
+        auto* bar = new MainToolBar(&m_screen);
+        m_oToolBar = bar;
+        bar->restoreWindowPos();
+    }
+    m_oToolBar->show();
 }
 
 void ShellApplication::ReleaseNavToolBar()
 {
     if (formInstanceCount() != 0)
         return;
+    if (auto* bar = qobject_cast<MainToolBar*>(m_oToolBar.data()))
+        bar->saveWindowPos();
     delete m_oToolBar.data();
 }
 

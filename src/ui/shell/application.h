@@ -123,6 +123,11 @@ public:
     void release() override { m_released = true; }
     bool released() const { return m_released; }
 
+    // True while the direct file editor runs with its password given: only
+    // then do the pick lists reach other table files and the command window.
+    bool editorUnlocked() const { return m_editorUnlocked; }
+    void setEditorUnlocked(bool on) { m_editorUnlocked = on; }
+
     // The menu's actions.
     void konec();  // "Konec" and Alt+F4
     void tableService();
@@ -175,6 +180,7 @@ private:
     MenuStack m_menuStack;
     QEventLoop* m_loop = nullptr;
     bool m_released = false;
+    bool m_editorUnlocked = false;
 };
 
 // class main.

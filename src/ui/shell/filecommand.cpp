@@ -11,10 +11,10 @@
 #include "dbf/tableset.h"
 #include "ui/framework/mainbuttons.h"
 #include "ui/framework/maineditbox.h"
+#include "ui/framework/mainformlistbox.h"
 #include "ui/msgbox.h"
 #include "ui/notice.h"
 
-#include <QDialog>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -206,15 +206,19 @@ void FileCommandForm::RecList()
     const QString alias = m_tables.selectedAlias();
     if (alias.isEmpty())
         throw dbf::Error(dbf::ErrorKind::NoSuchAlias, QStringLiteral("Není vybrána žádná tabulka."));
-    QDialog list(this);
-    list.setObjectName(QStringLiteral("RecList"));
-    list.setWindowTitle(alias);
-    auto* browse = new TableBrowse(m_tables, alias, false, &list);
-    connect(browse, &TableBrowse::closeRequested, &list, &QDialog::reject);
-    auto* layout = new QVBoxLayout(&list);
-    layout->addWidget(browse);
-    list.resize(700, 420);
-    list.exec();
+    // The shared pick list over the selected table; other files and the
+    // command window are within its reach only behind the editor's password.
+    PickListFileAccess access;
+    ShellApplication* app = ShellApplication::instance();
+    if (app && app->editorUnlocked()) {
+        access.chooseTable = [this](QWidget* parent) {
+            return service<FileChooser>().chooseTable(parent, m_dataFolder);
+        };
+        access.commandWindow = [app] { app->DoForm(QStringLiteral("file_command")); };
+    }
+    auto* list = new MainFormListBox(this, m_tables, alias, alias + QStringLiteral("_FILE"));
+    list->setFileAccess(access);
+    list->exec();
 }
 
 }  // namespace veld::ui::shell

@@ -142,6 +142,13 @@ void FileEditor::run()
     m_window = window;
     window->show();
 
+    // The password unlocks the pick lists' reach to other files for as long as the editor runs.
+    struct Unlocked {
+        ShellApplication& app;
+        ~Unlocked() { app.setEditorUnlocked(false); }
+    } unlocked{m_app};
+    m_app.setEditorUnlocked(m_editing);
+
     // 6: the first table; 8: its closing ends the editor.
     F_DALSI();
     if (browseCount() > 0) {
