@@ -201,3 +201,15 @@ TEST(SearchCondition, SumOfANumberColumnCountOfAnyOther)
     searchTotal(cursor, "CASTKA");
     EXPECT_EQ(cursor.recno(), 1u);
 }
+
+TEST(SearchCondition, ACurrencyColumnIsAddedUpToo)
+{
+    QTemporaryDir dir;
+    std::shared_ptr<Table> t = Table::create(dir.filePath("ceny.dbf"), {FieldDef::make("CENA", 'Y', 8, 4)});
+    t->append({{0, Value(*Decimal::parse("12.5"))}});
+    t->append({{0, Value(*Decimal::parse("7.25"))}});
+    Cursor cursor(t);
+    const SearchTotal total = searchTotal(cursor, "CENA");
+    EXPECT_TRUE(total.isSum);
+    EXPECT_EQ(total.sum, *Decimal::parse("19.75"));
+}

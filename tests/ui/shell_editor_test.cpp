@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include "ui/framework/maineditbox.h"
+#include "ui/framework/mainformlistbox.h"
 #include "ui/shell/fileeditor.h"
 #include "ui/shell/filecommand.h"
 #include "ui/shell/tablebrowse.h"
@@ -192,18 +193,26 @@ TEST(ShellEditor, F10OpensTheCommandWindowInEditingMode)
     Editing e;
     e.chooser.answers = {e.table};
     bool shown = false;
+    bool withFileButtons = false;
     e.run({"tajne"}, [&](FileEditor& editor, int) {
         NextModal command([&](QWidget* modal) {
             shown = modal->objectName() == QStringLiteral("file_command");
             auto* form = qobject_cast<FileCommandForm*>(modal);
             ASSERT_NE(form, nullptr);
             form->commandBox()->setPlainText("SELECT FIRMY\nREPLACE castka WITH 99");
-            NextModal list([](QWidget* recList) { static_cast<QDialog*>(recList)->reject(); });
+            NextModal list([&](QWidget* recList) {
+                // Behind the editor's password the list reaches other files and the command window.
+                auto* pick = qobject_cast<MainFormListBox*>(recList);
+                ASSERT_NE(pick, nullptr);
+                withFileButtons = pick->fileButton() && pick->commandButton() && pick->newButton();
+                pick->release();
+            });
             form->btnPrikaz();
             form->release();
         });
         key(editor.currentBrowse(), Qt::Key_F10);
     });
     EXPECT_TRUE(shown);
+    EXPECT_TRUE(withFileButtons);
     EXPECT_EQ(e.reopen()->value(1, 1).number(), veld::dbf::Decimal(99));
 }

@@ -274,6 +274,7 @@ private:
     ReportedTables m_reportedTables;  // for the whole opening of the window
     // Search and sort.
     QString searchField(bool fallBackToGrid);
+    void openSearchDialog(bool selection);
     void focusMainGrid();
     QString m_oldTag;
     // The index file of each sorted alias, held open while its order is in force.

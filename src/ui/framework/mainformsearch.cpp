@@ -96,40 +96,28 @@ void MainForm::focusMainGrid()
     grid->setFocus();
 }
 
-template <class Dialog>
-static void openSearchDialog(MainForm& form, const QString& field)
+void MainForm::openSearchDialog(bool selection)
 {
-    dbf::Cursor& c = *form.tables().selected();
+    if (!tables().selected())
+        return;
+    const QString field = searchField(true);
+    if (field.isEmpty())
+        return;
+    dbf::Cursor& c = *tables().selected();
     const dbf::FieldDef& def = c.table().field(c.table().fieldIndex(field));
-    auto* dialog = new Dialog(&form, form.tables());
+    SearchForm* dialog = selection ? static_cast<SearchForm*>(new SearchFormVyber(this, tables()))
+                                   : new SearchFormHledat(this, tables());
     const bool number = core::isNumberType(def.type) && def.type != 'Y';
     dialog->builder()->preset(field, presetText(c.value(field)),
                               number ? core::SearchOperator::Equals : core::SearchOperator::Contains);
     dialog->builder()->value(0)->setFocus();
     dialog->exec();
-}
-
-void MainForm::searchHledat()
-{
-    if (!tables().selected())
-        return;
-    const QString field = searchField(true);
-    if (field.isEmpty())
-        return;
-    openSearchDialog<SearchFormHledat>(*this, field);
     focusMainGrid();
 }
 
-void MainForm::searchVyber()
-{
-    if (!tables().selected())
-        return;
-    const QString field = searchField(true);
-    if (field.isEmpty())
-        return;
-    openSearchDialog<SearchFormVyber>(*this, field);
-    focusMainGrid();
-}
+void MainForm::searchHledat() { openSearchDialog(false); }
+
+void MainForm::searchVyber() { openSearchDialog(true); }
 
 void MainForm::searchDalsi()
 {
