@@ -223,6 +223,8 @@ TEST(FrameworkPickList, TheButtonsToOtherFilesAreBuiltOnlyWhenGiven)
         MainFormListBox* list = listOf(modal);
         ASSERT_NE(list->fileButton(), nullptr);
         ASSERT_NE(list->newButton(), nullptr);
+        for (MainButton* b : {list->fileButton(), list->commandButton(), list->newButton()})
+            EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
         list->newButton()->click();
         EXPECT_EQ(list->grid()->model()->rowCount(), 7);
         onNextModal(
@@ -366,6 +368,21 @@ TEST(FrameworkPickList, ARemovedColumnIsStoredAsMissing)
 }
 
 // ---- the toolbar's place
+
+TEST(FrameworkToolbar, NineButtonsEachWithItsPicture)
+{
+    MainWindow main;
+    MainToolBar bar(&main.window);
+    QStringList names;
+    for (MainButtonTool* b : bar.findChildren<MainButtonTool*>()) {
+        names << b->objectName();
+        EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
+        EXPECT_TRUE(b->text().isEmpty());
+    }
+    EXPECT_EQ(names.join(","), "cmdList,cmdPrint,cmdPrintDetail,cmdKalkulacka,btnExport,btnExportDetail,cmdSQL,"
+                               "cmdSaveGrid,btnUndoSaveGrid");
+    EXPECT_EQ(bar.windowTitle(), "Pomůcky");
+}
 
 TEST(FrameworkToolbar, FloatingAndDockedPlacesAreKept)
 {

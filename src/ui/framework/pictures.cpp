@@ -259,6 +259,17 @@ const QHash<QString, Draw>& drawings()
         {"pdf.bmp", [](QPainter& p) { pdfSign(p); }},
         {"servis.bmp", [](QPainter& p) { wrench(p); }},
         {"reclast.bmp", [](QPainter& p) { arrow(p, true, 8); bar(p, 22); }},
+        // The pick lists' file buttons and the navigation toolbar.
+        {"open.bmp", [](QPainter& p) { page(p); arrow(p, true, 14); }},
+        {"memo1.bmp", [](QPainter& p) { page(p); letters(p, QRect(8, 14, 18, 12), 9, QStringLiteral(">_")); }},
+        {"list.bmp", [](QPainter& p) { grid(p); }},
+        {"print_d.bmp", [](QPainter& p) { printer(p); bar(p, 26); }},
+        {"kalkulacka.bmp", [](QPainter& p) { calculator(p); }},
+        {"excel.bmp", [](QPainter& p) { grid(p); arrow(p, true, 16); }},
+        {"excel_d.bmp", [](QPainter& p) { grid(p); arrow(p, true, 16); bar(p, 4); }},
+        {"sql.bmp", [](QPainter& p) { grid(p); plus(p, QColor(20, 90, 180), QRect(18, 16, 12, 12)); }},
+        {"browse_save.bmp", [](QPainter& p) { grid(p); tick(p); }},
+        {"browse_stand.bmp", [](QPainter& p) { grid(p); arrow(p, false, 10); }},
         {"kalendar.bmp", [](QPainter& p) {
              p.setPen(QPen(Qt::black, 1.5));
              p.setBrush(Qt::white);
