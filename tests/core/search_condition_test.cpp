@@ -213,3 +213,16 @@ TEST(SearchCondition, ACurrencyColumnIsAddedUpToo)
     EXPECT_TRUE(total.isSum);
     EXPECT_EQ(total.sum, *Decimal::parse("19.75"));
 }
+
+TEST(SearchCondition, AConditionKeepsNoTableOpen)
+{
+    Firms f;
+    const RecordPredicate line = searchItem(f.table, {"NAZEV", Op::Equals, "Nov"}, false);
+    const RecordPredicate joined = searchCondition(f.table, {{{{"NAZEV", Op::Equals, "Nov"}, {}, {}}}});
+    ASSERT_TRUE(line(1) && joined(1));
+    std::weak_ptr<Table> held = f.table;
+    f.table.reset();
+    EXPECT_TRUE(held.expired());
+    EXPECT_FALSE(line(1));
+    EXPECT_FALSE(joined(1));
+}

@@ -165,8 +165,7 @@ Value fieldValue(dbf::Table& table, quint32 recno, int index, bool fold)
     return v;
 }
 
-RecordPredicate logicalItem(const std::shared_ptr<dbf::Table>& table, int index, SearchOperator op,
-                            const QString& text)
+RecordPredicate logicalItem(dbf::Table* table, int index, SearchOperator op, const QString& text)
 {
     auto isTrue = [table, index](quint32 r) {
         const Value v = table->value(r, index);
@@ -183,6 +182,16 @@ RecordPredicate logicalItem(const std::shared_ptr<dbf::Table>& table, int index,
         return [isTrue](quint32 r) { return !isTrue(r); };
     return isTrue;
 }
+
+// The condition lets go of the table when the table closes: it then meets no record.
+RecordPredicate whileOpen(const std::shared_ptr<dbf::Table>& owner, RecordPredicate p)
+{
+    if (!p)
+        return {};
+    return [weak = std::weak_ptr<dbf::Table>(owner), p = std::move(p)](quint32 r) { return !weak.expired() && p(r); };
+}
+
+RecordPredicate lineCondition(dbf::Table* table, const SearchLine& line, bool caseSensitive);
 
 }  // namespace
 
@@ -207,6 +216,13 @@ std::optional<Value> typedValue(const FieldDef& field, const QString& text, bool
 }
 
 RecordPredicate searchItem(const std::shared_ptr<dbf::Table>& table, const SearchLine& line, bool caseSensitive)
+{
+    return whileOpen(table, lineCondition(table.get(), line, caseSensitive));
+}
+
+namespace {
+
+RecordPredicate lineCondition(dbf::Table* table, const SearchLine& line, bool caseSensitive)
 {
     const int index = line.field.isEmpty() ? -1 : table->fieldIndex(line.field);
     if (index < 0)
@@ -278,14 +294,17 @@ RecordPredicate searchItem(const std::shared_ptr<dbf::Table>& table, const Searc
     return [table, index, fold, op, wanted](quint32 r) { return byOperator(op, fieldValue(*table, r, index, fold), wanted); };
 }
 
-RecordPredicate searchCondition(const std::shared_ptr<dbf::Table>& table, const SearchRequest& request)
+}  // namespace
+
+RecordPredicate searchCondition(const std::shared_ptr<dbf::Table>& owner, const SearchRequest& request)
 {
+    dbf::Table* table = owner.get();
     // Or of and-groups: "1 or 2 and 3" is 1, or both 2 and 3.
     std::vector<std::vector<RecordPredicate>> groups;
     const std::array<SearchJoin, 3> joinBefore{SearchJoin::And, request.join12, request.join23};
     bool secondGave = false;
     for (size_t i = 0; i < request.lines.size(); ++i) {
-        RecordPredicate item = searchItem(table, request.lines[i], request.caseSensitive);
+        RecordPredicate item = lineCondition(table, request.lines[i], request.caseSensitive);
         if (i == 1)
             secondGave = bool(item);
         if (!item)
@@ -310,16 +329,16 @@ RecordPredicate searchCondition(const std::shared_ptr<dbf::Table>& table, const 
         return false;
     };
     if (request.forId <= 0)
-        return joined;
+        return whileOpen(owner, std::move(joined));
     const int id = table->fieldIndex(u"ID");
     const Decimal forId(request.forId);
     // The restriction holds for the whole condition, or-ed lines included.
-    return [table, id, forId, joined](quint32 r) {
+    return whileOpen(owner, [table, id, forId, joined](quint32 r) {
         if (id < 0)
             return false;
         const Value v = table->value(r, id);
         return v.type() == ValueType::Number && v.number() == forId && joined(r);
-    };
+    });
 }
 
 QString SearchTotal::text() const

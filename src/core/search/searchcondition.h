@@ -66,7 +66,8 @@ using RecordPredicate = std::function<bool(quint32 recno)>;
 // points, to four decimals; dates dd.mm.yy (no date: the empty date).
 std::optional<dbf::Value> typedValue(const dbf::FieldDef& field, const QString& text, bool caseSensitive);
 
-// The condition of one line; empty when the line gives none.
+// The condition of one line; empty when the line gives none. A condition
+// keeps no table open: once its table closes it meets no record.
 RecordPredicate searchItem(const std::shared_ptr<dbf::Table>& table, const SearchLine& line, bool caseSensitive);
 // The joined condition of the request; empty when no line gives one.
 RecordPredicate searchCondition(const std::shared_ptr<dbf::Table>& table, const SearchRequest& request);
