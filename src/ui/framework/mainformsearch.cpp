@@ -113,6 +113,8 @@ void MainForm::openSearchDialog(bool selection)
     dialog->builder()->value(0)->setFocus();
     dialog->exec();
     focusMainGrid();
+    if (isWindow())
+        activateWindow();
 }
 
 void MainForm::searchHledat() { openSearchDialog(false); }
