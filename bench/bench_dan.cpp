@@ -11,6 +11,10 @@
 #include "core/recordaccess.h"
 #include "core/soc/osvc.h"
 #include "ui/forms/dan/dan.h"
+#include "core/danz/dpzvd6.h"
+#include "ui/forms/danz/danz.h"
+#include "ui/forms/danzam/danzam.h"
+#include "ui/forms/prilz/prilz.h"
 #include "ui/forms/soc/soc.h"
 #include "ui/forms/zdr/zdr.h"
 #include "ui/framework/mainchoice.h"
@@ -263,6 +267,59 @@ void BM_HealthInsurancePackage(benchmark::State& state)
     finish(state, demo, form, "vzp.xdp; target < 50 ms");
 }
 BENCHMARK(BM_HealthInsurancePackage)->Unit(benchmark::kMillisecond);
+
+void BM_OpenEmploymentSettlement(benchmark::State& state) { openForm(state, ui::forms::newDanzForm); }
+BENCHMARK(BM_OpenEmploymentSettlement)->Unit(benchmark::kMillisecond);
+
+void BM_OpenEmploymentAttachment3(benchmark::State& state) { openForm(state, ui::forms::newPrilzForm); }
+BENCHMARK(BM_OpenEmploymentAttachment3)->Unit(benchmark::kMillisecond);
+
+void BM_OpenEmploymentAttachment1(benchmark::State& state) { openForm(state, ui::forms::newDanzamForm); }
+BENCHMARK(BM_OpenEmploymentAttachment1)->Unit(benchmark::kMillisecond);
+
+void BM_LeaveEmploymentColumnOne(benchmark::State& state)
+{
+    ensureApplication();
+    Demo demo;
+    if (!ready(state, demo))
+        return;
+    QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newDanzForm);
+    if (!form)
+        return;
+    form->enterPage(2);  // Strana 2, the payroll import
+    auto* box = qobject_cast<ui::MainTextBox*>(form->control(QStringLiteral("vz23a")));
+    if (!box) {
+        state.SkipWithError("no box vz23a");
+        form->release();
+        return;
+    }
+    int amount = 2048;
+    for (auto _ : state) {
+        // sl. 1 of January -> its total, then sl. 8 and sl. 9 of every month with their totals.
+        box->setText(QString::number(amount));
+        box->commit();
+        amount = amount == 2048 ? 2049 : 2048;
+    }
+    finish(state, demo, form, "vz23a; target < 5 ms");
+}
+BENCHMARK(BM_LeaveEmploymentColumnOne)->Unit(benchmark::kMicrosecond);
+
+void BM_WriteDpzvd6(benchmark::State& state)
+{
+    ensureApplication();
+    Demo demo;
+    if (!ready(state, demo))
+        return;
+    QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newDanzForm);
+    if (!form)
+        return;
+    form->enterPage(2);
+    const QString path = demo.dir.filePath(QStringLiteral("DPZVD.xml"));
+    for (auto _ : state)
+        core::danz::writeFile(form->tables(), path);
+    finish(state, demo, form, "DPZVD.xml; target < 50 ms");
+}
+BENCHMARK(BM_WriteDpzvd6)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
