@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QTest>
 
 namespace veld::ui::test {
@@ -138,6 +139,24 @@ TEST_F(DanzForm, EnteringStranaTwoImportsThePayroll)
     EXPECT_EQ(amount("VZ30a"), Decimal(2500 - 1118));
     EXPECT_EQ(amount("VZ30s"), Decimal(2500 - 1118 + 1000 - 700));
     EXPECT_EQ(box("vz23a")->text().remove(' '), "2500");  // shown at once
+    // the column heads carry their fixed tool tips
+    QLabel* head = nullptr;
+    for (QLabel* l : form->pageFrame()->page(2)->findChildren<QLabel*>())
+        if (l->text() == "sl. 9")
+            head = l;
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->toolTip(), QString::fromUtf8("Vyúčtovaná částka (sl.1 - sl.3 - sl.4 - sl.5)..."));
+    // ten digits of the authorised person's birth number keep the slash
+    MainTextBox* birth = box("vz48");
+    form->activateWindow();
+    QApplication::processEvents();
+    birth->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    birth->selectAll();
+    QTest::keyClicks(birth, "8207232209");
+    box("vz23a")->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(stored("17DANZ", "VZ48").text(), "820723/2209");
 }
 
 TEST_F(DanzForm, PartOneAndPartTwoFollowTheBoxesLeft)
