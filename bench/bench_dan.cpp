@@ -3,8 +3,10 @@
 // rules run the longest chain (target: under 5 ms): the return's child's
 // month count (lines 72 to 74 after the month total), the health overview's
 // line 1 (lines 12 and 14), the social overview's line 28 of page 4 (lines 29,
-// 30 and 32); and their files: the health package for the PDF reader and the
-// OSVC file (under 50 ms).
+// 30 and 32), the employment settlement's sl. 1 of January (its total, then
+// sl. 8 and sl. 9 of every month with theirs); and their files: the health
+// package for the PDF reader, the OSVC file and DPZVD6 (under 50 ms). The
+// settlement's two attachments are opened as well.
 #include "bench_support.h"
 #include "core/schema/veld2017.h"
 #include "ui/errorhandler.h"
@@ -293,14 +295,8 @@ void BM_LeaveEmploymentColumnOne(benchmark::State& state)
         form->release();
         return;
     }
-    int amount = 2048;
-    for (auto _ : state) {
-        // sl. 1 of January -> its total, then sl. 8 and sl. 9 of every month with their totals.
-        box->setText(QString::number(amount));
-        box->commit();
-        amount = amount == 2048 ? 2049 : 2048;
-    }
-    finish(state, demo, form, "vz23a; target < 5 ms");
+    // sl. 1 of January -> its total, then sl. 8 and sl. 9 of every month with their totals.
+    leaveMonths(state, demo, form, box, 2048, "vz23a; target < 5 ms");
 }
 BENCHMARK(BM_LeaveEmploymentColumnOne)->Unit(benchmark::kMicrosecond);
 

@@ -17,9 +17,7 @@ const char Table[] = "17DANZ";
 void putText(RecordAccess& r, const char* field, const QString& value)
 {
     const QString name = QString::fromLatin1(field);
-    const auto& layout = schema::tableLayout(QString::fromLatin1(Table));
-    const int i = layout.fieldIndex(name);
-    r.set(name, Value(i >= 0 ? value.left(layout.fields[i].width) : value));
+    r.set(name, Value(schema::tableLayout(QString::fromLatin1(Table)).fitText(name, value)));
 }
 
 // The cells of a part I column: stem, month suffix, tail.
