@@ -5,6 +5,7 @@
 // attachment no. 3's payer and subject check, attachment no. 1's joined
 // payer texts.
 #include "taxform_support.h"
+#include "dan_typing_support.h"
 
 #include "../core/journal_fixture.h"
 
@@ -240,6 +241,39 @@ TEST_F(DanzForm, XmlWritesTheSettlementWithItsAttachments)
     EXPECT_EQ(bytes.count("<VetaE "), 1);
     EXPECT_EQ(bytes.count("<VetaB "), 1);
     EXPECT_EQ(form->tables().selectedAlias(), "_danz");
+}
+
+// As the user does it: the program's main window, "Formuláře", the settlement,
+// its next-page button to "Strana 2", a click into a box, keys, Tab; then the
+// record read back from the file.
+TEST(DanzProgram, TypingIntoPartOneReachesItsTotalsAndColumnNine)
+{
+    TypedDan program;
+    shell::ScopedForm danz{QStringLiteral("danz"), [] { return forms::newDanzForm(); }};
+    writePayroll(program.data);
+    program.run([&] {
+        TaxForm* form = program.open(QString::fromUtf8("Vyúčtování daně z příjmu ze závislé činnosti"),
+                                     QStringLiteral("danz"));
+        ASSERT_NE(form, nullptr);
+        for (int i = 0; i < 2; ++i) {
+            auto* next = form->pageFrame()->page(form->pageFrame()->activePage())->findChild<MainButton*>("btnDalsi");
+            ASSERT_NE(next, nullptr);
+            QTest::mouseClick(next, Qt::LeftButton);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(form->pageFrame()->activePage(), 2);
+        TypedDan::click(TypedDan::box(form, "vz26a"));
+        TypedDan::typeKeys(QStringLiteral("100"));
+        TypedDan::tab();
+        TypedDan::typeKeys(QStringLiteral("50"));  // sl. 4 of January, the next box
+        TypedDan::tab();
+        auto table = dbf::Table::open(program.data + "/17DANZ.DBF");
+        EXPECT_EQ(table->value(1, u"VZ26s").number(), Decimal(100));
+        EXPECT_EQ(table->value(1, u"VZ27a").number(), Decimal(50));
+        EXPECT_EQ(table->value(1, u"VZ27s").number(), Decimal(450));
+        EXPECT_EQ(table->value(1, u"VZ30a").number(), Decimal(2500 - 100 - 50 - 1118));
+        EXPECT_EQ(table->value(1, u"VZ29a").number(), Decimal(50 + 1118));
+    });
 }
 
 struct PrilzForm : TaxFormTest {
