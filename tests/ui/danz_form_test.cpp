@@ -276,6 +276,25 @@ TEST(DanzProgram, TypingIntoPartOneReachesItsTotalsAndColumnNine)
     });
 }
 
+// Without the filing settings the opening says so and "XML" still writes the
+// file, the signatory and the compiler empty.
+TEST_F(DanzForm, WithoutFilingSettingsTheFileIsWrittenAllTheSame)
+{
+    QFile::remove(data + "/MEMTABLE.DBF");
+    open();
+    EXPECT_FALSE(quiet.boxes.calls().isEmpty());
+    const int said = int(quiet.boxes.calls().size());
+    const QString path = app.dir.filePath("DPZVD.xml");
+    dialogs.script(path);
+    form->findChild<QPushButton*>("btnXML")->click();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.contains("opr_jmeno=\"\" opr_postaveni=\"\" opr_prijmeni=\"\""));
+    EXPECT_TRUE(bytes.contains("typ_ds=\"F\""));
+    EXPECT_EQ(int(quiet.boxes.calls().size()), said);
+}
+
 struct PrilzForm : TaxFormTest {
     RecordingNotices notices;
     ServiceOverride<Notices> useNotices{notices};
@@ -351,6 +370,34 @@ TEST_F(DanzamForm, OpeningJoinsThePayerAtTheFirmsWidths)
     EXPECT_EQ(stored("17DANZAM", "D5"), Value(QDate::currentDate()));
     type("r4b", "12");
     EXPECT_EQ(stored("17DANZAM", "R4B").number(), Decimal(12));
+}
+
+// Without the firm's table the opening is reported, the dates are set and
+// the payer's texts keep what they held.
+TEST_F(DanzamForm, WithoutTheFirmsTableTheDatesAreSetAndThePayerKept)
+{
+    open(forms::newDanzamForm());
+    type("d2", "Ruční název");
+    form->release();
+    flushDeletes();
+    QFile::remove(data + "/SYS.DBF");
+    auto d = dbf::Table::open(data + "/17DANZAM.DBF");
+    d->setValue(1, d->fieldIndex(u"D5"), Value(QDate(2017, 1, 1)));
+    d.reset();
+    open(forms::newDanzamForm());
+    EXPECT_FALSE(quiet.boxes.calls().isEmpty());
+    EXPECT_EQ(stored("17DANZAM", "D5"), Value(QDate::currentDate()));
+    EXPECT_EQ(stored("17DANZAM", "D2").text().trimmed(), QString::fromUtf8("Ruční název"));
+}
+
+TEST_F(PrilzForm, WithoutTheFirmsTableTheDatesAreSetAndTheDicKept)
+{
+    QFile::remove(data + "/SYS.DBF");
+    open(forms::newPrilzForm());
+    EXPECT_FALSE(quiet.boxes.calls().isEmpty());
+    EXPECT_EQ(stored("17PRILZ", "DATUM"), Value(QDate::currentDate()));
+    EXPECT_EQ(stored("17PRILZ", "DEN"), Value(QDate::currentDate()));
+    EXPECT_EQ(stored("17PRILZ", "DIC").text().trimmed(), "");
 }
 
 }  // namespace

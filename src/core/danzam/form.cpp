@@ -48,12 +48,13 @@ taxform::Actions actions()
 
 void fillOpening(RecordAccess& r, QDate today, FirmWidths widths)
 {
+    // The date first: a missing SYS leaves the payer's texts alone, not it.
+    r.set(u"D5", Value(today));
     r.set(u"D1", Value(r.text(u"SYS.DICO").left(15)));
     r.set(u"D2", Value((stored(r, u"SYS.NAZEV", widths.name) + QLatin1Char(' ') + r.text(u"SYS.NAZEV1")).left(75)));
     r.set(u"D3", Value((stored(r, u"SYS.ULICE", widths.street) + QStringLiteral("  ") + postcode(r) +
                         QStringLiteral("  ") + r.text(u"SYS.MESTO"))
                            .left(75)));
-    r.set(u"D5", Value(today));
 }
 
 const taxform::Form& form()

@@ -6,9 +6,10 @@ namespace veld::core::prilz {
 
 void fillOpening(RecordAccess& r, QDate today)
 {
-    r.set(u"DIC", dbf::Value(r.text(u"SYS.DICO").left(14)));
+    // The dates first: a missing SYS leaves the DIČ alone, not them.
     r.set(u"DATUM", dbf::Value(today));
     r.set(u"DEN", dbf::Value(today));
+    r.set(u"DIC", dbf::Value(r.text(u"SYS.DICO").left(14)));
 }
 
 namespace {
