@@ -3,14 +3,20 @@
 // rules run the longest chain (target: under 5 ms): the return's child's
 // month count (lines 72 to 74 after the month total), the health overview's
 // line 1 (lines 12 and 14), the social overview's line 28 of page 4 (lines 29,
-// 30 and 32); and their files: the health package for the PDF reader and the
-// OSVC file (under 50 ms).
+// 30 and 32), the employment settlement's sl. 1 of January (its total, then
+// sl. 8 and sl. 9 of every month with theirs); and their files: the health
+// package for the PDF reader, the OSVC file and DPZVD6 (under 50 ms). The
+// settlement's two attachments are opened as well.
 #include "bench_support.h"
 #include "core/schema/veld2017.h"
 #include "ui/errorhandler.h"
 #include "core/recordaccess.h"
 #include "core/soc/osvc.h"
 #include "ui/forms/dan/dan.h"
+#include "core/danz/dpzvd6.h"
+#include "ui/forms/danz/danz.h"
+#include "ui/forms/danzam/danzam.h"
+#include "ui/forms/prilz/prilz.h"
 #include "ui/forms/soc/soc.h"
 #include "ui/forms/zdr/zdr.h"
 #include "ui/framework/mainchoice.h"
@@ -263,6 +269,53 @@ void BM_HealthInsurancePackage(benchmark::State& state)
     finish(state, demo, form, "vzp.xdp; target < 50 ms");
 }
 BENCHMARK(BM_HealthInsurancePackage)->Unit(benchmark::kMillisecond);
+
+void BM_OpenEmploymentSettlement(benchmark::State& state) { openForm(state, ui::forms::newDanzForm); }
+BENCHMARK(BM_OpenEmploymentSettlement)->Unit(benchmark::kMillisecond);
+
+void BM_OpenEmploymentAttachment3(benchmark::State& state) { openForm(state, ui::forms::newPrilzForm); }
+BENCHMARK(BM_OpenEmploymentAttachment3)->Unit(benchmark::kMillisecond);
+
+void BM_OpenEmploymentAttachment1(benchmark::State& state) { openForm(state, ui::forms::newDanzamForm); }
+BENCHMARK(BM_OpenEmploymentAttachment1)->Unit(benchmark::kMillisecond);
+
+void BM_LeaveEmploymentColumnOne(benchmark::State& state)
+{
+    ensureApplication();
+    Demo demo;
+    if (!ready(state, demo))
+        return;
+    QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newDanzForm);
+    if (!form)
+        return;
+    form->enterPage(2);  // Strana 2, the payroll import
+    auto* box = qobject_cast<ui::MainTextBox*>(form->control(QStringLiteral("vz23a")));
+    if (!box) {
+        state.SkipWithError("no box vz23a");
+        form->release();
+        return;
+    }
+    // sl. 1 of January -> its total, then sl. 8 and sl. 9 of every month with their totals.
+    leaveMonths(state, demo, form, box, 2048, "vz23a; target < 5 ms");
+}
+BENCHMARK(BM_LeaveEmploymentColumnOne)->Unit(benchmark::kMicrosecond);
+
+void BM_WriteDpzvd6(benchmark::State& state)
+{
+    ensureApplication();
+    Demo demo;
+    if (!ready(state, demo))
+        return;
+    QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newDanzForm);
+    if (!form)
+        return;
+    form->enterPage(2);
+    const QString path = demo.dir.filePath(QStringLiteral("DPZVD.xml"));
+    for (auto _ : state)
+        core::danz::writeFile(form->tables(), path);
+    finish(state, demo, form, "DPZVD.xml; target < 50 ms");
+}
+BENCHMARK(BM_WriteDpzvd6)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

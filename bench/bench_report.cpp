@@ -110,6 +110,31 @@ BENCHMARK_CAPTURE(BM_SocPageToPdf, R_SOC1, "R_SOC1")->Unit(benchmark::kMilliseco
 BENCHMARK_CAPTURE(BM_SocPageToPdf, R_SOC2, "R_SOC2")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SocPageToPdf, R_SOCP, "R_SOCP")->Unit(benchmark::kMillisecond);
 
+// Each printed page of the employment settlement and of its two attachments.
+void BM_DanzPageToPdf(benchmark::State& state, const char* table, const char* name)
+{
+    const QString t = QString::fromLatin1(table);
+    const auto& f = core::schema::tableLayout(t);
+    std::vector<std::pair<int, dbf::Value>> record{{f.fieldIndex(u"rok"), dbf::Value(2017)}};
+    if (t == u"17DANZ")
+        record.insert(record.end(), {{f.fieldIndex(u"vz6"), dbf::Value("Jan Novák")},
+                                     {f.fieldIndex(u"vz23a"), dbf::Value(2048)},
+                                     {f.fieldIndex(u"vz32"), dbf::Value(36861)}});
+    else if (t == u"17PRILZ")
+        record.insert(record.end(), {{f.fieldIndex(u"d1_1"), dbf::Value(QDate(2017, 5, 1))},
+                                     {f.fieldIndex(u"d1_6"), dbf::Value("Z")}});
+    else
+        record.insert(record.end(), {{f.fieldIndex(u"r1a"), dbf::Value("Dílna")}, {f.fieldIndex(u"r1b"), dbf::Value(2)}});
+    formPageToPdf(state, t, record, name);
+}
+BENCHMARK_CAPTURE(BM_DanzPageToPdf, R_DANZ1, "17DANZ", "R_DANZ1")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DanzPageToPdf, R_DANZ2, "17DANZ", "R_DANZ2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DanzPageToPdf, R_DANZ3, "17DANZ", "R_DANZ3")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DanzPageToPdf, R_PRILZ1, "17PRILZ", "R_PRILZ1")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DanzPageToPdf, R_PRILZ2, "17PRILZ", "R_PRILZ2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DanzPageToPdf, R_DANZM1, "17DANZAM", "R_DANZM1")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DanzPageToPdf, R_DANZM2, "17DANZAM", "R_DANZM2")->Unit(benchmark::kMillisecond);
+
 void BM_OpenPrintForm(benchmark::State& state)
 {
     ensureApplication();

@@ -2,8 +2,12 @@
 // companion table carries the fields the forms and the login read, and the
 // firm's figures are the ones worked out by hand in demo/source/README.md.
 
+#include "core/danz/lines.h"
+#include "core/payroll/payroll.h"
+#include "core/recordaccess.h"
 #include "dbf/error.h"
 #include "dbf/table.h"
+#include "dbf/tableset.h"
 
 #include <QDir>
 #include <QFile>
@@ -367,6 +371,45 @@ TEST_F(DemoFolder, PayrollOfTheYear)
     EXPECT_TRUE(value(*staff, 1, "DATVYST").date().isNull());
     EXPECT_EQ(value(*staff, 3, "DATVYST").date(), QDate(2017, 10, 31));
     EXPECT_EQ(whole(*staff, 4, "VYPLATA"), 15);
+}
+
+// The employment settlement of the demo is what its pages fill in and
+// compute from the demo payroll: entering pages 1a, 2 and 3a changes nothing.
+TEST_F(DemoFolder, EmploymentSettlementAsItsPagesComputeIt)
+{
+    veld::dbf::TableSet set;
+    for (const char* t : {"MZDY", "PRACT", "ROKDAN", "SYS"}) {
+        OpenOptions o;
+        o.mode = OpenMode::ReadOnly;
+        set.use(firm() + "/" + t + ".DBF", QString::fromLatin1(t), o);
+    }
+    auto danz = open(firm(), "17DANZ");
+    ASSERT_EQ(danz->recordCount(), 1u);
+    veld::core::MemoryRecord stored, computed;
+    for (int i = 0; i < danz->fieldCount(); ++i) {
+        stored.set(danz->field(i).name, danz->value(1, i));
+        computed.set(danz->field(i).name, danz->value(1, i));
+    }
+    for (const char* f : {"DICO", "NAZEV", "ULICE", "MESTO"})
+        computed.set(QStringLiteral("SYS.") + f, set.cursor(u"SYS").value(QString::fromLatin1(f)));
+    computed.set(u"PRACT.VYPLATA", Value(15));  // the last employee's, as goLast would read it
+    veld::core::danz::fillPage1(computed, 2017, stored.get(u"VZ21").date(),
+                                [&] { return veld::core::payroll::employees(set); });
+    veld::core::danz::importPayroll(computed, veld::core::payroll::items(set), veld::core::payroll::settlements(set));
+    veld::core::danz::fillPage4(computed);
+    int numbers = 0;
+    for (int i = 0; i < danz->fieldCount(); ++i) {
+        const QString name = danz->field(i).name;
+        if (danz->field(i).type == 'C') {  // the table keeps a text at its full width
+            EXPECT_EQ(computed.text(name).trimmed(), stored.text(name).trimmed()) << name.toStdString();
+            continue;
+        }
+        EXPECT_EQ(computed.get(name), stored.get(name)) << name.toStdString();
+        numbers += danz->field(i).type == 'N';
+    }
+    EXPECT_EQ(numbers, 184);
+    EXPECT_EQ(stored.number(u"VZ39"), dec("24202"));
+    EXPECT_EQ(stored.number(u"VZ41"), dec("0"));
 }
 
 TEST_F(DemoFolder, TurnoversOfTheYearByAccountKind)

@@ -64,6 +64,16 @@ std::vector<TotalCase> totals()
     cases.push_back({"dpril1", "B5_2", {"B1_2", "B2_2", "B3_2", "B4_2"}});
     cases.push_back({"dpril1", "B5_3", {"B1_3", "B2_3", "B3_3", "B4_3"}});
     cases.push_back({"dpril2", "D_3_45", {"D_3_41", "D_3_42", "D_3_43", "D_3_44"}});
+    // the employment settlement's part I: each column's row 13 under its twelve months
+    const char* months[] = {"a", "b", "c", "d", "e", "f", "g", "h", "ch", "i", "j", "k"};
+    for (const auto& [stem, tail] : std::vector<std::pair<const char*, const char*>>{
+             {"vz23", ""}, {"vz24", ""}, {"vz26", ""}, {"vz27", ""}, {"vz27", "a"}, {"vz27", "b"},
+             {"vz28", ""}, {"vz29", ""}, {"vz30", ""}, {"vzd31", ""}, {"vz31", ""}}) {
+        QStringList cells;
+        for (const char* m : months)
+            cells << QString::fromLatin1(stem) + m + tail;
+        cases.push_back({"danz", QString::fromLatin1(stem) + "s" + tail, cells});
+    }
     return cases;
 }
 

@@ -36,6 +36,9 @@ const std::vector<BuiltForm>& builtForms()
         {"dpril2", "DPRIL2", "Daň z příjmu fyzických osob - příloha č.2", "Příloha č.2", "D205", nullptr},
         {"soc", "SOC", "Sociální pojištění podnikatele", "Sociální", "KOD_OSSZ", "OSVC2017.xml"},
         {"zdr", "ZDR", "Zdravotní pojištění podnikatele", "Zdravotní", "D1", nullptr, "vzp.xdp"},
+        {"danz", "danz", "Vyúčtování daně z příjmu ze závislé činnosti", "Závislá činnost", "vz1", "DPZVD.xml"},
+        {"prilz", "PRILZ", "Příloha k vyúčtování daně ze závislé činnosti", "Příloha č.3", "spravce", nullptr},
+        {"danzam", "DANZAM", "Přehled o počtu zaměstnanců", "Přehled o počtu zam.", "spravce", nullptr},
     };
     return forms;
 }

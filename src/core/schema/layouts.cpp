@@ -95,6 +95,12 @@ int TableLayout::fieldIndex(QStringView field) const
     return -1;
 }
 
+QString TableLayout::fitText(QStringView field, const QString& text) const
+{
+    const int i = fieldIndex(field);
+    return i >= 0 ? text.left(fields[size_t(i)].width) : text;
+}
+
 const std::vector<TableLayout>& tableLayouts()
 {
     static const std::vector<TableLayout> layouts = load();

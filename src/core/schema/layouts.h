@@ -28,6 +28,8 @@ struct TableLayout {
 
     // Without regard to case; -1 when missing.
     int fieldIndex(QStringView field) const;
+    // The text cut to the field's width; as it is for a field the layout lacks.
+    QString fitText(QStringView field, const QString& text) const;
 };
 
 // The thirteen tables in the order in which the schema program creates them.

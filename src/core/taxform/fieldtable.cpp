@@ -91,7 +91,7 @@ std::vector<FormBox> parseFormBoxes(const QString& tsv, const QString& tableName
 {
     Rows row(tsv, tableName,
              {"page", "kind", "binding", "caption", "mask", "max", "leave", "enter", "countdown", "choices",
-              "control", "col", "least", "most", "while", "change", "plain"});
+              "control", "col", "least", "most", "while", "change", "plain", "tip", "accept"});
     std::vector<FormBox> boxes;
     while (row.next()) {
         FormBox b;
@@ -124,6 +124,8 @@ std::vector<FormBox> parseFormBoxes(const QString& tsv, const QString& tableName
         }
         b.enabledWhile = row["while"].trimmed();
         b.change = listOf(row["change"], QLatin1Char(','));
+        b.tip = row["tip"];
+        b.accepted = listOf(row["accept"], QLatin1Char(';'));
         if (b.kind != BoxKind::Heading && b.binding.isEmpty())
             row.fail(QStringLiteral("pole bez vazby"));
         boxes.push_back(std::move(b));

@@ -28,6 +28,9 @@
 //   change    actions run when the user picks an option or clicks a check box
 //   plain     1: a number that is a code or a symbol, shown without its
 //             thousands apart (a variable symbol)
+//   tip       a column head's fixed tool tip
+//   accept    the only texts a box takes, ";"-separated, an empty one for
+//             blank ("Z;D;"); anything else is refused and the focus stays
 // Page table columns: caption, table (the page table's alias), first (the
 // binding that gets the focus on entry), focus (or a control's name), fill
 // (the action run on entry while the record is unlocked), off (1: the page's
@@ -64,6 +67,8 @@ struct FormBox {
     std::optional<dbf::Decimal> most;
     QString enabledWhile;
     QStringList change;
+    QString tip;
+    QStringList accepted;  // empty: any text
 };
 
 // Whether a box with that `while` may be used while the record gives its field

@@ -3,6 +3,9 @@
 #include "formregistry.h"
 
 #include "ui/forms/dan/dan.h"
+#include "ui/forms/danz/danz.h"
+#include "ui/forms/danzam/danzam.h"
+#include "ui/forms/prilz/prilz.h"
 #include "ui/forms/dpril1/dpril1.h"
 #include "ui/forms/dpril2/dpril2.h"
 #include "ui/forms/soc/soc.h"
@@ -18,6 +21,9 @@ QStringList registerBuiltForms()
     forms::registerDpril2Form();
     forms::registerSocForm();
     forms::registerZdrForm();
+    forms::registerDanzForm();
+    forms::registerPrilzForm();
+    forms::registerDanzamForm();
     QStringList added;
     for (const QString& name : FormRegistry::instance().names())
         if (!before.contains(name))

@@ -202,6 +202,8 @@ void TaxForm::init(const QVariant& parameter)
             throw dbf::Error(dbf::ErrorKind::UnknownName,
                              QStringLiteral("Formulář %1 volá neznámé akce: %2").arg(form().name, unknown.join(QStringLiteral("; "))));
     });
+    if (!m_settings.openFill.isEmpty())
+        runAction(m_settings.openFill, mainAlias(), QString(), name() + QStringLiteral(".Init"));
     setAllProp();
     applyPageEnabling();
     pageEntered(0);
@@ -315,7 +317,9 @@ void TaxForm::buildPages()
             if (b.caption.isEmpty())
                 continue;
             if (b.besidePrevious) {  // a column head over its column
-                grid->addWidget(new MainLabel(b.caption, body), at.row, at.column);
+                auto* head = new MainLabel(b.caption, body);
+                head->setToolTip(b.tip);
+                grid->addWidget(head, at.row, at.column);
                 continue;
             }
             auto* label = new MainLabelNadpis(b.caption, body);
@@ -353,6 +357,16 @@ void TaxForm::buildPages()
                     const Value v = t->value();
                     if (v.type() != dbf::ValueType::Number ||
                         ((!most || v.number() <= *most) && (!least || v.number() >= *least)))
+                        return true;
+                    CINK();
+                    showStatus(QStringLiteral("Neplatný vstup"));
+                    return false;
+                });
+            if (!b.accepted.isEmpty())
+                t->setValid([t, accepted = b.accepted] {
+                    // Only the listed texts; blank stands for the empty one.
+                    const Value v = t->value();
+                    if (accepted.contains(v.type() == dbf::ValueType::Text ? v.text().trimmed() : QString()))
                         return true;
                     CINK();
                     showStatus(QStringLiteral("Neplatný vstup"));

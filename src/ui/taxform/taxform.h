@@ -57,6 +57,10 @@ struct TaxFormSettings {
     const core::taxform::Form* form = nullptr;  // its field and page tables and their actions
     std::function<void(class TaxForm&)> writeFiling;  // the "XML" button
     std::vector<ToolButton> tools;  // after the frame's own buttons
+    // An action of the form run once when it opens, after the year's records
+    // are prepared, while the main table's record is unlocked (an attachment's
+    // payer and dates); a page's fill runs on every entry instead.
+    QString openFill;
     // What the main table's record of the year gets when the form inserts it.
     std::vector<std::pair<QString, dbf::Value>> onInsert;
 };
