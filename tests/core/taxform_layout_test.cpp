@@ -64,6 +64,18 @@ std::vector<TotalCase> totals()
     cases.push_back({"dpril1", "B5_2", {"B1_2", "B2_2", "B3_2", "B4_2"}});
     cases.push_back({"dpril1", "B5_3", {"B1_3", "B2_3", "B3_3", "B4_3"}});
     cases.push_back({"dpril2", "D_3_45", {"D_3_41", "D_3_42", "D_3_43", "D_3_44"}});
+    // Part I of the withholding settlement: row 13 under each shown column.
+    for (const char* column : {"1", "2", "3", "5", "6", "7", "8", "9", "9a", "10", "10a"}) {
+        const QString c = QString::fromLatin1(column);
+        auto name = [&](int row) {
+            const int number = c.startsWith(QLatin1String("10")) ? 10 : c.left(1).toInt();
+            return QStringLiteral("VZ%1").arg(10 * row + number) + (c.endsWith(QLatin1Char('a')) ? "a" : "");
+        };
+        QStringList months;
+        for (int m = 1; m <= 12; ++m)
+            months << name(m);
+        cases.push_back({"dans", name(13), months});
+    }
     return cases;
 }
 
