@@ -4,13 +4,17 @@
 // month count (lines 72 to 74 after the month total), the health overview's
 // line 1 (lines 12 and 14), the social overview's line 28 of page 4 (lines 29,
 // 30 and 32); and their files: the health package for the PDF reader and the
-// OSVC file (under 50 ms).
+// OSVC file (under 50 ms). The withholding settlement likewise: opening, the
+// month's column 1 of page 2a (its row, then the total of the column) and its
+// file DPSVD2.
 #include "bench_support.h"
 #include "core/schema/veld2017.h"
 #include "ui/errorhandler.h"
 #include "core/recordaccess.h"
+#include "core/dans/dpsvd2.h"
 #include "core/soc/osvc.h"
 #include "ui/forms/dan/dan.h"
+#include "ui/forms/dans/dans.h"
 #include "ui/forms/soc/soc.h"
 #include "ui/forms/zdr/zdr.h"
 #include "ui/framework/mainchoice.h"
@@ -160,6 +164,52 @@ BENCHMARK(BM_OpenHealthInsurance)->Unit(benchmark::kMillisecond);
 
 void BM_OpenSocialOverview(benchmark::State& state) { openForm(state, ui::forms::newSocForm); }
 BENCHMARK(BM_OpenSocialOverview)->Unit(benchmark::kMillisecond);
+
+void BM_OpenWithholdingSettlement(benchmark::State& state) { openForm(state, ui::forms::newDansForm); }
+BENCHMARK(BM_OpenWithholdingSettlement)->Unit(benchmark::kMillisecond);
+
+void BM_LeaveWithheldJanuary(benchmark::State& state)
+{
+    ensureApplication();
+    Demo demo;
+    if (!ready(state, demo))
+        return;
+    QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newDansForm);
+    if (!form)
+        return;
+    form->enterPage(2);  // Strana 2a, with the payroll's tax taken in
+    auto* box = qobject_cast<ui::MainTextBox*>(form->control(QStringLiteral("VZ11")));
+    if (!box) {
+        state.SkipWithError("no box VZ11");
+        form->release();
+        return;
+    }
+    int amount = 1000;
+    for (auto _ : state) {
+        // Column 1 -> the row's columns 9 and 9a, then the column's total, each written to the table.
+        box->setText(QString::number(amount));
+        box->commit();
+        amount = amount == 1000 ? 1001 : 1000;
+    }
+    finish(state, demo, form, "VZ11; target < 5 ms");
+}
+BENCHMARK(BM_LeaveWithheldJanuary)->Unit(benchmark::kMicrosecond);
+
+void BM_WriteDpsvd2File(benchmark::State& state)
+{
+    ensureApplication();
+    Demo demo;
+    if (!ready(state, demo))
+        return;
+    QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newDansForm);
+    if (!form)
+        return;
+    const QString path = demo.dir.filePath(QString::fromLatin1(core::dans::DefaultFileName));
+    for (auto _ : state)
+        core::dans::writeFile(form->tables(), path);
+    finish(state, demo, form, "DPSVD.xml; target < 50 ms");
+}
+BENCHMARK(BM_WriteDpsvd2File)->Unit(benchmark::kMicrosecond);
 
 void BM_LeaveChildMonths(benchmark::State& state)
 {
