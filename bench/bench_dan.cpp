@@ -118,18 +118,25 @@ ui::TaxForm* startedForm(benchmark::State& state, ui::TaxForm* (*create)(QWidget
     return nullptr;
 }
 
-// Types 12 and `other` months into the box in turn and leaves it each time;
-// then closes the form.
+// Types the two numbers into the box in turn and leaves it each time; then
+// closes the form.
+void leaveNumbers(benchmark::State& state, Demo& demo, ui::TaxForm* form, ui::MainTextBox* box, int first,
+                  int second, const char* label)
+{
+    int typed = first;
+    for (auto _ : state) {
+        box->setText(QString::number(typed));
+        box->commit();
+        typed = typed == first ? second : first;
+    }
+    finish(state, demo, form, label);
+}
+
+// The same with 12 and `other` months.
 void leaveMonths(benchmark::State& state, Demo& demo, ui::TaxForm* form, ui::MainTextBox* box, int other,
                  const char* label)
 {
-    int months = 12;
-    for (auto _ : state) {
-        box->setText(QString::number(months));
-        box->commit();
-        months = months == 12 ? other : 12;
-    }
-    finish(state, demo, form, label);
+    leaveNumbers(state, demo, form, box, 12, other, label);
 }
 
 void openForm(benchmark::State& state, ui::TaxForm* (*create)(QWidget*))
@@ -184,14 +191,8 @@ void BM_LeaveWithheldJanuary(benchmark::State& state)
         form->release();
         return;
     }
-    int amount = 1000;
-    for (auto _ : state) {
-        // Column 1 -> the row's columns 9 and 9a, then the column's total, each written to the table.
-        box->setText(QString::number(amount));
-        box->commit();
-        amount = amount == 1000 ? 1001 : 1000;
-    }
-    finish(state, demo, form, "VZ11; target < 5 ms");
+    // Column 1 -> the row's columns 9 and 9a, then the column's total, each written to the table.
+    leaveNumbers(state, demo, form, box, 1000, 1001, "VZ11; target < 5 ms");
 }
 BENCHMARK(BM_LeaveWithheldJanuary)->Unit(benchmark::kMicrosecond);
 
@@ -286,14 +287,8 @@ void BM_LeaveHealthInsuranceIncome(benchmark::State& state)
         return;
     form->enterPage(1);  // Strana 2a
     auto* box = qobject_cast<ui::MainTextBox*>(form->control(QStringLiteral("ZDR1")));
-    int income = 500000;
-    for (auto _ : state) {
-        // Line 1 -> lines 12 and 14, each written to the table.
-        box->setText(QString::number(income));
-        box->commit();
-        income = income == 500000 ? 500001 : 500000;
-    }
-    finish(state, demo, form, "ZDR1; target < 5 ms");
+    // Line 1 -> lines 12 and 14, each written to the table.
+    leaveNumbers(state, demo, form, box, 500000, 500001, "ZDR1; target < 5 ms");
 }
 BENCHMARK(BM_LeaveHealthInsuranceIncome)->Unit(benchmark::kMicrosecond);
 

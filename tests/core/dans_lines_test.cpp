@@ -248,20 +248,24 @@ TEST(DansForm, EveryCellCallsWhatItsColumnRuns)
                 return b.leave.join(QLatin1Char(','));
         return QStringLiteral("(none)");
     };
-    EXPECT_EQ(leaves("VZ11"), "suma:1,sumas:1");
-    EXPECT_EQ(leaves("VZ122"), "sumas:2");
-    EXPECT_EQ(leaves("VZ57"), "suma:5,sumas:7");
-    EXPECT_EQ(leaves("VZ128"), "suma:12,sumas:8");
-    EXPECT_EQ(leaves("VZ69a"), "sumas:11");
-    EXPECT_EQ(leaves("VZ100"), "sumas:10");
-    EXPECT_EQ(leaves("VZ100a"), "sumas:12");
-    EXPECT_EQ(leaves("VZ131"), "suma:13");
-    EXPECT_EQ(leaves("VZ138"), "suma:13");
-    EXPECT_EQ(leaves("VZ_R_4"), "vz3");
-    EXPECT_EQ(leaves("VZ18a"), "");
-    EXPECT_EQ(leaves("VZ139a"), "");
-    EXPECT_EQ(leaves("VZ14"), "(none)");  // column 4 has no box
-    EXPECT_EQ(leaves("VZ138a"), "(none)");
+    const std::pair<const char*, const char*> cases[] = {
+        {"VZ11", "suma:1,sumas:1"},
+        {"VZ122", "sumas:2"},
+        {"VZ57", "suma:5,sumas:7"},
+        {"VZ128", "suma:12,sumas:8"},
+        {"VZ69a", "sumas:11"},
+        {"VZ100", "sumas:10"},
+        {"VZ100a", "sumas:12"},
+        {"VZ131", "suma:13"},
+        {"VZ138", "suma:13"},
+        {"VZ_R_4", "vz3"},
+        {"VZ18a", ""},
+        {"VZ139a", ""},
+        {"VZ14", "(none)"},  // column 4 has no box
+        {"VZ138a", "(none)"},
+    };
+    for (const auto& [binding, calls] : cases)
+        EXPECT_EQ(leaves(QString::fromLatin1(binding)), QString::fromLatin1(calls)) << binding;
     for (const char* locked : {"VZ15", "VZ16", "VZ19", "VZ125", "VZ135", "VZ136", "VZ139", "VZ_R_2", "VZ_R_3"}) {
         bool found = false;
         for (const auto& b : f.boxes)

@@ -34,11 +34,8 @@ TaxForm* newDansForm(QWidget* parent)
 
 void writeDpsvd2(TaxForm& form)
 {
-    saveXmlFile(&form, QString::fromLatin1(core::dans::DefaultFileName),
-                [&form](const QString& path) { core::dans::writeFile(form.tables(), path); });
-    // Written or refused, the user goes on from the close button.
-    if (auto* close = form.findChild<QWidget*>(QStringLiteral("Mainbtnclose_modal1")))
-        close->setFocus(Qt::OtherFocusReason);
+    saveXmlFileOfForm(&form, QString::fromLatin1(core::dans::DefaultFileName),
+                      [&form](const QString& path) { core::dans::writeFile(form.tables(), path); });
 }
 
 void registerDansForm()
