@@ -173,6 +173,27 @@ TEST_F(DansForm, EnteringPageTwoATakesThePayroll)
     EXPECT_EQ(box("VZ11")->text().trimmed(), "900");  // shown at once
 }
 
+TEST_F(DansForm, WithoutThePayrollTheMonthsKeepWhatWasTyped)
+{
+    QFile::remove(data + "/MZDY.DBF");
+    open();
+    // said once when the form opens; the form opens all the same
+    ASSERT_FALSE(quiet.boxes.calls().isEmpty());
+    EXPECT_TRUE(quiet.boxes.calls()[0].text.contains("MZDY")) << quiet.boxes.calls()[0].text.toStdString();
+    quiet.boxes.clear();
+    setStored("VZ11", Value(500));
+    form->enterPage(2);
+    EXPECT_EQ(amount("VZ11"), Decimal(500));
+    // the table was reported once: entering the page writes the log alone
+    EXPECT_TRUE(quiet.boxes.calls().isEmpty());
+    QFile log(quiet.logDir.filePath("error.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("Page3.Activate"));
+    // the cells still compute
+    typeAndTab("VZ11", "700");
+    EXPECT_EQ(amount("VZ131"), Decimal(700));
+}
+
 TEST_F(DansForm, LeavingTheCellsComputesTheirRowsAndTotals)
 {
     open();
