@@ -20,8 +20,7 @@ std::map<int, dbf::Decimal> monthSums(dbf::Cursor& items, int year, int code)
     for (const char* field : {"ROK", "MES", "KOD", "CASTKA"})
         if (items.table().fieldIndex(QString::fromLatin1(field)) < 0)
             throw dbf::Error(dbf::ErrorKind::NoSuchField,
-                             QStringLiteral("Tabulka mezd %1 nemá pole %2.").arg(QString::fromLatin1(ItemsAlias),
-                                                                                 QString::fromLatin1(field)));
+                             QStringLiteral("Tabulka mezd MZDY nemá pole %1.").arg(QString::fromLatin1(field)));
     const int rok = items.table().fieldIndex(QStringLiteral("ROK")), mes = items.table().fieldIndex(QStringLiteral("MES")),
               kod = items.table().fieldIndex(QStringLiteral("KOD")),
               castka = items.table().fieldIndex(QStringLiteral("CASTKA"));

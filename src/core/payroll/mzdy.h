@@ -13,8 +13,6 @@ class Cursor;
 
 namespace veld::core::payroll {
 
-inline constexpr char ItemsAlias[] = "MZDY";
-
 // The sum of CASTKA per MES over the items of the year with the code, as the
 // payroll keeps them (tax withheld is negative). Months outside 1 to 12 stand
 // as they are; the cursor shows what its settings show and ends at its end.

@@ -28,8 +28,7 @@
 //   change    actions run when the user picks an option or clicks a check box
 //   plain     1: a number that is a code or a symbol, shown without its
 //             thousands apart (a variable symbol)
-//   tip       the tool tip of a column head (a box's own comes from the
-//             instruction table)
+//   tip       a column head's fixed tool tip
 // Page table columns: caption, table (the page table's alias), first (the
 // binding that gets the focus on entry), focus (or a control's name), fill
 // (the action run on entry while the record is unlocked), off (1: the page's
