@@ -35,6 +35,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -118,6 +119,19 @@ ui::TaxForm* startedForm(benchmark::State& state, ui::TaxForm* (*create)(QWidget
     return nullptr;
 }
 
+// The page entered and its box of that binding, or nullptr with the state
+// saying why and the form closed.
+ui::MainTextBox* pageBox(benchmark::State& state, ui::TaxForm* form, int page, const char* binding)
+{
+    form->enterPage(page);
+    auto* box = qobject_cast<ui::MainTextBox*>(form->control(QString::fromLatin1(binding), page));
+    if (box && form->pageFrame()->activePage() == page)
+        return box;
+    state.SkipWithError((std::string("no box ") + binding).c_str());
+    form->release();
+    return nullptr;
+}
+
 // Types the two numbers into the box in turn and leaves it each time; then
 // closes the form.
 void leaveNumbers(benchmark::State& state, Demo& demo, ui::TaxForm* form, ui::MainTextBox* box, int first,
@@ -184,13 +198,9 @@ void BM_LeaveWithheldJanuary(benchmark::State& state)
     QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newDansForm);
     if (!form)
         return;
-    form->enterPage(2);  // Strana 2a, with the payroll's tax taken in
-    auto* box = qobject_cast<ui::MainTextBox*>(form->control(QStringLiteral("VZ11")));
-    if (!box) {
-        state.SkipWithError("no box VZ11");
-        form->release();
+    auto* box = pageBox(state, form, 2, "VZ11");  // Strana 2a, with the payroll's tax taken in
+    if (!box)
         return;
-    }
     // Column 1 -> the row's columns 9 and 9a, then the column's total, each written to the table.
     leaveNumbers(state, demo, form, box, 1000, 1001, "VZ11; target < 5 ms");
 }
@@ -221,13 +231,9 @@ void BM_LeaveChildMonths(benchmark::State& state)
     QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newDanForm);
     if (!form)
         return;
-    form->enterPage(6);  // Strana 3b, the children's table
-    auto* box = qobject_cast<ui::MainTextBox*>(form->control(QStringLiteral("t_1_31")));
-    if (!box) {
-        state.SkipWithError("no box t_1_31");
-        form->release();
+    auto* box = pageBox(state, form, 6, "t_1_31");  // Strana 3b, the children's table
+    if (!box)
         return;
-    }
     // Months T_1_3 -> lines 72 (DT74), 73 (DT75), 74 (DT76), each written to the table.
     leaveMonths(state, demo, form, box, 11, "t_1_31; target < 5 ms");
 }
@@ -245,13 +251,9 @@ void BM_LeaveSocialMonths(benchmark::State& state)
     // Main and secondary activity: page 4 carries the two columns.
     if (auto* kind = qobject_cast<ui::MainOptionGroup*>(form->control(QStringLiteral("TYP"))))
         kind->button(2)->click();
-    form->enterPage(3);
-    auto* box = qobject_cast<ui::MainTextBox*>(form->control(QStringLiteral("O4DV"), 3));
-    if (!box || form->pageFrame()->activePage() != 3) {
-        state.SkipWithError("no page 4 with O4DV");
-        form->release();
+    auto* box = pageBox(state, form, 3, "O4DV");
+    if (!box)
         return;
-    }
     // Months O4DV -> o5aa, o26a, o27aa: lines 29, 30 and 32, each written to the table.
     leaveMonths(state, demo, form, box, 6, "O4DV; target < 5 ms");
 }
@@ -285,8 +287,9 @@ void BM_LeaveHealthInsuranceIncome(benchmark::State& state)
     QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newZdrForm);
     if (!form)
         return;
-    form->enterPage(1);  // Strana 2a
-    auto* box = qobject_cast<ui::MainTextBox*>(form->control(QStringLiteral("ZDR1")));
+    auto* box = pageBox(state, form, 1, "ZDR1");  // Strana 2a
+    if (!box)
+        return;
     // Line 1 -> lines 12 and 14, each written to the table.
     leaveNumbers(state, demo, form, box, 500000, 500001, "ZDR1; target < 5 ms");
 }
