@@ -6,17 +6,21 @@
 // 30 and 32), the employment settlement's sl. 1 of January (its total, then
 // sl. 8 and sl. 9 of every month with theirs); and their files: the health
 // package for the PDF reader, the OSVC file and DPZVD6 (under 50 ms). The
-// settlement's two attachments are opened as well.
+// settlement's two attachments are opened as well. The withholding settlement
+// likewise: opening, the month's column 1 of page 2a (its row, then the total
+// of the column) and its file DPSVD2.
 #include "bench_support.h"
 #include "core/schema/veld2017.h"
 #include "ui/errorhandler.h"
 #include "core/recordaccess.h"
+#include "core/dans/dpsvd2.h"
 #include "core/soc/osvc.h"
 #include "ui/forms/dan/dan.h"
 #include "core/danz/dpzvd6.h"
 #include "ui/forms/danz/danz.h"
 #include "ui/forms/danzam/danzam.h"
 #include "ui/forms/prilz/prilz.h"
+#include "ui/forms/dans/dans.h"
 #include "ui/forms/soc/soc.h"
 #include "ui/forms/zdr/zdr.h"
 #include "ui/framework/mainchoice.h"
@@ -37,6 +41,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -120,18 +125,38 @@ ui::TaxForm* startedForm(benchmark::State& state, ui::TaxForm* (*create)(QWidget
     return nullptr;
 }
 
-// Types 12 and `other` months into the box in turn and leaves it each time;
-// then closes the form.
+// The page entered and its box of that binding, or nullptr with the state
+// saying why and the form closed.
+ui::MainTextBox* pageBox(benchmark::State& state, ui::TaxForm* form, int page, const char* binding)
+{
+    form->enterPage(page);
+    auto* box = qobject_cast<ui::MainTextBox*>(form->control(QString::fromLatin1(binding), page));
+    if (box && form->pageFrame()->activePage() == page)
+        return box;
+    state.SkipWithError((std::string("no box ") + binding).c_str());
+    form->release();
+    return nullptr;
+}
+
+// Types the two numbers into the box in turn and leaves it each time; then
+// closes the form.
+void leaveNumbers(benchmark::State& state, Demo& demo, ui::TaxForm* form, ui::MainTextBox* box, int first,
+                  int second, const char* label)
+{
+    int typed = first;
+    for (auto _ : state) {
+        box->setText(QString::number(typed));
+        box->commit();
+        typed = typed == first ? second : first;
+    }
+    finish(state, demo, form, label);
+}
+
+// The same with 12 and `other` months.
 void leaveMonths(benchmark::State& state, Demo& demo, ui::TaxForm* form, ui::MainTextBox* box, int other,
                  const char* label)
 {
-    int months = 12;
-    for (auto _ : state) {
-        box->setText(QString::number(months));
-        box->commit();
-        months = months == 12 ? other : 12;
-    }
-    finish(state, demo, form, label);
+    leaveNumbers(state, demo, form, box, 12, other, label);
 }
 
 void openForm(benchmark::State& state, ui::TaxForm* (*create)(QWidget*))
@@ -167,6 +192,42 @@ BENCHMARK(BM_OpenHealthInsurance)->Unit(benchmark::kMillisecond);
 void BM_OpenSocialOverview(benchmark::State& state) { openForm(state, ui::forms::newSocForm); }
 BENCHMARK(BM_OpenSocialOverview)->Unit(benchmark::kMillisecond);
 
+void BM_OpenWithholdingSettlement(benchmark::State& state) { openForm(state, ui::forms::newDansForm); }
+BENCHMARK(BM_OpenWithholdingSettlement)->Unit(benchmark::kMillisecond);
+
+void BM_LeaveWithheldJanuary(benchmark::State& state)
+{
+    ensureApplication();
+    Demo demo;
+    if (!ready(state, demo))
+        return;
+    QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newDansForm);
+    if (!form)
+        return;
+    auto* box = pageBox(state, form, 2, "VZ11");  // Strana 2a, with the payroll's tax taken in
+    if (!box)
+        return;
+    // Column 1 -> the row's columns 9 and 9a, then the column's total, each written to the table.
+    leaveNumbers(state, demo, form, box, 1000, 1001, "VZ11; target < 5 ms");
+}
+BENCHMARK(BM_LeaveWithheldJanuary)->Unit(benchmark::kMicrosecond);
+
+void BM_WriteDpsvd2File(benchmark::State& state)
+{
+    ensureApplication();
+    Demo demo;
+    if (!ready(state, demo))
+        return;
+    QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newDansForm);
+    if (!form)
+        return;
+    const QString path = demo.dir.filePath(QString::fromLatin1(core::dans::DefaultFileName));
+    for (auto _ : state)
+        core::dans::writeFile(form->tables(), path);
+    finish(state, demo, form, "DPSVD.xml; target < 50 ms");
+}
+BENCHMARK(BM_WriteDpsvd2File)->Unit(benchmark::kMicrosecond);
+
 void BM_LeaveChildMonths(benchmark::State& state)
 {
     ensureApplication();
@@ -176,13 +237,9 @@ void BM_LeaveChildMonths(benchmark::State& state)
     QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newDanForm);
     if (!form)
         return;
-    form->enterPage(6);  // Strana 3b, the children's table
-    auto* box = qobject_cast<ui::MainTextBox*>(form->control(QStringLiteral("t_1_31")));
-    if (!box) {
-        state.SkipWithError("no box t_1_31");
-        form->release();
+    auto* box = pageBox(state, form, 6, "t_1_31");  // Strana 3b, the children's table
+    if (!box)
         return;
-    }
     // Months T_1_3 -> lines 72 (DT74), 73 (DT75), 74 (DT76), each written to the table.
     leaveMonths(state, demo, form, box, 11, "t_1_31; target < 5 ms");
 }
@@ -200,13 +257,9 @@ void BM_LeaveSocialMonths(benchmark::State& state)
     // Main and secondary activity: page 4 carries the two columns.
     if (auto* kind = qobject_cast<ui::MainOptionGroup*>(form->control(QStringLiteral("TYP"))))
         kind->button(2)->click();
-    form->enterPage(3);
-    auto* box = qobject_cast<ui::MainTextBox*>(form->control(QStringLiteral("O4DV"), 3));
-    if (!box || form->pageFrame()->activePage() != 3) {
-        state.SkipWithError("no page 4 with O4DV");
-        form->release();
+    auto* box = pageBox(state, form, 3, "O4DV");
+    if (!box)
         return;
-    }
     // Months O4DV -> o5aa, o26a, o27aa: lines 29, 30 and 32, each written to the table.
     leaveMonths(state, demo, form, box, 6, "O4DV; target < 5 ms");
 }
@@ -240,16 +293,11 @@ void BM_LeaveHealthInsuranceIncome(benchmark::State& state)
     QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newZdrForm);
     if (!form)
         return;
-    form->enterPage(1);  // Strana 2a
-    auto* box = qobject_cast<ui::MainTextBox*>(form->control(QStringLiteral("ZDR1")));
-    int income = 500000;
-    for (auto _ : state) {
-        // Line 1 -> lines 12 and 14, each written to the table.
-        box->setText(QString::number(income));
-        box->commit();
-        income = income == 500000 ? 500001 : 500000;
-    }
-    finish(state, demo, form, "ZDR1; target < 5 ms");
+    auto* box = pageBox(state, form, 1, "ZDR1");  // Strana 2a
+    if (!box)
+        return;
+    // Line 1 -> lines 12 and 14, each written to the table.
+    leaveNumbers(state, demo, form, box, 500000, 500001, "ZDR1; target < 5 ms");
 }
 BENCHMARK(BM_LeaveHealthInsuranceIncome)->Unit(benchmark::kMicrosecond);
 

@@ -134,6 +134,27 @@ BENCHMARK_CAPTURE(BM_DanzPageToPdf, R_PRILZ1, "17PRILZ", "R_PRILZ1")->Unit(bench
 BENCHMARK_CAPTURE(BM_DanzPageToPdf, R_PRILZ2, "17PRILZ", "R_PRILZ2")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DanzPageToPdf, R_DANZM1, "17DANZAM", "R_DANZM1")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DanzPageToPdf, R_DANZM2, "17DANZAM", "R_DANZM2")->Unit(benchmark::kMillisecond);
+// Each printed page of the withholding settlement over a filled record: the
+// payer, the twelve months and the totals, Part II and the signatures.
+void BM_DansPageToPdf(benchmark::State& state, const char* name)
+{
+    const auto& f = core::schema::tableLayout(u"17DANS");
+    std::vector<std::pair<int, dbf::Value>> record{
+        {f.fieldIndex(u"rok"), dbf::Value(2017)},        {f.fieldIndex(u"vz1"), dbf::Value("CZ7504121240")},
+        {f.fieldIndex(u"vz1aa"), dbf::Value(1)},         {f.fieldIndex(u"vz2a"), dbf::Value("Novák")},
+        {f.fieldIndex(u"vz4f"), dbf::Value("Palackého 1254/18 Kolín")},
+        {f.fieldIndex(u"vz_r_1"), dbf::Value(16200)},    {f.fieldIndex(u"vz_r_4"), dbf::Value(16200)},
+        {f.fieldIndex(u"vz12a"), dbf::Value("Novák Jan")}, {f.fieldIndex(u"vz12e"), dbf::Value(QDate(2018, 2, 20))}};
+    const std::pair<int, const char*> columns[] = {{1, ""}, {2, ""}, {3, ""}, {7, ""}, {9, "a"}, {10, ""}};
+    for (int m = 1; m <= 13; ++m)
+        for (const auto& [column, letter] : columns)
+            record.push_back({f.fieldIndex(QStringLiteral("vz%1%2").arg(10 * m + column).arg(QLatin1String(letter))),
+                              dbf::Value(m == 13 ? 16200 : 1350)});
+    formPageToPdf(state, QStringLiteral("17DANS"), record, name);
+}
+BENCHMARK_CAPTURE(BM_DansPageToPdf, R_DANS1, "R_DANS1")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DansPageToPdf, R_DANS2, "R_DANS2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DansPageToPdf, R_DANS3, "R_DANS3")->Unit(benchmark::kMillisecond);
 
 void BM_OpenPrintForm(benchmark::State& state)
 {

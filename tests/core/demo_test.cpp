@@ -4,6 +4,9 @@
 
 #include "core/danz/lines.h"
 #include "core/payroll/payroll.h"
+#include "core/dans/fills.h"
+#include "core/dans/lines.h"
+#include "core/payroll/mzdy.h"
 #include "core/recordaccess.h"
 #include "dbf/error.h"
 #include "dbf/table.h"
@@ -335,6 +338,35 @@ TEST_F(DemoFolder, BalancesOnTheFirstAndLastDayOfTheYear)
         EXPECT_EQ(openDocuments(*open(firm(), "POHLEDT"), *open(firm(), "POHLEDU"), b.day), dec(b.receivables));
         EXPECT_EQ(openDocuments(*open(firm(), "ZAVAZT"), *open(firm(), "ZAVAZU"), b.day), dec(b.liabilities));
     }
+}
+
+// The year's record of the withholding settlement is what the form makes of
+// it: the payroll's tax at source taken in, the rows and totals of Part I and
+// Part II worked out.
+TEST_F(DemoFolder, TheWithholdingSettlementComesComputedFromThePayroll)
+{
+    namespace dans = veld::core::dans;
+    auto settlement = open(firm(), "17DANS");
+    ASSERT_EQ(settlement->recordCount(), 1u);
+    veld::core::MemoryRecord stored(settlement->fields());
+    for (size_t i = 0; i < settlement->fields().size(); ++i)
+        stored.set(settlement->fields()[i].name, settlement->value(1, int(i)));
+    veld::core::MemoryRecord again = stored;
+    veld::dbf::TableSet set;
+    OpenOptions readOnly;
+    readOnly.mode = OpenMode::ReadOnly;
+    auto& items = set.use(firm() + "/MZDY.DBF", "MZDY", readOnly);
+    dans::importPayroll(again, veld::core::payroll::monthSums(items, 2017, dans::WithheldAtSourceCode));
+    dans::suma(again, 13);
+    dans::sumas(again, 11);
+    dans::sumas(again, 12);
+    again.set(u"VZ_R_1", again.get(u"VZ131"));
+    again.set(u"VZ_R_4", again.get(u"VZ140"));
+    dans::vz3(again);
+    for (const auto& f : settlement->fields())
+        EXPECT_EQ(again.get(f.name), stored.get(f.name)) << f.name.toStdString();
+    EXPECT_EQ(stored.number(u"VZ131"), dec("4050"));
+    EXPECT_EQ(text(*settlement, 1, "VZ1"), text(*open(firm(), "SYS"), 1, "DICO"));
 }
 
 TEST_F(DemoFolder, PayrollOfTheYear)

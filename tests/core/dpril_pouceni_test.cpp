@@ -1,8 +1,10 @@
-// The instruction tables of attachments no. 1 and no. 2 and of the
-// social-insurance overview: makedemo builds reportd17/POUC_D1.DBF, POUC_D2.DBF
-// and POUCSOC.DBF from their sources, one entry per bound field of the form
+// The instruction tables of attachments no. 1 and no. 2, of the
+// social-insurance overview and of the withholding settlement: makedemo builds
+// reportd17/POUC_D1.DBF, POUC_D2.DBF, POUCSOC.DBF and POUCDANS.DBF from their
+// sources, one entry per bound field of the form
 // (a field on two pages has one), keyed as the control writes it.
 
+#include "core/dans/form.h"
 #include "core/dpril1/form.h"
 #include "core/dpril2/form.h"
 #include "core/soc/form.h"
@@ -65,6 +67,7 @@ const Attachment Attachments[] = {
     {"POUC_D1", []() -> const std::vector<FormBox>& { return veld::core::dpril1::form().boxes; }, 108},
     {"POUC_D2", []() -> const std::vector<FormBox>& { return veld::core::dpril2::form().boxes; }, 37},
     {"POUCSOC", []() -> const std::vector<FormBox>& { return veld::core::soc::form().boxes; }, 130},
+    {"POUCDANS", []() -> const std::vector<FormBox>& { return veld::core::dans::form().boxes; }, 188},
 };
 
 TEST_F(DprilInstructions, TheTablesHaveTheLayoutTheFormsRead)
@@ -130,6 +133,11 @@ TEST_F(DprilInstructions, AFieldFindsItsOwnEntryBeforeLongerKeys)
         {"POUCSOC", "O6", "31. Vypočtený vyměřovací základ"},
         {"POUCSOC", "D14", "16. Rozhodnutí finančního úřadu"},
         {"POUCSOC", "O3", "26. Daňový základ"},
+        {"POUCDANS", "VZ1", "01 Daňové identifikační číslo"},
+        {"POUCDANS", "VZ1a", "01c Kód rozlišení"},
+        {"POUCDANS", "VZ13", "Leden, sl. 3"},
+        {"POUCDANS", "VZ130", "Prosinec, sl. 10"},
+        {"POUCDANS", "VZ139", "Úhrn, sl. 8"},
     };
     for (const auto& row : rows) {
         TableSet set;

@@ -65,6 +65,20 @@ TEST(TaxFormForms, ColumnsOfTheTablesMayBeLeftOutButNotMisspelt)
     EXPECT_THROW(parseFormBoxes("page\tkind\tbinding\n1\ttext\tx\tone too many\n"), veld::dbf::Error);
 }
 
+TEST(TaxFormForms, PageButtonsFollowTheTabsUnlessPagesNameTheirOrder)
+{
+    // without the column, and with it left empty, the tabs' order
+    for (const char* table : {"caption\ttable\nA\t_x\nB\t_x\nC\t_x\n", "caption\ttable\torder\nA\t_x\t\nB\t_x\t\nC\t_x\t\n"})
+        EXPECT_EQ(buttonSequence(parseFormPages(table)), (std::vector<int>{0, 1, 2})) << table;
+    // the second tab comes last by button
+    const auto pages = parseFormPages("caption\ttable\torder\nA\t_x\t1\nB\t_x\t3\nC\t_x\t2\n");
+    EXPECT_EQ(buttonSequence(pages), (std::vector<int>{0, 2, 1}));
+    EXPECT_THROW(parseFormPages("caption\ttable\torder\nA\t_x\tfirst\n"), veld::dbf::Error);
+    const auto heads = parseFormBoxes("page\tkind\tcaption\ttip\n1\thead+\tsl. 1\tNa dani...\n");
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_EQ(heads[0].tip, "Na dani...");
+}
+
 TEST(TaxFormForms, BoxesFollowTheirFieldAndPagesMayBeOff)
 {
     const auto boxes = parseFormBoxes("page\tkind\tbinding\tleast\tmost\twhile\tchange\n"

@@ -74,6 +74,18 @@ std::vector<TotalCase> totals()
             cells << QString::fromLatin1(stem) + m + tail;
         cases.push_back({"danz", QString::fromLatin1(stem) + "s" + tail, cells});
     }
+    // Part I of the withholding settlement: row 13 under each shown column.
+    for (const char* column : {"1", "2", "3", "5", "6", "7", "8", "9", "9a", "10", "10a"}) {
+        const QString c = QString::fromLatin1(column);
+        auto name = [&](int row) {
+            const int number = c.startsWith(QLatin1String("10")) ? 10 : c.left(1).toInt();
+            return QStringLiteral("VZ%1").arg(10 * row + number) + (c.endsWith(QLatin1Char('a')) ? "a" : "");
+        };
+        QStringList months;
+        for (int m = 1; m <= 12; ++m)
+            months << name(m);
+        cases.push_back({"dans", name(13), months});
+    }
     return cases;
 }
 

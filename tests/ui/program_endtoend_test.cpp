@@ -39,6 +39,7 @@ const std::vector<BuiltForm>& builtForms()
         {"danz", "danz", "Vyúčtování daně z příjmu ze závislé činnosti", "Závislá činnost", "vz1", "DPZVD.xml"},
         {"prilz", "PRILZ", "Příloha k vyúčtování daně ze závislé činnosti", "Příloha č.3", "spravce", nullptr},
         {"danzam", "DANZAM", "Přehled o počtu zaměstnanců", "Přehled o počtu zam.", "spravce", nullptr},
+        {"dans", "dans", "Vyúčtování daní z příjmů vybíraných srážkou", "Srážková daň", "VZ", "DPSVD.xml"},
     };
     return forms;
 }

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QHash>
 
+#include <algorithm>
+
 namespace veld::core::taxform {
 
 namespace {
@@ -135,7 +137,7 @@ std::vector<FormBox> parseFormBoxes(const QString& tsv, const QString& tableName
 
 std::vector<FormPage> parseFormPages(const QString& tsv, const QString& tableName)
 {
-    Rows row(tsv, tableName, {"caption", "table", "first", "focus", "fill", "off", "when"});
+    Rows row(tsv, tableName, {"caption", "table", "first", "focus", "fill", "off", "when", "order"});
     std::vector<FormPage> pages;
     while (row.next()) {
         FormPage p;
@@ -145,6 +147,7 @@ std::vector<FormPage> parseFormPages(const QString& tsv, const QString& tableNam
         p.focusControl = row["focus"];
         p.fill = row["fill"];
         p.off = row["off"] == QLatin1String("1");
+        p.order = row.number("order", 1);
         if (p.caption.isEmpty() || p.table.isEmpty())
             row.fail(QStringLiteral("stránka bez titulku nebo tabulky"));
         if (const QString when = row["when"].trimmed(); !when.isEmpty()) {
@@ -161,6 +164,16 @@ std::vector<FormPage> parseFormPages(const QString& tsv, const QString& tableNam
         pages.push_back(std::move(p));
     }
     return pages;
+}
+
+std::vector<int> buttonSequence(const std::vector<FormPage>& pages)
+{
+    std::vector<int> sequence(pages.size());
+    for (size_t i = 0; i < pages.size(); ++i)
+        sequence[i] = int(i);
+    auto place = [&](int i) { return pages[size_t(i)].order > 0 ? pages[size_t(i)].order : i + 1; };
+    std::stable_sort(sequence.begin(), sequence.end(), [&](int a, int b) { return place(a) < place(b); });
+    return sequence;
 }
 
 QString whileField(const QString& enabledWhile)

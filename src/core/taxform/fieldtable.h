@@ -35,7 +35,9 @@
 // binding that gets the focus on entry), focus (or a control's name), fill
 // (the action run on entry while the record is unlocked), off (1: the page's
 // tab cannot be chosen), when ("TYP=2,3": the page can be chosen only while
-// the page table's field holds one of the numbers; empty: always).
+// the page table's field holds one of the numbers; empty: always), order
+// (the page's place in the sequence the page buttons follow, where that is
+// not the order of the tabs; empty: its row).
 
 #include "dbf/decimal.h"
 
@@ -86,7 +88,12 @@ struct FormPage {
     bool off = false;
     QString whenField;
     std::vector<dbf::Decimal> whenValues;
+    int order = 0;  // 0: the page's row
 };
+
+// The pages' indexes in the order the page buttons lead through them: by
+// `order`, a page without one at its row's place.
+std::vector<int> buttonSequence(const std::vector<FormPage>& pages);
 
 // Throw Error(Syntax) naming the table and the line of a row they cannot read.
 std::vector<FormBox> parseFormBoxes(const QString& tsv, const QString& tableName = QStringLiteral("pole"));

@@ -2,6 +2,7 @@
 #include "form.h"
 
 #include "core/dan/form.h"
+#include "core/dans/form.h"
 #include "core/danpu/form.h"
 #include "core/danz/form.h"
 #include "core/danzam/form.h"
@@ -17,7 +18,8 @@ const std::vector<const Form*>& registeredForms()
 {
     static const std::vector<const Form*> forms = {&dan::form(),   &dpril1::form(), &dpril2::form(),
                                                    &danpu::form(), &soc::form(),    &zdr::form(),
-                                                   &danz::form(),   &prilz::form(),  &danzam::form()};
+                                                   &danz::form(),   &prilz::form(),  &danzam::form(),
+                                                   &dans::form()};
     return forms;
 }
 

@@ -51,4 +51,13 @@ QString saveXmlFile(QWidget* parent, const QString& proposedName, const std::fun
     return path;
 }
 
+QString saveXmlFileOfForm(QWidget* form, const QString& proposedName,
+                          const std::function<void(const QString& path)>& write)
+{
+    const QString path = saveXmlFile(form, proposedName, write);
+    if (auto* close = form->findChild<QWidget*>(QStringLiteral("Mainbtnclose_modal1")))
+        close->setFocus(Qt::OtherFocusReason);
+    return path;
+}
+
 }  // namespace veld::ui

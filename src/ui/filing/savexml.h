@@ -45,5 +45,9 @@ private:
 // temporary name and rename, throwing dbf::Error when they cannot). A
 // cancelled dialog writes nothing. Returns the file written, or empty.
 QString saveXmlFile(QWidget* parent, const QString& proposedName, const std::function<void(const QString& path)>& write);
+// The same from a form's "XML" button: written, refused or cancelled, the
+// user goes on from the form's close button (Mainbtnclose_modal1).
+QString saveXmlFileOfForm(QWidget* form, const QString& proposedName,
+                          const std::function<void(const QString& path)>& write);
 
 }  // namespace veld::ui

@@ -6,6 +6,7 @@
 #include "ui/forms/danz/danz.h"
 #include "ui/forms/danzam/danzam.h"
 #include "ui/forms/prilz/prilz.h"
+#include "ui/forms/dans/dans.h"
 #include "ui/forms/dpril1/dpril1.h"
 #include "ui/forms/dpril2/dpril2.h"
 #include "ui/forms/soc/soc.h"
@@ -24,6 +25,7 @@ QStringList registerBuiltForms()
     forms::registerDanzForm();
     forms::registerPrilzForm();
     forms::registerDanzamForm();
+    forms::registerDansForm();
     QStringList added;
     for (const QString& name : FormRegistry::instance().names())
         if (!before.contains(name))

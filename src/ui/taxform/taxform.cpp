@@ -40,6 +40,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace veld::ui {
 
 namespace tf = core::taxform;
@@ -441,18 +443,7 @@ void TaxForm::buildPages()
     for (int p = 0; p < pageCount; ++p)
         if (pages()[size_t(p)].off)
             m_pageFrame->setPageEnabled(p, false);
-    // The page buttons lead to the neighbouring pages that can be chosen.
-    for (int p = 0; p < pageCount; ++p) {
-        MainPage* page = m_pageFrame->page(p);
-        bool before = false, after = false;
-        for (int q = 0; q < pageCount; ++q)
-            if (!pages()[size_t(q)].off)
-                (q < p ? before : after) |= q != p;
-        if (auto* prev = page->findChild<MainButton*>(QStringLiteral("btnPredchozi")))
-            prev->setEnabled(before);
-        if (auto* next = page->findChild<MainButton*>(QStringLiteral("btnDalsi")))
-            next->setEnabled(after);
-    }
+    applyPageButtons();
     connect(m_pageFrame, &MainPageFrame::pageEntered, this, [this](int index) { pageEntered(index); });
 }
 
@@ -641,16 +632,14 @@ void TaxForm::enterPage(int index)
 
 void TaxForm::nextPage()
 {
-    for (int p = m_pageFrame->activePage() + 1; p < m_pageFrame->pageCount(); ++p)
-        if (m_pageFrame->isPageEnabled(p))
-            return enterPage(p);
+    if (const int p = neighbourPage(m_pageFrame->activePage(), 1); p >= 0)
+        enterPage(p);
 }
 
 void TaxForm::previousPage()
 {
-    for (int p = m_pageFrame->activePage() - 1; p >= 0; --p)
-        if (m_pageFrame->isPageEnabled(p))
-            return enterPage(p);
+    if (const int p = neighbourPage(m_pageFrame->activePage(), -1); p >= 0)
+        enterPage(p);
 }
 
 void TaxForm::applyPageEnabling()
@@ -670,20 +659,31 @@ void TaxForm::applyPageEnabling()
         });
         m_pageFrame->setPageEnabled(p, choosable);
     }
-    if (!any)
-        return;
+    if (any)
+        applyPageButtons();
+}
+
+int TaxForm::neighbourPage(int index, int step) const
+{
+    const std::vector<int> sequence = tf::buttonSequence(pages());
+    const auto at = std::find(sequence.begin(), sequence.end(), index);
+    if (at == sequence.end())
+        return -1;
+    for (qsizetype k = (at - sequence.begin()) + step; k >= 0 && k < qsizetype(sequence.size()); k += step)
+        if (m_pageFrame->isPageEnabled(sequence[size_t(k)]))
+            return sequence[size_t(k)];
+    return -1;
+}
+
+void TaxForm::applyPageButtons()
+{
     // The page buttons lead to the neighbouring pages that can be chosen.
-    const int count = m_pageFrame->pageCount();
-    for (int p = 0; p < count; ++p) {
-        bool before = false, after = false;
-        for (int q = 0; q < count; ++q)
-            if (q != p && m_pageFrame->isPageEnabled(q))
-                (q < p ? before : after) = true;
+    for (int p = 0; p < m_pageFrame->pageCount(); ++p) {
         MainPage* page = m_pageFrame->page(p);
         if (auto* prev = page->findChild<MainButton*>(QStringLiteral("btnPredchozi")))
-            prev->setEnabled(before);
+            prev->setEnabled(neighbourPage(p, -1) >= 0);
         if (auto* next = page->findChild<MainButton*>(QStringLiteral("btnDalsi")))
-            next->setEnabled(after);
+            next->setEnabled(neighbourPage(p, 1) >= 0);
     }
 }
 

@@ -120,6 +120,10 @@ private:
     void buildPages();
     void buildToolbar(QWidget* bar);
     void pageEntered(int index);
+    // The page the next (step 1) or previous (step -1) button leads to from
+    // the page, passing over those that cannot be chosen; -1 for none.
+    int neighbourPage(int index, int step) const;
+    void applyPageButtons();
     void focusPageField(int index);
     void boxLeft(const core::taxform::FormBox& box);
     void boxEntered(const core::taxform::FormBox& box, FieldControl* control);

@@ -8,11 +8,8 @@ namespace veld::ui::forms {
 
 void writeDpfdp5(TaxForm& form)
 {
-    saveXmlFile(&form, QString::fromLatin1(core::dpfdp5::DefaultFileName),
-                [&form](const QString& path) { core::dpfdp5::writeFile(form.tables(), path); });
-    // Written or refused, the user goes on from the close button.
-    if (auto* close = form.findChild<QWidget*>(QStringLiteral("Mainbtnclose_modal1")))
-        close->setFocus(Qt::OtherFocusReason);
+    saveXmlFileOfForm(&form, QString::fromLatin1(core::dpfdp5::DefaultFileName),
+                      [&form](const QString& path) { core::dpfdp5::writeFile(form.tables(), path); });
 }
 
 }  // namespace veld::ui::forms

@@ -15,12 +15,10 @@ const char DefaultPortal[] = "https://eportal.cssz.cz/web/portal/tiskopisy";
 void writeOsvcFile(TaxForm& form)
 {
     const QString ns = osvcNamespace();
-    saveXmlFile(&form, QString::fromLatin1(core::soc::OsvcFileName), [&form, &ns](const QString& path) {
+    saveXmlFileOfForm(&form, QString::fromLatin1(core::soc::OsvcFileName), [&form, &ns](const QString& path) {
         const core::TableSetRecord record(form.tables(), form.mainAlias());
         core::soc::writeOsvc(record, path, ns);
     });
-    if (auto* close = form.findChild<QWidget*>(QStringLiteral("Mainbtnclose_modal1")))
-        close->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+// The withholding settlement in the running program on the demo firm: opened
+// from the "Formuláře" menu, led to page 2a by its page buttons as the user
+// goes, a decision typed into June and left with Tab, and the record on disk
+// holding the row and the total the form worked out.
+#include "program_support.h"
+
+#include "dbf/table.h"
+#include "ui/framework/mainpageframe.h"
+
+using namespace veld::ui;
+using namespace veld::ui::shell;
+using namespace veld::ui::test;
+
+namespace {
+
+veld::dbf::Decimal storedNumber(const DemoProgram& demo, const char* field)
+{
+    return veld::dbf::Table::open(demo.data() + "/17DANS.DBF")->value(1, QString::fromLatin1(field)).number();
+}
+
+TEST(DansProgram, TheDemoSettlementOpenedFromTheMenuTypedIntoAndStored)
+{
+    DemoProgram demo;
+    ASSERT_TRUE(demo.built);
+    User user;
+    runDemo(demo, [&](MainApplication&) {
+        ASSERT_TRUE(chooseMenu(QStringLiteral("Formuláře"), QStringLiteral("Vyúčtování daní z příjmů vybíraných srážkou")));
+        auto* form = qobject_cast<TaxForm*>(openForm(QStringLiteral("dans")));
+        ASSERT_NE(form, nullptr);
+        for (int page = 0; page < 2; ++page) {
+            auto* next = form->pageFrame()->page(form->pageFrame()->activePage())->findChild<QPushButton*>("btnDalsi");
+            ASSERT_NE(next, nullptr);
+            userClick(next);
+        }
+        ASSERT_EQ(form->pageFrame()->page(form->pageFrame()->activePage())->caption(), "Strana 2a");
+        // the payroll's June as the demo record has it
+        EXPECT_EQ(storedNumber(demo, "VZ61"), veld::dbf::Decimal(1350));
+        clickInto(form, "VZ68");
+        auto* june = qobject_cast<QLineEdit*>(form->control(QStringLiteral("VZ68")));
+        ASSERT_NE(june, nullptr);
+        june->selectAll();
+        QTest::keyClicks(june, QStringLiteral("350"));
+        userKey(Qt::Key_Tab);
+        EXPECT_FALSE(june->hasFocus());
+        EXPECT_EQ(storedNumber(demo, "VZ68"), veld::dbf::Decimal(350));
+        EXPECT_EQ(storedNumber(demo, "VZ69a"), veld::dbf::Decimal(1000));  // 1 350 - 350
+        EXPECT_EQ(storedNumber(demo, "VZ138"), veld::dbf::Decimal(350));
+        EXPECT_EQ(qobject_cast<QLineEdit*>(form->control(QStringLiteral("VZ69a")))->text().trimmed(), "1 000");
+        escIn(form);
+        EXPECT_EQ(openForm(QStringLiteral("dans")), nullptr);
+    });
+    EXPECT_EQ(demo.errorLog(), QString());
+    for (const auto& c : user.boxes.calls())
+        ADD_FAILURE() << "a message box: " << c.title.toStdString() << ": " << c.text.toStdString();
+}
+
+}  // namespace
