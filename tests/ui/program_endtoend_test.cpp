@@ -34,6 +34,7 @@ const std::vector<BuiltForm>& builtForms()
         {"dan", "DAN", "Daň z příjmu fyzických osob", "Daň z příjmu", "d2", "DANFO.xml"},
         {"dpril1", "DPRIL1", "Daň z příjmu fyzických osob - příloha č.1", "Příloha č.1", "d101", nullptr},
         {"dpril2", "DPRIL2", "Daň z příjmu fyzických osob - příloha č.2", "Příloha č.2", "D205", nullptr},
+        {"danpu", "danpu", "Daň z příjmu právnických osob", "Právnické osoby", "pu", nullptr},
         {"soc", "SOC", "Sociální pojištění podnikatele", "Sociální", "KOD_OSSZ", "OSVC2017.xml"},
         {"zdr", "ZDR", "Zdravotní pojištění podnikatele", "Zdravotní", "D1", nullptr, "vzp.xdp"},
     };

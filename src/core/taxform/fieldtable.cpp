@@ -91,7 +91,7 @@ std::vector<FormBox> parseFormBoxes(const QString& tsv, const QString& tableName
 {
     Rows row(tsv, tableName,
              {"page", "kind", "binding", "caption", "mask", "max", "leave", "enter", "countdown", "choices",
-              "control", "col", "least", "most", "while", "change", "plain"});
+              "control", "col", "least", "most", "while", "change", "plain", "key"});
     std::vector<FormBox> boxes;
     while (row.next()) {
         FormBox b;
@@ -124,6 +124,7 @@ std::vector<FormBox> parseFormBoxes(const QString& tsv, const QString& tableName
         }
         b.enabledWhile = row["while"].trimmed();
         b.change = listOf(row["change"], QLatin1Char(','));
+        b.instructionKey = row["key"].trimmed();
         if (b.kind != BoxKind::Heading && b.binding.isEmpty())
             row.fail(QStringLiteral("pole bez vazby"));
         boxes.push_back(std::move(b));
@@ -133,7 +134,7 @@ std::vector<FormBox> parseFormBoxes(const QString& tsv, const QString& tableName
 
 std::vector<FormPage> parseFormPages(const QString& tsv, const QString& tableName)
 {
-    Rows row(tsv, tableName, {"caption", "table", "first", "focus", "fill", "off", "when"});
+    Rows row(tsv, tableName, {"caption", "table", "first", "focus", "fill", "off", "when", "lock"});
     std::vector<FormPage> pages;
     while (row.next()) {
         FormPage p;
@@ -143,6 +144,7 @@ std::vector<FormPage> parseFormPages(const QString& tsv, const QString& tableNam
         p.focusControl = row["focus"];
         p.fill = row["fill"];
         p.off = row["off"] == QLatin1String("1");
+        p.lockTable = row["lock"].trimmed();
         if (p.caption.isEmpty() || p.table.isEmpty())
             row.fail(QStringLiteral("stránka bez titulku nebo tabulky"));
         if (const QString when = row["when"].trimmed(); !when.isEmpty()) {

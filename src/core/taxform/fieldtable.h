@@ -28,11 +28,15 @@
 //   change    actions run when the user picks an option or clicks a check box
 //   plain     1: a number that is a code or a symbol, shown without its
 //             thousands apart (a variable symbol)
+//   key       the box's key in the instruction table where it is not the
+//             binding (a box of a second table keyed by its bare field name)
 // Page table columns: caption, table (the page table's alias), first (the
 // binding that gets the focus on entry), focus (or a control's name), fill
 // (the action run on entry while the record is unlocked), off (1: the page's
 // tab cannot be chosen), when ("TYP=2,3": the page can be chosen only while
-// the page table's field holds one of the numbers; empty: always).
+// the page table's field holds one of the numbers; empty: always), lock (the
+// alias whose BLOKZ locks the page where that is not the page table: a page
+// of a return's second table follows the return's lock).
 
 #include "dbf/decimal.h"
 
@@ -64,6 +68,7 @@ struct FormBox {
     std::optional<dbf::Decimal> most;
     QString enabledWhile;
     QStringList change;
+    QString instructionKey;  // empty: the binding
 };
 
 // Whether a box with that `while` may be used while the record gives its field
@@ -81,6 +86,7 @@ struct FormPage {
     bool off = false;
     QString whenField;
     std::vector<dbf::Decimal> whenValues;
+    QString lockTable;  // empty: the page table
 };
 
 // Throw Error(Syntax) naming the table and the line of a row they cannot read.

@@ -3,6 +3,7 @@
 #include "formregistry.h"
 
 #include "ui/forms/dan/dan.h"
+#include "ui/forms/danpu/danpu.h"
 #include "ui/forms/dpril1/dpril1.h"
 #include "ui/forms/dpril2/dpril2.h"
 #include "ui/forms/soc/soc.h"
@@ -16,6 +17,7 @@ QStringList registerBuiltForms()
     forms::registerDanForm();
     forms::registerDpril1Form();
     forms::registerDpril2Form();
+    forms::registerDanpuForm();
     forms::registerSocForm();
     forms::registerZdrForm();
     QStringList added;

@@ -39,6 +39,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace veld::ui {
 
@@ -222,7 +223,7 @@ void TaxForm::openSideTables()
     const auto* shellApp = shell::ShellApplication::instance();
     const bool rovak = shellApp && shellApp->Z_ROVAK();
     for (const SideTable& t : m_settings.sideTables) {
-        if (t.journal && rovak)
+        if ((t.journal && rovak) || (t.rovakOnly && !rovak))
             continue;
         guard(*this, ErrorContext(name() + QStringLiteral(".Init"), QStringLiteral("USE ") + t.name), [&] {
             tables().use(folder + QLatin1Char('/') + t.name + QStringLiteral(".DBF"), t.name);
@@ -332,6 +333,10 @@ void TaxForm::buildPages()
             else  // a line's caption takes the room up to the column its box stands in
                 grid->addWidget(label, at.row, 0, 1, at.column);
         }
+        // A bare binding names a field of the page's table: the box takes
+        // that field's shape.
+        if (const QString& table = pages().at(size_t(b.page - 1)).table; tables().isUsed(table))
+            tables().select(table);
         QWidget* w = nullptr;
         FieldControl* field = nullptr;
         switch (b.kind) {
@@ -410,6 +415,8 @@ void TaxForm::buildPages()
         const bool choice = b.kind == tf::BoxKind::Check || b.kind == tf::BoxKind::Option;
         grid->addWidget(w, at.row, at.column, 1, choice && alone ? -1 : 1);
         m_controls[b.binding.toLower()].append(w);
+        if (!b.instructionKey.isEmpty())
+            m_instructionKeys.insert(w, b.instructionKey);
         field->setLeaveHandler([this, i] { boxLeft(boxes()[i]); });
         // Presets run only when the user really enters the box, as the box tells.
         if (!b.enter.isEmpty())
@@ -439,6 +446,8 @@ void TaxForm::buildPages()
         if (auto* next = page->findChild<MainButton*>(QStringLiteral("btnDalsi")))
             next->setEnabled(after);
     }
+    if (tables().isUsed(mainAlias()))
+        tables().select(mainAlias());
     connect(m_pageFrame, &MainPageFrame::pageEntered, this, [this](int index) { pageEntered(index); });
 }
 
@@ -583,7 +592,8 @@ void TaxForm::setAllProp(QWidget* container)
         }
         if (tips && tip && field && field->isBound()) {
             guard(*this, ErrorContext(name() + QStringLiteral(".setallprop")), [&] {
-                const QString text = core::report::instructionToolTip(tables(), field->controlSource());
+                const QString text =
+                    core::report::instructionToolTip(tables(), m_instructionKeys.value(w, field->controlSource()));
                 if (!text.isEmpty())
                     w->setToolTip(text);
             });
@@ -680,7 +690,7 @@ void TaxForm::pageEntered(int index)
     tables().select(m_pageAlias);
     if (!page.fill.isEmpty()) {
         setUpdatesEnabled(false);
-        runAction(page.fill, m_pageAlias, QString(), QStringLiteral("Page%1.Activate").arg(index + 1));
+        runAction(page.fill, page, QString(), QStringLiteral("Page%1.Activate").arg(index + 1));
         setUpdatesEnabled(true);
     }
     redraw();
@@ -705,18 +715,18 @@ void TaxForm::boxLeft(const tf::FormBox& box)
 {
     if (box.leave.isEmpty())
         return;
-    const QString alias = pages().at(size_t(box.page - 1)).table;
+    const tf::FormPage& page = pages().at(size_t(box.page - 1));
     for (const QString& call : box.leave)
-        runAction(call, alias, box.binding, call);
+        runAction(call, page, box.binding, call);
     redraw();
     applyPageEnabling();
 }
 
 void TaxForm::boxChanged(const tf::FormBox& box)
 {
-    const QString alias = pages().at(size_t(box.page - 1)).table;
+    const tf::FormPage& page = pages().at(size_t(box.page - 1));
     for (const QString& call : box.change)
-        runAction(call, alias, box.binding, call);
+        runAction(call, page, box.binding, call);
     if (!box.change.isEmpty())
         redraw();
     applyEnabling();
@@ -724,13 +734,14 @@ void TaxForm::boxChanged(const tf::FormBox& box)
 
 void TaxForm::boxEntered(const tf::FormBox& box, FieldControl* control)
 {
-    runAction(box.enter, pages().at(size_t(box.page - 1)).table, box.binding, box.enter);
+    runAction(box.enter, pages().at(size_t(box.page - 1)), box.binding, box.enter);
     if (control)
         control->refresh();
 }
 
-bool TaxForm::runAction(const QString& call, const QString& pageAlias, const QString& binding, const QString& where)
+bool TaxForm::runAction(const QString& call, const tf::FormPage& page, const QString& binding, const QString& where)
 {
+    const QString& pageAlias = page.table;
     // A name the form lacks was reported when it opened.
     if (!form().actions.has(call))
         return false;
@@ -741,6 +752,9 @@ bool TaxForm::runAction(const QString& call, const QString& pageAlias, const QSt
         core::TableSetRecord r(tables(), pageAlias);
         const auto* shellApp = shell::ShellApplication::instance();
         tf::RuleContext context(r, &tables(), binding);
+        std::optional<core::TableSetRecord> lockRecord;
+        if (!page.lockTable.isEmpty())
+            context.lockRecord = &lockRecord.emplace(tables(), page.lockTable);
         context.year = TaxYear;
         context.startedByRovak = shellApp && shellApp->Z_ROVAK();
         if (!form().actions.runs(call, context))
