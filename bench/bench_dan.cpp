@@ -3,7 +3,7 @@
 // rules run the longest chain (target: under 5 ms): the return's child's
 // month count (lines 72 to 74 after the month total), the health overview's
 // line 1 (lines 12 and 14), the social overview's line 28 of page 4 (lines 29,
-// 30 and 32); and their files: the health package for the PDF reader and the
+// 30 and 32), the legal-person return's line 335 (lines 340 and 360); and their files: the health package for the PDF reader and the
 // OSVC file (under 50 ms).
 #include "bench_support.h"
 #include "core/schema/veld2017.h"
@@ -11,6 +11,7 @@
 #include "core/recordaccess.h"
 #include "core/soc/osvc.h"
 #include "ui/forms/dan/dan.h"
+#include "ui/forms/danpu/danpu.h"
 #include "ui/forms/soc/soc.h"
 #include "ui/forms/zdr/zdr.h"
 #include "ui/framework/mainchoice.h"
@@ -160,6 +161,36 @@ BENCHMARK(BM_OpenHealthInsurance)->Unit(benchmark::kMillisecond);
 
 void BM_OpenSocialOverview(benchmark::State& state) { openForm(state, ui::forms::newSocForm); }
 BENCHMARK(BM_OpenSocialOverview)->Unit(benchmark::kMillisecond);
+
+void BM_OpenLegalPersonReturn(benchmark::State& state) { openForm(state, ui::forms::newDanpuForm); }
+BENCHMARK(BM_OpenLegalPersonReturn)->Unit(benchmark::kMillisecond);
+
+void BM_LeaveLegalPersonLine335(benchmark::State& state)
+{
+    ensureApplication();
+    Demo demo;
+    if (!ready(state, demo))
+        return;
+    QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newDanpuForm);
+    if (!form)
+        return;
+    form->enterPage(16);  // Strana 7c
+    auto* box = qobject_cast<ui::MainTextBox*>(form->control(QStringLiteral("pull335")));
+    if (!box) {
+        state.SkipWithError("no box pull335");
+        form->release();
+        return;
+    }
+    int amount = 200;
+    for (auto _ : state) {
+        // Line 335 -> lines 340 and 360, each written to the table.
+        box->setText(QString::number(amount));
+        box->commit();
+        amount = amount == 200 ? 201 : 200;
+    }
+    finish(state, demo, form, "pull335; target < 5 ms");
+}
+BENCHMARK(BM_LeaveLegalPersonLine335)->Unit(benchmark::kMicrosecond);
 
 void BM_LeaveChildMonths(benchmark::State& state)
 {
