@@ -13,7 +13,6 @@
 #include "ui/framework/mainchoice.h"
 #include "ui/framework/mainpageframe.h"
 
-#include <QClipboard>
 
 using namespace veld;
 using namespace veld::ui;
@@ -252,16 +251,22 @@ TEST(DanpuForm, F2InABoxOfTheSecondTablePastesOnlyWhereItsTableIsSelected)
 {
     DanpuProgram p;
     p.onPage(0, [&](TaxForm* form) {
-        p.storeElsewhere("17DANPUK", "PU03G", Value(4));
-        p.storeElsewhere("17DANPUK", "PULLD12", Value(250));
-        QApplication::clipboard()->setText(QStringLiteral("keep"));
+        // the last record of the second table: another year's
+        {
+            auto second = dbf::Table::open(p.data + "/17DANPUK.DBF");
+            second->append({{second->fieldIndex(u"ROK"), Value(2016)},
+                            {second->fieldIndex(u"PU03G"), Value(4)},
+                            {second->fieldIndex(u"PULLD12"), Value(250)}});
+        }
         MainTextBox* separate = TypedDan::box(form, "_danpuk.pu03g");
         TypedDan::click(separate);
-        separate->setText(QStringLiteral("1"));
+        TypedDan::typeKeys(QStringLiteral("1"));
         QTest::keyClick(separate, Qt::Key_F2);
         EXPECT_EQ(separate->text().trimmed(), "1") << "page 1a pastes from 17DANPU, which has no PU03G";
+        TypedDan::tab();
+        EXPECT_EQ(p.second("PU03G"), Decimal(1));
 
-        TypedDan::showPage(form, 9);
+        TypedDan::showPage(form, 9);  // Strana 5b, whose table is the second
         MainTextBox* loss = TypedDan::box(form, "pulld12");
         TypedDan::click(loss);
         QTest::keyClick(loss, Qt::Key_F2);
