@@ -8,6 +8,7 @@
 #include "../core/journal_fixture.h"
 
 #include "core/report/instructions.h"
+#include "ui/errorhandler.h"
 #include "ui/forms/danpu/danpu.h"
 #include "dbf/tableset.h"
 #include "ui/framework/mainchoice.h"
@@ -317,6 +318,36 @@ TEST(DanpuForm, LineTenComesFromTheTurnoversOnlyAfterAStartByTheAccountingApplic
         },
         {QStringLiteral("ROVAK")});
     EXPECT_EQ(p.user.boxes.calls().size(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The accounting program's turnovers missing from the data folder: said once
+// (the form's one box per failing table), the return opens, entering page 2a
+// goes to the error log and line 10 stays.
+TEST(DanpuForm, MissingTurnoversAreReportedAndLineTenStays)
+{
+    DanpuProgram p;
+    ASSERT_TRUE(QFile::remove(p.data + "/OBRATY.DBF"));
+    p.onPage(
+        2,
+        [&](TaxForm* form) {
+            EXPECT_FALSE(form->tables().isUsed(QStringLiteral("OBRATY")));
+            ASSERT_EQ(p.user.boxes.calls().size(), 1u);
+            EXPECT_EQ(p.user.boxes.calls()[0].title, QStringLiteral("CHYBA"));
+            EXPECT_TRUE(p.user.boxes.calls()[0].text.contains(QStringLiteral("OBRATY")));
+            DanpuProgram::enter(form, "pull10b", "5");
+            TypedDan::showPage(form, 3);
+            TypedDan::showPage(form, 2);
+            EXPECT_EQ(p.amount("PULL10B"), Decimal(5));
+            EXPECT_EQ(p.user.boxes.calls().size(), 1u);
+            QFile log(errorLogPath());
+            ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << errorLogPath().toStdString();
+            EXPECT_TRUE(log.readAll().contains("Page3.Activate")) << "entering page 2a logged nothing";
+        },
+        {QStringLiteral("ROVAK")});
 }
 
 }  // namespace
