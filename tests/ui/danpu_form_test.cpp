@@ -350,4 +350,37 @@ TEST(DanpuForm, MissingTurnoversAreReportedAndLineTenStays)
         {QStringLiteral("ROVAK")});
 }
 
+// Page 5b carries both pairs of page buttons, the first one's next disabled
+// for good; the pages after it carry the second pair alone.
+TEST(DanpuForm, PageFiveBLeadsOnByItsSecondPairOfButtons)
+{
+    DanpuProgram p;
+    p.onPage(9, [&](TaxForm* form) {
+        MainPageFrame* frame = form->pageFrame();
+        const auto button = [&](int page, const char* name) {
+            return frame->page(page)->findChild<QPushButton*>(QString::fromLatin1(name));
+        };
+        ASSERT_NE(button(9, "btnDalsi"), nullptr);
+        EXPECT_FALSE(button(9, "btnDalsi")->isEnabled());
+        for (const char* b : {"btnPredchozi", "Mainbutton1", "Mainbutton2"}) {
+            ASSERT_NE(button(9, b), nullptr) << b;
+            EXPECT_TRUE(button(9, b)->isEnabled()) << b;
+        }
+        EXPECT_EQ(button(10, "btnDalsi"), nullptr);
+        EXPECT_EQ(button(10, "btnPredchozi"), nullptr);
+        EXPECT_FALSE(button(18, "Mainbutton1")->isEnabled());
+        EXPECT_EQ(button(8, "Mainbutton1"), nullptr);
+
+        QTest::mouseClick(button(9, "Mainbutton1"), Qt::LeftButton);
+        EXPECT_EQ(frame->activePage(), 10);
+        QTest::mouseClick(button(10, "Mainbutton2"), Qt::LeftButton);
+        EXPECT_EQ(frame->activePage(), 9);
+        QTest::mouseClick(button(9, "Mainbutton2"), Qt::LeftButton);
+        EXPECT_EQ(frame->activePage(), 8);
+        QTest::mouseClick(button(8, "btnDalsi"), Qt::LeftButton);
+        QTest::mouseClick(button(9, "btnPredchozi"), Qt::LeftButton);
+        EXPECT_EQ(frame->activePage(), 8);
+    });
+}
+
 }  // namespace

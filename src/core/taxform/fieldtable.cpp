@@ -134,7 +134,7 @@ std::vector<FormBox> parseFormBoxes(const QString& tsv, const QString& tableName
 
 std::vector<FormPage> parseFormPages(const QString& tsv, const QString& tableName)
 {
-    Rows row(tsv, tableName, {"caption", "table", "first", "focus", "fill", "off", "when", "lock"});
+    Rows row(tsv, tableName, {"caption", "table", "first", "focus", "fill", "off", "when", "lock", "nav"});
     std::vector<FormPage> pages;
     while (row.next()) {
         FormPage p;
@@ -145,6 +145,9 @@ std::vector<FormPage> parseFormPages(const QString& tsv, const QString& tableNam
         p.fill = row["fill"];
         p.off = row["off"] == QLatin1String("1");
         p.lockTable = row["lock"].trimmed();
+        p.navigation = row["nav"].trimmed();
+        if (!p.navigation.isEmpty() && p.navigation != QLatin1String("main") && p.navigation != QLatin1String("both"))
+            row.fail(QStringLiteral("nav „%1“").arg(p.navigation));
         if (p.caption.isEmpty() || p.table.isEmpty())
             row.fail(QStringLiteral("stránka bez titulku nebo tabulky"));
         if (const QString when = row["when"].trimmed(); !when.isEmpty()) {

@@ -36,7 +36,9 @@
 // tab cannot be chosen), when ("TYP=2,3": the page can be chosen only while
 // the page table's field holds one of the numbers; empty: always), lock (the
 // alias whose BLOKZ locks the page where that is not the page table: a page
-// of a return's second table follows the return's lock).
+// of a return's second table follows the return's lock), nav (the page's
+// buttons: empty btnPredchozi and btnDalsi; "main" Mainbutton2 and
+// Mainbutton1 in their place; "both" both pairs, btnDalsi disabled for good).
 
 #include "dbf/decimal.h"
 
@@ -87,6 +89,7 @@ struct FormPage {
     QString whenField;
     std::vector<dbf::Decimal> whenValues;
     QString lockTable;  // empty: the page table
+    QString navigation; // empty, "main" or "both"
 };
 
 // Throw Error(Syntax) naming the table and the line of a row they cannot read.

@@ -50,6 +50,9 @@ namespace {
 
 constexpr int TaxYear = 2017;
 
+// A page button that no page enabling enables.
+constexpr char DisabledForGood[] = "veldDisabledForGood";
+
 const char DefaultEpo[] = "https://adisepo.mfcr.cz/adistc/adis/idpr_epo/epo2/uvod/vstup_expert.faces";
 
 QString fieldPart(const QString& binding)
@@ -291,18 +294,27 @@ void TaxForm::buildPages()
         pageLayout->addWidget(scroll, 1);
         auto* nav = new QHBoxLayout;
         nav->addStretch(1);
-        auto* prev = new MainButton(page);
-        prev->setObjectName(QStringLiteral("btnPredchozi"));
-        prev->look(QString(), QStringLiteral("predchozi.bmp"), QString());
-        prev->setClick([this] { previousPage(); });
-        prev->setEnabled(p > 0);
-        auto* next = new MainButton(page);
-        next->setObjectName(QStringLiteral("btnDalsi"));
-        next->look(QString(), QStringLiteral("dalsi.bmp"), QString());
-        next->setClick([this] { nextPage(); });
-        next->setEnabled(p + 1 < pageCount);
-        nav->addWidget(prev);
-        nav->addWidget(next);
+        const QString& pair = pages()[size_t(p)].navigation;
+        const auto addButton = [&](const char* name, const char* picture, bool next) {
+            auto* b = new MainButton(page);
+            b->setObjectName(QString::fromLatin1(name));
+            b->look(QString(), QString::fromLatin1(picture), QString());
+            b->setClick([this, next] { next ? nextPage() : previousPage(); });
+            nav->addWidget(b);
+            return b;
+        };
+        if (pair != QLatin1String("main")) {
+            addButton("btnPredchozi", "predchozi.bmp", false);
+            MainButton* next = addButton("btnDalsi", "dalsi.bmp", true);
+            if (pair == QLatin1String("both")) {  // the second pair leads on
+                next->setProperty(DisabledForGood, true);
+                next->setEnabled(false);
+            }
+        }
+        if (!pair.isEmpty()) {
+            addButton("Mainbutton2", "predchozi.bmp", false);
+            addButton("Mainbutton1", "dalsi.bmp", true);
+        }
         pageLayout->addLayout(nav);
     }
 
@@ -434,18 +446,7 @@ void TaxForm::buildPages()
     for (int p = 0; p < pageCount; ++p)
         if (pages()[size_t(p)].off)
             m_pageFrame->setPageEnabled(p, false);
-    // The page buttons lead to the neighbouring pages that can be chosen.
-    for (int p = 0; p < pageCount; ++p) {
-        MainPage* page = m_pageFrame->page(p);
-        bool before = false, after = false;
-        for (int q = 0; q < pageCount; ++q)
-            if (!pages()[size_t(q)].off)
-                (q < p ? before : after) |= q != p;
-        if (auto* prev = page->findChild<MainButton*>(QStringLiteral("btnPredchozi")))
-            prev->setEnabled(before);
-        if (auto* next = page->findChild<MainButton*>(QStringLiteral("btnDalsi")))
-            next->setEnabled(after);
-    }
+    enablePageButtons();
     if (tables().isUsed(mainAlias()))
         tables().select(mainAlias());
     connect(m_pageFrame, &MainPageFrame::pageEntered, this, [this](int index) { pageEntered(index); });
@@ -666,8 +667,12 @@ void TaxForm::applyPageEnabling()
         });
         m_pageFrame->setPageEnabled(p, choosable);
     }
-    if (!any)
-        return;
+    if (any)
+        enablePageButtons();
+}
+
+void TaxForm::enablePageButtons()
+{
     // The page buttons lead to the neighbouring pages that can be chosen.
     const int count = m_pageFrame->pageCount();
     for (int p = 0; p < count; ++p) {
@@ -675,11 +680,15 @@ void TaxForm::applyPageEnabling()
         for (int q = 0; q < count; ++q)
             if (q != p && m_pageFrame->isPageEnabled(q))
                 (q < p ? before : after) = true;
-        MainPage* page = m_pageFrame->page(p);
-        if (auto* prev = page->findChild<MainButton*>(QStringLiteral("btnPredchozi")))
-            prev->setEnabled(before);
-        if (auto* next = page->findChild<MainButton*>(QStringLiteral("btnDalsi")))
-            next->setEnabled(after);
+        for (auto* b : m_pageFrame->page(p)->findChildren<MainButton*>()) {
+            const QString name = b->objectName();
+            if (b->property(DisabledForGood).toBool())
+                continue;
+            if (name == QLatin1String("btnPredchozi") || name == QLatin1String("Mainbutton2"))
+                b->setEnabled(before);
+            else if (name == QLatin1String("btnDalsi") || name == QLatin1String("Mainbutton1"))
+                b->setEnabled(after);
+        }
     }
 }
 

@@ -118,6 +118,7 @@ private:
     void buildToolbar(QWidget* bar);
     void pageEntered(int index);
     void focusPageField(int index);
+    void enablePageButtons();
     void boxLeft(const core::taxform::FormBox& box);
     void boxEntered(const core::taxform::FormBox& box, FieldControl* control);
     // The user picked an option or clicked a check box.
