@@ -135,10 +135,16 @@ void instructionViewer(MainForm* form, const BuiltForm& f, const QStringList& op
 
 void filing(MainForm* form, const BuiltForm& f, const QString& folder)
 {
-    // every toolbar button stands once
+    // every toolbar button stands once (the pages' buttons may share a name
+    // with one: the legal-person return's page buttons Mainbutton1)
+    auto* pages = form->findChild<QWidget*>(QStringLiteral("Mainpageframe1"));
     for (const char* name : {"Mainbtnclose_modal1", "btnPrint", "btnKalkulacka", "btnPouceni", "Mainbutton1", "btnXML",
-                             "btnPdfForm"})
-        EXPECT_LE(form->findChildren<QPushButton*>(QString::fromLatin1(name)).size(), 1) << name;
+                             "btnPdfForm"}) {
+        const QList<QPushButton*> all = form->findChildren<QPushButton*>(QString::fromLatin1(name));
+        const auto onToolbar = std::count_if(all.begin(), all.end(),
+                                             [&](QPushButton* b) { return !pages || !pages->isAncestorOf(b); });
+        EXPECT_LE(onToolbar, 1) << name;
+    }
     EXPECT_EQ(form->findChild<QPushButton*>(QStringLiteral("btnXML")) != nullptr, f.filingFile != nullptr);
     if (!f.filingFile)
         return;

@@ -295,25 +295,28 @@ void TaxForm::buildPages()
         auto* nav = new QHBoxLayout;
         nav->addStretch(1);
         const QString& pair = pages()[size_t(p)].navigation;
-        const auto addButton = [&](const char* name, const char* picture, bool next) {
+        const auto addButton = [&](const char* name, bool next) {
             auto* b = new MainButton(page);
             b->setObjectName(QString::fromLatin1(name));
-            b->look(QString(), QString::fromLatin1(picture), QString());
+            if (next)
+                b->look(QString(), QStringLiteral("dalsi.bmp"), QString());
+            else
+                b->look(QString(), QStringLiteral("predchozi.bmp"), QString());
             b->setClick([this, next] { next ? nextPage() : previousPage(); });
             nav->addWidget(b);
             return b;
         };
         if (pair != QLatin1String("main")) {
-            addButton("btnPredchozi", "predchozi.bmp", false);
-            MainButton* next = addButton("btnDalsi", "dalsi.bmp", true);
+            addButton("btnPredchozi", false);
+            MainButton* next = addButton("btnDalsi", true);
             if (pair == QLatin1String("both")) {  // the second pair leads on
                 next->setProperty(DisabledForGood, true);
                 next->setEnabled(false);
             }
         }
         if (!pair.isEmpty()) {
-            addButton("Mainbutton2", "predchozi.bmp", false);
-            addButton("Mainbutton1", "dalsi.bmp", true);
+            addButton("Mainbutton2", false);
+            addButton("Mainbutton1", true);
         }
         pageLayout->addLayout(nav);
     }
