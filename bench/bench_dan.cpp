@@ -4,11 +4,12 @@
 // month count (lines 72 to 74 after the month total), the health overview's
 // line 1 (lines 12 and 14), the social overview's line 28 of page 4 (lines 29,
 // 30 and 32), the employment settlement's sl. 1 of January (its total, then
-// sl. 8 and sl. 9 of every month with theirs); and their files: the health
-// package for the PDF reader, the OSVC file and DPZVD6 (under 50 ms). The
-// settlement's two attachments are opened as well. The withholding settlement
-// likewise: opening, the month's column 1 of page 2a (its row, then the total
-// of the column) and its file DPSVD2.
+// sl. 8 and sl. 9 of every month with theirs), the legal-person return's line
+// 335 (lines 340 and 360); and their files: the health package for the PDF
+// reader, the OSVC file and DPZVD6 (under 50 ms). The settlement's two
+// attachments are opened as well. The withholding settlement likewise:
+// opening, the month's column 1 of page 2a (its row, then the total of the
+// column) and its file DPSVD2.
 #include "bench_support.h"
 #include "core/schema/veld2017.h"
 #include "ui/errorhandler.h"
@@ -21,6 +22,7 @@
 #include "ui/forms/danzam/danzam.h"
 #include "ui/forms/prilz/prilz.h"
 #include "ui/forms/dans/dans.h"
+#include "ui/forms/danpu/danpu.h"
 #include "ui/forms/soc/soc.h"
 #include "ui/forms/zdr/zdr.h"
 #include "ui/framework/mainchoice.h"
@@ -196,6 +198,10 @@ void BM_OpenWithholdingSettlement(benchmark::State& state) { openForm(state, ui:
 BENCHMARK(BM_OpenWithholdingSettlement)->Unit(benchmark::kMillisecond);
 
 void BM_LeaveWithheldJanuary(benchmark::State& state)
+void BM_OpenLegalPersonReturn(benchmark::State& state) { openForm(state, ui::forms::newDanpuForm); }
+BENCHMARK(BM_OpenLegalPersonReturn)->Unit(benchmark::kMillisecond);
+
+void BM_LeaveLegalPersonLine335(benchmark::State& state)
 {
     ensureApplication();
     Demo demo;
@@ -227,6 +233,26 @@ void BM_WriteDpsvd2File(benchmark::State& state)
     finish(state, demo, form, "DPSVD.xml; target < 50 ms");
 }
 BENCHMARK(BM_WriteDpsvd2File)->Unit(benchmark::kMicrosecond);
+    QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newDanpuForm);
+    if (!form)
+        return;
+    form->enterPage(16);  // Strana 7c
+    auto* box = qobject_cast<ui::MainTextBox*>(form->control(QStringLiteral("pull335")));
+    if (!box) {
+        state.SkipWithError("no box pull335");
+        form->release();
+        return;
+    }
+    int amount = 200;
+    for (auto _ : state) {
+        // Line 335 -> lines 340 and 360, each written to the table.
+        box->setText(QString::number(amount));
+        box->commit();
+        amount = amount == 200 ? 201 : 200;
+    }
+    finish(state, demo, form, "pull335; target < 5 ms");
+}
+BENCHMARK(BM_LeaveLegalPersonLine335)->Unit(benchmark::kMicrosecond);
 
 void BM_LeaveChildMonths(benchmark::State& state)
 {

@@ -61,15 +61,22 @@ void BM_PageToPdf(benchmark::State& state)
 }
 BENCHMARK(BM_PageToPdf)->Unit(benchmark::kMillisecond);
 
-// One printed page of a form over its year's record, written to PDF.
+// One printed page of a form over its year's record, written to PDF; the
+// form's other tables (`beside`) hold their record of the year.
 void formPageToPdf(benchmark::State& state, const QString& table, const std::vector<std::pair<int, dbf::Value>>& record,
-                   const char* layoutName)
+                   const char* layoutName, const QStringList& beside = {})
 {
     ensureApplication();
     QTemporaryDir dir;
+    dbf::TableSet set;
+    for (const QString& other : beside) {
+        const QString path = dir.filePath(other + QStringLiteral(".DBF"));
+        const auto& fields = core::schema::tableLayout(other);
+        dbf::Table::create(path, fields.fields)->append({{fields.fieldIndex(u"rok"), dbf::Value(2017)}});
+        set.use(path, QLatin1Char('_') + other.mid(2));
+    }
     const QString path = dir.filePath(table + QStringLiteral(".DBF"));
     dbf::Table::create(path, core::schema::tableLayout(table).fields)->append(record);
-    dbf::TableSet set;
     set.use(path, QLatin1Char('_') + table.mid(2));
     const QString layout = sourceDir() + QStringLiteral("/reportd17/") + QLatin1String(layoutName) + QStringLiteral(".vlr");
     const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
@@ -155,6 +162,26 @@ void BM_DansPageToPdf(benchmark::State& state, const char* name)
 BENCHMARK_CAPTURE(BM_DansPageToPdf, R_DANS1, "R_DANS1")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DansPageToPdf, R_DANS2, "R_DANS2")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DansPageToPdf, R_DANS3, "R_DANS3")->Unit(benchmark::kMillisecond);
+// Each printed page of the legal-person return, its second table beside it.
+void BM_DanpuPageToPdf(benchmark::State& state, const char* name)
+{
+    const auto& f = core::schema::tableLayout(u"17DANPU");
+    formPageToPdf(state, QStringLiteral("17DANPU"),
+                  {{f.fieldIndex(u"rok"), dbf::Value(2017)},       {f.fieldIndex(u"pu01"), dbf::Value("CZ25896341")},
+                   {f.fieldIndex(u"pu02"), dbf::Value("řádné")},   {f.fieldIndex(u"pull10b"), dbf::Value(1250000)},
+                   {f.fieldIndex(u"pulla1b"), dbf::Value(1500)},   {f.fieldIndex(u"pullc3"), dbf::Value(800)},
+                   {f.fieldIndex(u"pullh12"), dbf::Value(77000)},  {f.fieldIndex(u"pull290"), dbf::Value(241490)},
+                   {f.fieldIndex(u"den_1"), dbf::Value(QDate(2018, 3, 30))}},
+                  name, {QStringLiteral("17DANPUK")});
+}
+BENCHMARK_CAPTURE(BM_DanpuPageToPdf, R_PU1, "R_PU1")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DanpuPageToPdf, R_PU2, "R_PU2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DanpuPageToPdf, R_PU3, "R_PU3")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DanpuPageToPdf, R_PU4, "R_PU4")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DanpuPageToPdf, R_PU5, "R_PU5")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DanpuPageToPdf, R_PU6, "R_PU6")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DanpuPageToPdf, R_PU7, "R_PU7")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DanpuPageToPdf, R_PU8, "R_PU8")->Unit(benchmark::kMillisecond);
 
 void BM_OpenPrintForm(benchmark::State& state)
 {

@@ -7,10 +7,12 @@
 #include "core/dans/fills.h"
 #include "core/dans/lines.h"
 #include "core/payroll/mzdy.h"
+#include "core/danpu/form.h"
 #include "core/recordaccess.h"
 #include "dbf/error.h"
-#include "dbf/table.h"
 #include "dbf/tableset.h"
+#include "taxform_support.h"
+#include "dbf/table.h"
 
 #include <QDir>
 #include <QFile>
@@ -464,6 +466,40 @@ TEST_F(DemoFolder, TurnoversOfTheYearByAccountKind)
     }
     EXPECT_EQ(costs, dec("1239873.00"));
     EXPECT_EQ(revenues, dec("1277797.55"));
+}
+
+// The demo's legal-person return as the form leaves it after a start by the
+// accounting program: page 3 gives the same line 10, the page fills and the
+// line methods give the same lines.
+TEST_F(DemoFolder, LegalPersonReturnIsAsTheFormComputesIt)
+{
+    veld::dbf::TableSet set;
+    for (const char* t : {"OBRATY", "UCTY", "SYS", "BUC"})
+        set.use(firm() + "/" + t + ".DBF", QString::fromLatin1(t));
+    // the order the form gives BUC: the account that sorts first
+    veld::dbf::OrderDefinition byAccount;
+    byAccount.name = QStringLiteral("UCET");
+    byAccount.keyExpression = QStringLiteral("UCET");
+    set.defineOrder(QStringLiteral("BUC"), byAccount);
+    set.setOrder(QStringLiteral("BUC"), QStringLiteral("UCET"));
+    set.use(firm() + "/17DANPUK.DBF", QStringLiteral("_danpuk"));
+    set.use(firm() + "/17DANPU.DBF", QStringLiteral("_danpu"));
+    veld::core::TableSetRecord r(set, QStringLiteral("_danpu"));
+    const QStringList lines{"PU01", "PU05",   "PU02",   "PU06A",  "PU06D",   "PU07",   "PULL10B", "PULL70",
+                            "PULL170", "PULL200", "PULL220", "PULL250", "PULL270", "PULL280", "PULL290", "PULL310",
+                            "PULL330", "PULL340", "PULL360", "PULLL2", "PUV4",    "PULLA",  "PULLA13B", "PULLB9"};
+    std::vector<Value> before;
+    for (const QString& f : lines)
+        before.push_back(r.get(f));
+    EXPECT_EQ(r.number(u"PULL10B"), Decimal(37925));
+    const veld::core::taxform::Form& form = veld::core::danpu::form();
+    for (const char* fill : {"fill_1a", "fill_1b", "fill_2a", "fill_3a", "fill_7a", "fill_7b", "fill_8a"})
+        veld::core::test::runCall(form, QString::fromLatin1(fill), r, {}, &set, true);
+    for (const char* method : {"pull70", "pull220", "pull250", "pull310", "pull330", "pull340", "pull360", "puv3",
+                               "pulla13b", "pullb9"})
+        veld::core::test::runCall(form, QString::fromLatin1(method), r, {}, &set, true);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(r.get(lines[i]), before[size_t(i)]) << lines[i].toStdString();
 }
 
 TEST_F(DemoFolder, VehicleRegisterInPlateOrder)

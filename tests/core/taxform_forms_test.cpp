@@ -125,4 +125,38 @@ TEST(TaxFormForms, NoFillOrRuleWritesWhileThePageTableIsLocked)
     EXPECT_EQ(passing, 1);  // the return's check of line 44
 }
 
+// A page of a second table follows the lock of the table it names and may
+// carry another pair of page buttons; a box may be keyed in the instruction
+// table otherwise than by its binding.
+TEST(TaxFormForms, APageMayFollowAnotherTablesLockAndABoxItsOwnKey)
+{
+    const auto pages = parseFormPages("caption\ttable\tfirst\tlock\nA\t_second\tx\t_main\nB\t_main\ty\n");
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].lockTable, "_main");
+    EXPECT_EQ(pages[1].lockTable, "");
+    const auto led = parseFormPages("caption\ttable\tnav\nA\t_x\tboth\nB\t_x\tmain\nC\t_x\t\n");
+    EXPECT_EQ(led[0].navigation, "both");
+    EXPECT_EQ(led[1].navigation, "main");
+    EXPECT_EQ(led[2].navigation, "");
+    EXPECT_THROW(parseFormPages("caption\ttable\tnav\nA\t_x\tall\n"), veld::dbf::Error);
+    const auto boxes = parseFormBoxes("page\tkind\tbinding\tkey\n1\ttext\t_second.x\tx\n1\ttext\ty\n");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].instructionKey, "x");
+    EXPECT_EQ(boxes[1].instructionKey, "");
+
+    Actions a;
+    a.add("total", +[](veld::core::RecordAccess& r) { r.set(QStringLiteral("X"), Value(1)); });
+    MemoryRecord page{{"BLOKZ", Value(false)}, {"X", Value(0)}};
+    MemoryRecord main{{"BLOKZ", Value(true)}};
+    RuleContext c(page);
+    c.lockRecord = &main;
+    EXPECT_FALSE(a.runs("total", c));
+    a.run("total", c);
+    EXPECT_EQ(page.writes(), 0) << "ran while the main table is locked";
+    main.set(QStringLiteral("BLOKZ"), Value(false));
+    EXPECT_TRUE(a.runs("total", c));
+    a.run("total", c);
+    EXPECT_EQ(page.get(u"X"), Value(1));
+}
+
 }  // namespace

@@ -30,8 +30,8 @@ struct TypedDan {
 
     TypedDan() { core::schema::VELD2017(data, {}); }
 
-    // Runs the program; steps run while it waits for events.
-    void run(const std::function<void()>& steps)
+    // Runs the program (with its start arguments); steps run while it waits for events.
+    void run(const std::function<void()>& steps, const QStringList& arguments = {})
     {
         ProgramRun run(program.path());
         pickFolder(QStringLiteral("FIRMA"));
@@ -42,7 +42,7 @@ struct TypedDan {
                 f->release();
             flushReleased();
         };
-        run.start();
+        run.start(arguments);
         EXPECT_TRUE(run.reachedWait);
     }
 

@@ -97,6 +97,19 @@ TEST(FrameworkChoice, ChoicesAreWrittenAtOnce)
     EXPECT_EQ(f.field(u"DETI"), Value(3));
 }
 
+// A fill may write the answer in another case than the button's caption.
+TEST(FrameworkChoice, AStoredCaptionChoosesItsButtonWhateverItsCase)
+{
+    ChoiceForm f;
+    const std::pair<const char*, int> cases[] = {
+        {"OPRAVNÉ", 2}, {"Řádné", 1}, {"dodatečné", 3}, {"", 0}, {"jiné", 0}};
+    for (const auto& [stored, chosen] : cases) {
+        f.form->tables().cursor(u"_dan").setValue(u"TYPDAP", Value(QString::fromUtf8(stored)));
+        f.typ->refresh();
+        EXPECT_EQ(f.typ->value(), chosen) << stored;
+    }
+}
+
 TEST(FrameworkChoice, SpinnerSelectsOnEntryAndIsExact)
 {
     ChoiceForm f;

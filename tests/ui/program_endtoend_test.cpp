@@ -34,6 +34,7 @@ const std::vector<BuiltForm>& builtForms()
         {"dan", "DAN", "Daň z příjmu fyzických osob", "Daň z příjmu", "d2", "DANFO.xml"},
         {"dpril1", "DPRIL1", "Daň z příjmu fyzických osob - příloha č.1", "Příloha č.1", "d101", nullptr},
         {"dpril2", "DPRIL2", "Daň z příjmu fyzických osob - příloha č.2", "Příloha č.2", "D205", nullptr},
+        {"danpu", "danpu", "Daň z příjmu právnických osob", "Právnické osoby", "pu", nullptr},
         {"soc", "SOC", "Sociální pojištění podnikatele", "Sociální", "KOD_OSSZ", "OSVC2017.xml"},
         {"zdr", "ZDR", "Zdravotní pojištění podnikatele", "Zdravotní", "D1", nullptr, "vzp.xdp"},
         {"danz", "danz", "Vyúčtování daně z příjmu ze závislé činnosti", "Závislá činnost", "vz1", "DPZVD.xml"},
@@ -138,10 +139,16 @@ void instructionViewer(MainForm* form, const BuiltForm& f, const QStringList& op
 
 void filing(MainForm* form, const BuiltForm& f, const QString& folder)
 {
-    // every toolbar button stands once
+    // every toolbar button stands once (the pages' buttons may share a name
+    // with one: the legal-person return's page buttons Mainbutton1)
+    auto* pages = form->findChild<QWidget*>(QStringLiteral("Mainpageframe1"));
     for (const char* name : {"Mainbtnclose_modal1", "btnPrint", "btnKalkulacka", "btnPouceni", "Mainbutton1", "btnXML",
-                             "btnPdfForm"})
-        EXPECT_LE(form->findChildren<QPushButton*>(QString::fromLatin1(name)).size(), 1) << name;
+                             "btnPdfForm"}) {
+        const QList<QPushButton*> all = form->findChildren<QPushButton*>(QString::fromLatin1(name));
+        const auto onToolbar = std::count_if(all.begin(), all.end(),
+                                             [&](QPushButton* b) { return !pages || !pages->isAncestorOf(b); });
+        EXPECT_LE(onToolbar, 1) << name;
+    }
     EXPECT_EQ(form->findChild<QPushButton*>(QStringLiteral("btnXML")) != nullptr, f.filingFile != nullptr);
     if (!f.filingFile)
         return;

@@ -7,8 +7,7 @@
 namespace veld::core::danpu {
 
 taxform::Actions actions();
-// The form with its field and page tables (the field table so far holds
-// pages 1a to 4a).
+// The form with its field and page tables.
 const taxform::Form& form();
 
 }  // namespace veld::core::danpu

@@ -42,6 +42,7 @@ struct RuleContext {
     int year = 2017;
     bool startedByRovak = false;
     bool locked = false;               // set by the dispatcher for an action that passes the lock
+    const RecordAccess* lockRecord = nullptr;  // whose BLOKZ locks the page; none: the record's own
 };
 
 using Action = std::function<Messages(RuleContext&, const QString& argument)>;
@@ -97,5 +98,7 @@ std::pair<QString, QString> splitCall(const QString& call);
 
 // BLOKZ of the record.
 bool locked(const RecordAccess& r);
+// The page's lock: BLOKZ of the record that locks it.
+bool locked(const RuleContext& c);
 
 }  // namespace veld::core::taxform

@@ -93,7 +93,7 @@ std::vector<FormBox> parseFormBoxes(const QString& tsv, const QString& tableName
 {
     Rows row(tsv, tableName,
              {"page", "kind", "binding", "caption", "mask", "max", "leave", "enter", "countdown", "choices",
-              "control", "col", "least", "most", "while", "change", "plain", "tip", "accept"});
+              "control", "col", "least", "most", "while", "change", "plain", "tip", "accept", "key"});
     std::vector<FormBox> boxes;
     while (row.next()) {
         FormBox b;
@@ -128,6 +128,7 @@ std::vector<FormBox> parseFormBoxes(const QString& tsv, const QString& tableName
         b.change = listOf(row["change"], QLatin1Char(','));
         b.tip = row["tip"];
         b.accepted = listOf(row["accept"], QLatin1Char(';'));
+        b.instructionKey = row["key"].trimmed();
         if (b.kind != BoxKind::Heading && b.binding.isEmpty())
             row.fail(QStringLiteral("pole bez vazby"));
         boxes.push_back(std::move(b));
@@ -137,7 +138,7 @@ std::vector<FormBox> parseFormBoxes(const QString& tsv, const QString& tableName
 
 std::vector<FormPage> parseFormPages(const QString& tsv, const QString& tableName)
 {
-    Rows row(tsv, tableName, {"caption", "table", "first", "focus", "fill", "off", "when", "order"});
+    Rows row(tsv, tableName, {"caption", "table", "first", "focus", "fill", "off", "when", "order", "lock", "nav"});
     std::vector<FormPage> pages;
     while (row.next()) {
         FormPage p;
@@ -148,6 +149,10 @@ std::vector<FormPage> parseFormPages(const QString& tsv, const QString& tableNam
         p.fill = row["fill"];
         p.off = row["off"] == QLatin1String("1");
         p.order = row.number("order", 1);
+        p.lockTable = row["lock"].trimmed();
+        p.navigation = row["nav"].trimmed();
+        if (!p.navigation.isEmpty() && p.navigation != QLatin1String("main") && p.navigation != QLatin1String("both"))
+            row.fail(QStringLiteral("nav „%1“").arg(p.navigation));
         if (p.caption.isEmpty() || p.table.isEmpty())
             row.fail(QStringLiteral("stránka bez titulku nebo tabulky"));
         if (const QString when = row["when"].trimmed(); !when.isEmpty()) {

@@ -31,13 +31,19 @@
 //   tip       a column head's fixed tool tip
 //   accept    the only texts a box takes, ";"-separated, an empty one for
 //             blank ("Z;D;"); anything else is refused and the focus stays
+//   key       the box's key in the instruction table where it is not the
+//             binding (a box of a second table keyed by its bare field name)
 // Page table columns: caption, table (the page table's alias), first (the
 // binding that gets the focus on entry), focus (or a control's name), fill
 // (the action run on entry while the record is unlocked), off (1: the page's
 // tab cannot be chosen), when ("TYP=2,3": the page can be chosen only while
 // the page table's field holds one of the numbers; empty: always), order
 // (the page's place in the sequence the page buttons follow, where that is
-// not the order of the tabs; empty: its row).
+// not the order of the tabs; empty: its row), lock (the
+// alias whose BLOKZ locks the page where that is not the page table: a page
+// of a return's second table follows the return's lock), nav (the page's
+// buttons: empty btnPredchozi and btnDalsi; "main" Mainbutton2 and
+// Mainbutton1 in their place; "both" both pairs, btnDalsi disabled for good).
 
 #include "dbf/decimal.h"
 
@@ -71,6 +77,7 @@ struct FormBox {
     QStringList change;
     QString tip;
     QStringList accepted;  // empty: any text
+    QString instructionKey;  // empty: the binding
 };
 
 // Whether a box with that `while` may be used while the record gives its field
@@ -89,6 +96,8 @@ struct FormPage {
     QString whenField;
     std::vector<dbf::Decimal> whenValues;
     int order = 0;  // 0: the page's row
+    QString lockTable;  // empty: the page table
+    QString navigation; // empty, "main" or "both"
 };
 
 // The pages' indexes in the order the page buttons lead through them: by

@@ -186,7 +186,8 @@ void MainOptionGroup::refresh()
         if (v.type() == ValueType::Text) {
             int found = 0;
             for (int i = 0; i < buttonCount(); ++i)
-                if (m_buttons[size_t(i)]->text().trimmed() == v.text().trimmed())
+                // "Ano" written by a fill chooses the button "ano"
+                if (m_buttons[size_t(i)]->text().trimmed().compare(v.text().trimmed(), Qt::CaseInsensitive) == 0)
                     found = i + 1;
             setValue(found);
         } else if (v.type() == ValueType::Number) {

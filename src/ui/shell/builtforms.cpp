@@ -7,6 +7,7 @@
 #include "ui/forms/danzam/danzam.h"
 #include "ui/forms/prilz/prilz.h"
 #include "ui/forms/dans/dans.h"
+#include "ui/forms/danpu/danpu.h"
 #include "ui/forms/dpril1/dpril1.h"
 #include "ui/forms/dpril2/dpril2.h"
 #include "ui/forms/soc/soc.h"
@@ -20,6 +21,7 @@ QStringList registerBuiltForms()
     forms::registerDanForm();
     forms::registerDpril1Form();
     forms::registerDpril2Form();
+    forms::registerDanpuForm();
     forms::registerSocForm();
     forms::registerZdrForm();
     forms::registerDanzForm();

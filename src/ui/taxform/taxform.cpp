@@ -39,6 +39,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <optional>
 
 #include <algorithm>
 
@@ -50,6 +51,9 @@ using dbf::Value;
 namespace {
 
 constexpr int TaxYear = 2017;
+
+// A page button that no page enabling enables.
+constexpr char DisabledForGood[] = "veldDisabledForGood";
 
 const char DefaultEpo[] = "https://adisepo.mfcr.cz/adistc/adis/idpr_epo/epo2/uvod/vstup_expert.faces";
 
@@ -226,7 +230,7 @@ void TaxForm::openSideTables()
     const auto* shellApp = shell::ShellApplication::instance();
     const bool rovak = shellApp && shellApp->Z_ROVAK();
     for (const SideTable& t : m_settings.sideTables) {
-        if (t.journal && rovak)
+        if ((t.journal && rovak) || (t.rovakOnly && !rovak))
             continue;
         guard(*this, ErrorContext(name() + QStringLiteral(".Init"), QStringLiteral("USE ") + t.name), [&] {
             tables().use(folder + QLatin1Char('/') + t.name + QStringLiteral(".DBF"), t.name);
@@ -294,18 +298,30 @@ void TaxForm::buildPages()
         pageLayout->addWidget(scroll, 1);
         auto* nav = new QHBoxLayout;
         nav->addStretch(1);
-        auto* prev = new MainButton(page);
-        prev->setObjectName(QStringLiteral("btnPredchozi"));
-        prev->look(QString(), QStringLiteral("predchozi.bmp"), QString());
-        prev->setClick([this] { previousPage(); });
-        prev->setEnabled(p > 0);
-        auto* next = new MainButton(page);
-        next->setObjectName(QStringLiteral("btnDalsi"));
-        next->look(QString(), QStringLiteral("dalsi.bmp"), QString());
-        next->setClick([this] { nextPage(); });
-        next->setEnabled(p + 1 < pageCount);
-        nav->addWidget(prev);
-        nav->addWidget(next);
+        const QString& pair = pages()[size_t(p)].navigation;
+        const auto addButton = [&](const char* name, bool next) {
+            auto* b = new MainButton(page);
+            b->setObjectName(QString::fromLatin1(name));
+            if (next)
+                b->look(QString(), QStringLiteral("dalsi.bmp"), QString());
+            else
+                b->look(QString(), QStringLiteral("predchozi.bmp"), QString());
+            b->setClick([this, next] { next ? nextPage() : previousPage(); });
+            nav->addWidget(b);
+            return b;
+        };
+        if (pair != QLatin1String("main")) {
+            addButton("btnPredchozi", false);
+            MainButton* next = addButton("btnDalsi", true);
+            if (pair == QLatin1String("both")) {  // the second pair leads on
+                next->setProperty(DisabledForGood, true);
+                next->setEnabled(false);
+            }
+        }
+        if (!pair.isEmpty()) {
+            addButton("Mainbutton2", false);
+            addButton("Mainbutton1", true);
+        }
         pageLayout->addLayout(nav);
     }
 
@@ -338,6 +354,10 @@ void TaxForm::buildPages()
             else  // a line's caption takes the room up to the column its box stands in
                 grid->addWidget(label, at.row, 0, 1, at.column);
         }
+        // A bare binding names a field of the page's table: the box takes
+        // that field's shape.
+        if (const QString& table = pages().at(size_t(b.page - 1)).table; tables().isUsed(table))
+            tables().select(table);
         QWidget* w = nullptr;
         FieldControl* field = nullptr;
         switch (b.kind) {
@@ -426,6 +446,8 @@ void TaxForm::buildPages()
         const bool choice = b.kind == tf::BoxKind::Check || b.kind == tf::BoxKind::Option;
         grid->addWidget(w, at.row, at.column, 1, choice && alone ? -1 : 1);
         m_controls[b.binding.toLower()].append(w);
+        if (!b.instructionKey.isEmpty())
+            m_instructionKeys.insert(w, b.instructionKey);
         field->setLeaveHandler([this, i] { boxLeft(boxes()[i]); });
         // Presets run only when the user really enters the box, as the box tells.
         if (!b.enter.isEmpty())
@@ -444,6 +466,8 @@ void TaxForm::buildPages()
         if (pages()[size_t(p)].off)
             m_pageFrame->setPageEnabled(p, false);
     applyPageButtons();
+    if (tables().isUsed(mainAlias()))
+        tables().select(mainAlias());
     connect(m_pageFrame, &MainPageFrame::pageEntered, this, [this](int index) { pageEntered(index); });
 }
 
@@ -588,7 +612,8 @@ void TaxForm::setAllProp(QWidget* container)
         }
         if (tips && tip && field && field->isBound()) {
             guard(*this, ErrorContext(name() + QStringLiteral(".setallprop")), [&] {
-                const QString text = core::report::instructionToolTip(tables(), field->controlSource());
+                const QString text =
+                    core::report::instructionToolTip(tables(), m_instructionKeys.value(w, field->controlSource()));
                 if (!text.isEmpty())
                     w->setToolTip(text);
             });
@@ -679,11 +704,17 @@ void TaxForm::applyPageButtons()
 {
     // The page buttons lead to the neighbouring pages that can be chosen.
     for (int p = 0; p < m_pageFrame->pageCount(); ++p) {
-        MainPage* page = m_pageFrame->page(p);
-        if (auto* prev = page->findChild<MainButton*>(QStringLiteral("btnPredchozi")))
-            prev->setEnabled(neighbourPage(p, -1) >= 0);
-        if (auto* next = page->findChild<MainButton*>(QStringLiteral("btnDalsi")))
-            next->setEnabled(neighbourPage(p, 1) >= 0);
+        const bool before = neighbourPage(p, -1) >= 0;
+        const bool after = neighbourPage(p, 1) >= 0;
+        for (auto* b : m_pageFrame->page(p)->findChildren<MainButton*>()) {
+            const QString name = b->objectName();
+            if (b->property(DisabledForGood).toBool())
+                continue;
+            if (name == QLatin1String("btnPredchozi") || name == QLatin1String("Mainbutton2"))
+                b->setEnabled(before);
+            else if (name == QLatin1String("btnDalsi") || name == QLatin1String("Mainbutton1"))
+                b->setEnabled(after);
+        }
     }
 }
 
@@ -694,7 +725,7 @@ void TaxForm::pageEntered(int index)
     tables().select(m_pageAlias);
     if (!page.fill.isEmpty()) {
         setUpdatesEnabled(false);
-        runAction(page.fill, m_pageAlias, QString(), QStringLiteral("Page%1.Activate").arg(index + 1));
+        runAction(page.fill, page, QString(), QStringLiteral("Page%1.Activate").arg(index + 1));
         setUpdatesEnabled(true);
     }
     redraw();
@@ -719,18 +750,18 @@ void TaxForm::boxLeft(const tf::FormBox& box)
 {
     if (box.leave.isEmpty())
         return;
-    const QString alias = pages().at(size_t(box.page - 1)).table;
+    const tf::FormPage& page = pages().at(size_t(box.page - 1));
     for (const QString& call : box.leave)
-        runAction(call, alias, box.binding, call);
+        runAction(call, page, box.binding, call);
     redraw();
     applyPageEnabling();
 }
 
 void TaxForm::boxChanged(const tf::FormBox& box)
 {
-    const QString alias = pages().at(size_t(box.page - 1)).table;
+    const tf::FormPage& page = pages().at(size_t(box.page - 1));
     for (const QString& call : box.change)
-        runAction(call, alias, box.binding, call);
+        runAction(call, page, box.binding, call);
     if (!box.change.isEmpty())
         redraw();
     applyEnabling();
@@ -738,13 +769,14 @@ void TaxForm::boxChanged(const tf::FormBox& box)
 
 void TaxForm::boxEntered(const tf::FormBox& box, FieldControl* control)
 {
-    runAction(box.enter, pages().at(size_t(box.page - 1)).table, box.binding, box.enter);
+    runAction(box.enter, pages().at(size_t(box.page - 1)), box.binding, box.enter);
     if (control)
         control->refresh();
 }
 
-bool TaxForm::runAction(const QString& call, const QString& pageAlias, const QString& binding, const QString& where)
+bool TaxForm::runAction(const QString& call, const tf::FormPage& page, const QString& binding, const QString& where)
 {
+    const QString& pageAlias = page.table;
     // A name the form lacks was reported when it opened.
     if (!form().actions.has(call))
         return false;
@@ -755,6 +787,9 @@ bool TaxForm::runAction(const QString& call, const QString& pageAlias, const QSt
         core::TableSetRecord r(tables(), pageAlias);
         const auto* shellApp = shell::ShellApplication::instance();
         tf::RuleContext context(r, &tables(), binding);
+        std::optional<core::TableSetRecord> lockRecord;
+        if (!page.lockTable.isEmpty())
+            context.lockRecord = &lockRecord.emplace(tables(), page.lockTable);
         context.year = TaxYear;
         context.startedByRovak = shellApp && shellApp->Z_ROVAK();
         if (!form().actions.runs(call, context))

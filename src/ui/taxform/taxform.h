@@ -33,6 +33,7 @@ struct SideTable {
     QString name;           // file name, also the alias
     QString order;          // empty: none; else an order of that name, keyed by the field
     bool journal = false;   // left unopened when ROVAK started the program
+    bool rovakOnly = false; // opened only when ROVAK started the program
 };
 
 // A button of the form's own on the toolbar, with its picture beside it, whose
@@ -133,7 +134,8 @@ private:
     void applyEnabling();
     // Runs one action of the form on the page table's record; false when the
     // lock (or the start by the accounting application) held it back.
-    bool runAction(const QString& call, const QString& pageAlias, const QString& binding, const QString& where);
+    bool runAction(const QString& call, const core::taxform::FormPage& page, const QString& binding,
+                   const QString& where);
     const core::taxform::Form& form() const { return *m_settings.form; }
     const std::vector<core::taxform::FormBox>& boxes() const { return form().boxes; }
     const std::vector<core::taxform::FormPage>& pages() const { return form().pages; }
@@ -148,6 +150,7 @@ private:
     QHash<QString, QList<QWidget*>> m_controls;  // by binding in small letters, in page order
     std::vector<std::pair<QWidget*, int>> m_whileBoxes;  // boxes with a `while`
     QHash<QObject*, int> m_toolPictures;       // picture -> index into tools
+    QHash<QWidget*, QString> m_instructionKeys;  // boxes keyed otherwise than by their binding
     QStringList m_formAliases;
     QMetaObject::Connection m_focusWatch;
 };
