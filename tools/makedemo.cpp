@@ -378,11 +378,6 @@ int main(int argc, char** argv)
                          QDir::cleanPath(reports).toUtf8().constData());
         }
 
-        // The generic layouts of the user print layouts lie beside reportd17 and go to the program's reports/.
-        const QString generic = QDir(reports).filePath(QStringLiteral("../reports"));
-        if (QFileInfo(generic).isDir())
-            copyFolder(generic, QDir(work).filePath(QStringLiteral("reports")));
-
         if (existing.exists() && !QDir().rmdir(programDir))
             throw Error(ErrorKind::Io, QStringLiteral("Prázdnou složku %1 nelze nahradit.").arg(programDir));
         if (!QDir().rename(work, programDir))

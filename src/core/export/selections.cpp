@@ -1,5 +1,6 @@
 #include "selections.h"
 
+#include "core/shownrows.h"
 #include "dbf/tableset.h"
 
 namespace veld::core::exportfile {
@@ -58,11 +59,7 @@ QStringList ExportSelections::names(const QString& alias) const
 
 bool ExportSelections::exists(const QString& alias, const QString& name) const
 {
-    dbf::Cursor& c = cursor();
-    for (c.top(); !c.eof(); c.skip())
-        if (matches(c, alias, keyName(name)))
-            return true;
-    return false;
+    return anyShown(cursor(), [&](const dbf::Cursor& c) { return matches(c, alias, keyName(name)); });
 }
 
 QHash<QString, bool> ExportSelections::marks(const QString& alias, const QString& name) const
@@ -77,14 +74,7 @@ QHash<QString, bool> ExportSelections::marks(const QString& alias, const QString
 
 void ExportSelections::remove(const QString& alias, const QString& name)
 {
-    dbf::Cursor& c = cursor();
-    std::vector<quint32> rows;
-    for (c.top(); !c.eof(); c.skip())
-        if (matches(c, alias, keyName(name)))
-            rows.push_back(c.recno());
-    for (quint32 r : rows)
-        c.table().setDeleted(r, true);
-    c.top();
+    deleteShown(cursor(), [&](const dbf::Cursor& c) { return matches(c, alias, keyName(name)); });
 }
 
 void ExportSelections::add(const QString& alias, const QString& name, const QStringList& markedFields)

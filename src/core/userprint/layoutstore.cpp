@@ -1,5 +1,6 @@
 #include "layoutstore.h"
 
+#include "core/shownrows.h"
 #include "dbf/tableset.h"
 
 namespace veld::core::userprint {
@@ -47,11 +48,7 @@ QStringList LayoutStore::names() const
 
 bool LayoutStore::exists(const QString& name) const
 {
-    dbf::Cursor& c = cursor();
-    for (c.top(); !c.eof(); c.skip())
-        if (named(c, name))
-            return true;
-    return false;
+    return anyShown(cursor(), [&](const dbf::Cursor& c) { return named(c, name); });
 }
 
 std::vector<StoredChoice> LayoutStore::load(const QString& name) const
@@ -71,14 +68,7 @@ std::vector<StoredChoice> LayoutStore::load(const QString& name) const
 
 void LayoutStore::remove(const QString& name)
 {
-    dbf::Cursor& c = cursor();
-    std::vector<quint32> rows;
-    for (c.top(); !c.eof(); c.skip())
-        if (named(c, name))
-            rows.push_back(c.recno());
-    for (quint32 r : rows)
-        c.table().setDeleted(r, true);
-    c.top();
+    deleteShown(cursor(), [&](const dbf::Cursor& c) { return named(c, name); });
 }
 
 void LayoutStore::store(const QString& name, const std::vector<StoredChoice>& rows)
