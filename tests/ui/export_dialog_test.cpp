@@ -14,6 +14,7 @@
 #include "ui/framework/maintextbox.h"
 #include "ui/notice.h"
 
+#include <QFocusEvent>
 #include <QListWidget>
 #include <QTableView>
 
@@ -165,6 +166,76 @@ TEST(ExportDialog, WithoutTheSelectionsTableSavingRecallingAndDeletingAreOff)
     });
     RecExport(*r.form);
     EXPECT_TRUE(ran);
+}
+
+TEST(ExportDialog, LeavingTheTableBoxTakesTheChosenTableWithAllItsFields)
+{
+    ExportRun r;
+    auto other = dbf::Table::create(r.file("OBCE.DBF"), {dbf::FieldDef::character("OBEC", 10), dbf::FieldDef::numeric("PSC", 5)});
+    other->append({{0, dbf::Value("Brno")}, {1, dbf::Value(60200)}});
+    other.reset();
+    r.form->tables().use(r.file("OBCE.DBF"), QStringLiteral("OBCE"));
+    r.form->tables().select(u"FIRMY");
+    onModal(QStringLiteral("Export souboru"), [&](QWidget* dialog) {
+        auto* combo = child<MainComboBox>(dialog, "cmbFile");
+        EXPECT_EQ(combo->count(), 2) << "the open tables but the field list";
+        onModal(QStringLiteral("Výběr položek pro export"), [&](QWidget* vyber) {
+            child<QAbstractButton>(vyber, "cmdOdznacit")->click();
+            QTest::keyClick(vyber, Qt::Key_Escape);
+        });
+        child<QAbstractButton>(dialog, "Mainbutton1")->click();
+        combo->setCurrentIndex(combo->findText("OBCE"));
+        QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(combo, &left);
+        r.saves.script(r.file("obce.txt"));
+        exportAs(dialog, 3, 1);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    RecExport(*r.form);
+    EXPECT_EQ(r.bytes("obce.txt"), QByteArray("\"Brno\"\t60200\r\n"));
+}
+
+TEST(ExportDialog, MoreRecordsThanASheetHoldsAreWrittenAsATextFileAndSaidSo)
+{
+    ExportRun r;
+    {
+        dbf::Table& t = r.form->tables().cursor(u"FIRMY").table();
+        while (t.recordCount() < 16385)
+            t.append({{1, dbf::Value(int(t.recordCount()))}});
+    }
+    onModal(QStringLiteral("Export souboru"), [&](QWidget* dialog) {
+        r.saves.script(r.file("velka.xls"));
+        exportAs(dialog, 1, 1);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    RecExport(*r.form);
+    EXPECT_FALSE(QFile::exists(r.file("velka.xls")));
+    const QByteArray text = r.bytes("velka.txt");
+    EXPECT_EQ(text.count('\n'), 16385);
+    ASSERT_EQ(r.errors.boxes.calls().size(), 1);
+    EXPECT_TRUE(r.errors.boxes.calls()[0].text.contains(r.file("velka.txt")));
+}
+
+TEST(ExportDialog, TheFieldListPrintsThroughTheUserPrintLayouts)
+{
+    ExportRun r;
+    bool listed = false;
+    onModal(QStringLiteral("Export souboru"), [&](QWidget* dialog) {
+        onModal(QStringLiteral("Výběr položek pro export"), [&](QWidget* vyber) {
+            onModal(QStringLiteral("Tiskové sestavy"), [&](QWidget* print) {
+                listed = true;
+                auto* p = static_cast<QWidget*>(print);
+                EXPECT_FALSE(rowButton(p, "Mainbtnprint_modal1", "cmdPrint")->isEnabled());
+                QTest::keyClick(print, Qt::Key_Escape);
+            });
+            rowButton(vyber, "Mainbtnprint1", "cmdPrint")->click();
+            QTest::keyClick(vyber, Qt::Key_Escape);
+        });
+        child<QAbstractButton>(dialog, "Mainbutton1")->click();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    RecExport(*r.form);
+    EXPECT_TRUE(listed);
 }
 
 }  // namespace

@@ -97,6 +97,7 @@ ExportVyber::ExportVyber(MainForm& owner, const QString& alias)
         b->setEnabled(bool(m_selections));
     auto* search = new MainBtnSearch(this);
     auto* print = new MainBtnPrint(this);
+    print->setObjectName(QStringLiteral("Mainbtnprint1"));
     auto* close = new MainBtnClose(this);
     close->look(QStringLiteral("Zavřít"), QStringLiteral("close.bmp"), QStringLiteral("Uzavření formuláře"));
 
