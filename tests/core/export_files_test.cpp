@@ -8,6 +8,7 @@
 #include "core/export/selections.h"
 
 #include "dbf/codepage.h"
+#include "dbf/container.h"
 #include "dbf/tableset.h"
 
 #include <QDir>
@@ -158,6 +159,21 @@ TEST(ExportFiles, DbfKeepsMemoFields)
     exportTable(f.set, "FIRMY", {"NAZEV", "POZN"}, ExportType::Dbf, ExportCodePage::Cp852, path);
     const QString read = veld::test::dbfRecords(path);
     EXPECT_TRUE(read.contains(u"Žluťoučký kůň|poznámka")) << read.toStdString();
+}
+
+TEST(ExportFiles, LongNamesOfAContainersTableStayApartInTheOlderLayout)
+{
+    QTemporaryDir dir;
+    auto dbc = dbf::Container::create(QDir(dir.path()).filePath("VELD.DBC"));
+    const QString path = dbc->addTable("CLEN", {dbf::FieldDef::character("ODBERATEL_JMENO", 5),
+                                                dbf::FieldDef::character("ODBERATEL_MESTO", 5)})
+                             ->path();
+    dbf::TableSet set;
+    dbf::Cursor& c = set.use(path, "CLEN");
+    c.table().append({{0, dbf::Value("Eva")}, {1, dbf::Value("Brno")}});
+    const QString out = QDir(dir.path()).filePath("out.dbf");
+    exportTable(set, "CLEN", {"ODBERATEL_JMENO", "ODBERATEL_MESTO"}, ExportType::Dbf, ExportCodePage::Cp852, out);
+    EXPECT_EQ(veld::test::dbfRecords(out).toStdString(), "cp852 0x3\nodberatel_ C(5);odberatel1 C(5)\nEva|Brno\n");
 }
 
 TEST(ExportFiles, SelectionsCompareWholeAliasesAndNames)

@@ -89,7 +89,10 @@ void Excel5Writer::addRow(const std::vector<dbf::Value>& cells)
         const Bytes head = Bytes().u16(row).u16(col);
         switch (v.type()) {
         case dbf::ValueType::Text: {
-            const QByteArray text = dbf::encode(QStringView(v.text()).trimmed(), m_codePage).left(255);
+            QStringView value(v.text());
+            while (value.endsWith(u' '))
+                value.chop(1);
+            const QByteArray text = dbf::encode(value, m_codePage).left(255);
             if (!text.isEmpty())
                 m_cells += record(RecLabel, Bytes(head).u16(CellXf).u16(quint16(text.size())).raw(text).bytes());
             break;

@@ -7,6 +7,7 @@
 #include "dbf/tableset.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <functional>
@@ -187,8 +188,13 @@ int writeTable(Source& s, ExportCodePage choice, const QString& path)
 {
     const dbf::FieldList& defs = s.cursor.table().fields();
     dbf::FieldList out;
-    for (int i : s.fields)
-        out.push_back(olderField(defs[size_t(i)]));
+    for (int i : s.fields) {
+        dbf::FieldDef f = olderField(defs[size_t(i)]);
+        // Names cut to the layout's ten characters must stay apart.
+        for (int n = 1; std::any_of(out.begin(), out.end(), [&](const dbf::FieldDef& o) { return o.name == f.name; }); ++n)
+            f.name = f.name.left(10 - QString::number(n).size()) + QString::number(n);
+        out.push_back(f);
+    }
     dbf::CreateOptions options;
     options.version = 0x03;
     options.codePage = exportCodePage(choice);
