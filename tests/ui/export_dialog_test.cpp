@@ -216,6 +216,27 @@ TEST(ExportDialog, MoreRecordsThanASheetHoldsAreWrittenAsATextFileAndSaidSo)
     EXPECT_TRUE(r.errors.boxes.calls()[0].text.contains(r.file("velka.txt")));
 }
 
+TEST(ExportDialog, AFileThatCannotBeWrittenIsReportedAndTheDialogStays)
+{
+    ExportRun r;
+    bool stayed = false;
+    onModal(QStringLiteral("Export souboru"), [&](QWidget* dialog) {
+        for (int type : {1, 2, 3}) {
+            r.saves.script(r.file("chybi/x.out"));
+            exportAs(dialog, type, 1);
+        }
+        stayed = dialog->isVisible();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    RecExport(*r.form);
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(r.errors.boxes.calls().size(), 3);
+    for (const auto& call : r.errors.boxes.calls()) {
+        EXPECT_EQ(call.text, "Soubor nelze vytvořit...");
+        EXPECT_EQ(call.title, r.file("chybi/x.out"));
+    }
+}
+
 TEST(ExportDialog, TheFieldListPrintsThroughTheUserPrintLayouts)
 {
     ExportRun r;
