@@ -399,6 +399,7 @@ const EvalSettings& EvalContext::settings() const
 QDate EvalContext::today() const { return QDate::currentDate(); }
 std::optional<bool> EvalContext::deleted(QStringView) const { return false; }
 std::optional<qint64> EvalContext::recno(QStringView) const { return 0; }
+std::optional<Value> EvalContext::procedure(QStringView) const { return std::nullopt; }
 
 MapContext::MapContext(const QHash<QString, Value>& variables, FieldLookup fields)
     : m_fields(std::move(fields))

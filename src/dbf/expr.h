@@ -57,6 +57,10 @@ public:
     // nullopt: no such alias. Defaults: not deleted, record 0.
     virtual std::optional<bool> deleted(QStringView alias) const;
     virtual std::optional<qint64> recno(QStringView alias) const;
+    // A procedure of the program that an expression calls by name, such as
+    // P_TRADEK(), the print line of the user print layouts. nullopt: the
+    // context offers none (the default), and the call is an UnknownName.
+    virtual std::optional<Value> procedure(QStringView name) const;
 };
 
 // A context from a map of variables and a field lookup, for tests and for

@@ -429,6 +429,14 @@ Value fRecno(const Args& a)
     unknownAlias(alias);
 }
 
+// P_TRADEK(): answered by the context (the user print layouts give it).
+Value fPTradek(const Args& a)
+{
+    if (auto v = a.evaluator.context().procedure(u"P_TRADEK"))
+        return *v;
+    throw Error(ErrorKind::UnknownName, QStringLiteral("Funkce P_TRADEK() zde nemá tiskový řádek."));
+}
+
 constexpr int Many = 254;
 
 const Function functions[] = {
@@ -461,6 +469,7 @@ const Function functions[] = {
     {"PADC", 2, 3, fPadc, nullptr},
     {"PADL", 2, 3, fPadl, nullptr},
     {"PADR", 2, 3, fPadr, nullptr},
+    {"P_TRADEK", 0, 0, fPTradek, nullptr},
     {"RECNO", 0, 1, fRecno, nullptr},
     {"REPLICATE", 2, 2, fReplicate, nullptr},
     {"RIGHT", 2, 2, fRight, nullptr},

@@ -32,7 +32,7 @@ struct Font {
 };
 
 enum class ItemKind { Text, Field, Line, Box };
-enum class Band { Page, Detail };
+enum class Band { Page, Detail, Summary };  // Summary: once, below the last row
 enum class Align { Left, Center, Right };
 enum class Orientation { Portrait, Landscape };
 

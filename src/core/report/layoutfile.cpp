@@ -146,6 +146,8 @@ Pairs itemPairs(const Item& item)
     Pairs pairs{{"kind", kindText(item.kind)}};
     if (item.band == Band::Detail)
         pairs.emplace_back("band", "detail");
+    else if (item.band == Band::Summary)
+        pairs.emplace_back("band", "summary");
     pairs.emplace_back("rect", rectText(item.rect));
     if (item.kind == ItemKind::Text)
         pairs.emplace_back("text", escaped(item.text));
@@ -383,8 +385,10 @@ Item Reader::readItem(const RawSection& s) const
     const QString band = v.value("band", "page").toLower();
     if (band == u"detail")
         item.band = Band::Detail;
+    else if (band == u"summary")
+        item.band = Band::Summary;
     else if (band != u"page")
-        fail(lineOf(s, "band"), QStringLiteral("pás \"%1\" není \"page\" ani \"detail\".").arg(band));
+        fail(lineOf(s, "band"), QStringLiteral("pás \"%1\" není \"page\", \"detail\" ani \"summary\".").arg(band));
     if (!v.contains("rect"))
         fail(s.firstLine, QStringLiteral("položka potřebuje \"rect\"."));
     item.rect = rect(s, v.value("rect"));
@@ -462,7 +466,7 @@ Layout Reader::read(const QByteArray& input)
         if (s.name != u"item")
             fail(s.firstLine, QStringLiteral("oddíl [%1] zde nemůže být; za [layout] a [detail] následují jen [item].").arg(s.name));
         Item item = readItem(s);
-        if (item.band == Band::Detail && !layout.detail)
+        if (item.band != Band::Page && !layout.detail)
             fail(s.firstLine, QStringLiteral("položka pásu řádků bez oddílu [detail]."));
         item.source = sourceOf(s, itemPairs(item));
         layout.items.push_back(std::move(item));

@@ -2,6 +2,8 @@
 
 #include "dbf/error.h"
 
+#include <algorithm>
+
 namespace veld::core::report {
 
 namespace {
@@ -24,7 +26,7 @@ FourDigitYears::~FourDigitYears()
 }
 
 ReportContext::ReportContext(const dbf::EvalContext& base, const RunOptions& options)
-    : m_base(base), m_settings(base.settings())
+    : m_base(base), m_options(options), m_settings(base.settings())
 {
     m_settings.fourDigitYears = options.fourDigitYears;
     for (auto it = options.variables.begin(); it != options.variables.end(); ++it)
@@ -42,6 +44,14 @@ std::optional<dbf::Value> ReportContext::variable(QStringView name) const
     if (it != m_variables.constEnd())
         return *it;
     return m_base.variable(name);
+}
+
+std::optional<dbf::Value> ReportContext::procedure(QStringView name) const
+{
+    auto it = m_options.procedures.constFind(name.toString().toUpper());
+    if (it != m_options.procedures.constEnd())
+        return (*it)(*this);
+    return m_base.procedure(name);
 }
 
 namespace {
@@ -71,20 +81,48 @@ public:
             } while (more && (more = m_rows.next()));
             return doc;
         }
-        const int perPage = m_layout.detail->rowsPerPage();
+        const Detail& detail = *m_layout.detail;
+        const int perPage = detail.rowsPerPage();
+        int end = detail.top;  // where the last page's rows end
         do {
             Page page;
             draw(page, Band::Page, 0);
+            end = detail.top;
             for (int row = 0; more && row < perPage; ++row) {
-                draw(page, Band::Detail, m_layout.detail->top + row * m_layout.detail->height);
+                draw(page, Band::Detail, end);
+                end += detail.height;
                 more = m_rows.next();
             }
             doc.pages.push_back(std::move(page));
         } while (more);
+        drawSummary(doc, end);
         return doc;
     }
 
 private:
+    // The summary below the last row, on a page of its own when it does not
+    // fit above the band's bottom.
+    void drawSummary(Document& doc, int end)
+    {
+        int height = 0;
+        bool any = false;
+        for (const Item& item : m_layout.items) {
+            if (item.band == Band::Summary) {
+                any = true;
+                height = std::max(height, item.rect.y + std::max(item.rect.h, 0));
+            }
+        }
+        if (!any)
+            return;
+        if (end + height > m_layout.detail->bottom && end > m_layout.detail->top) {
+            Page page;
+            draw(page, Band::Page, 0);
+            doc.pages.push_back(std::move(page));
+            end = m_layout.detail->top;
+        }
+        draw(doc.pages.back(), Band::Summary, end);
+    }
+
     void draw(Page& page, Band band, int offset)
     {
         const ReportContext context(m_rows.context(), m_options);

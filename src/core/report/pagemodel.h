@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace veld::core::report {
@@ -41,6 +42,9 @@ private:
 struct RunOptions {
     bool fourDigitYears = report::fourDigitYears();
     QHash<QString, dbf::Value> variables;  // beside the context's own, e.g. XDIC
+    // Procedures the layout's expressions call (P_TRADEK), keys in capitals;
+    // each is given the current row's context.
+    QHash<QString, std::function<dbf::Value(const dbf::EvalContext&)>> procedures;
 };
 
 struct DrawOp {
@@ -79,9 +83,11 @@ public:
     QDate today() const override { return m_base.today(); }
     std::optional<bool> deleted(QStringView alias) const override { return m_base.deleted(alias); }
     std::optional<qint64> recno(QStringView alias) const override { return m_base.recno(alias); }
+    std::optional<dbf::Value> procedure(QStringView name) const override;
 
 private:
     const dbf::EvalContext& m_base;
+    const RunOptions& m_options;
     QHash<QString, dbf::Value> m_variables;  // keys in capitals
     dbf::EvalSettings m_settings;
 };

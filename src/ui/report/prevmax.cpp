@@ -8,7 +8,13 @@ namespace veld::ui {
 
 void PREVMAX(dbf::TableSet& set, const QString& layoutFile)
 {
-    service<report::ReportOutput>().preview(core::report::runReport(set, layoutFile), report::PreviewKind::Maximised);
+    PREVMAX(set, layoutFile, core::report::RunOptions{});
+}
+
+void PREVMAX(dbf::TableSet& set, const QString& layoutFile, const core::report::RunOptions& options)
+{
+    service<report::ReportOutput>().preview(core::report::runReport(set, layoutFile, options),
+                                            report::PreviewKind::Maximised);
 }
 
 }  // namespace veld::ui

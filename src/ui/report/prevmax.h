@@ -8,10 +8,15 @@
 namespace veld::dbf {
 class TableSet;
 }
+namespace veld::core::report {
+struct RunOptions;
+}
 
 namespace veld::ui {
 
 // Throws what reading or running the layout throws.
 void PREVMAX(dbf::TableSet& set, const QString& layoutFile);
+// With the run's values and procedures (the user print layouts).
+void PREVMAX(dbf::TableSet& set, const QString& layoutFile, const core::report::RunOptions& options);
 
 }  // namespace veld::ui

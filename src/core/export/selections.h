@@ -1,0 +1,43 @@
+#pragma once
+// Named field selections of the export, per exported table, in EXPORT.DBF of
+// the data folder: one record per marked field (SOUBOR the table's alias
+// filled to 10 characters, NAZEV the name in capitals, POL the field, ZNAK
+// true), order NAZEV on SOUBOR + NAZEV + POL. Alias and name compare as whole
+// values: "_DAN" never takes the selections of "_DANPU", nor "A" those of "AB".
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace veld::dbf {
+class TableSet;
+class Cursor;
+}
+
+namespace veld::core::exportfile {
+
+inline constexpr char SelectionTable[] = "EXPORT";
+inline constexpr char SelectionOrder[] = "NAZEV";
+
+class ExportSelections {
+public:
+    // EXPORT must be open in the set under its name.
+    explicit ExportSelections(dbf::TableSet& set);
+
+    // The table's selection names, each once, in name order.
+    QStringList names(const QString& alias) const;
+    bool exists(const QString& alias, const QString& name) const;
+    // The stored marks by field name in capitals.
+    QHash<QString, bool> marks(const QString& alias, const QString& name) const;
+    void remove(const QString& alias, const QString& name);
+    // Adds one record per marked field (the caller removes an older one first).
+    void add(const QString& alias, const QString& name, const QStringList& markedFields);
+
+private:
+    dbf::Cursor& cursor() const;
+    bool matches(const dbf::Cursor& c, const QString& alias, const QString& name) const;
+
+    dbf::TableSet& m_set;
+};
+
+}  // namespace veld::core::exportfile
