@@ -198,10 +198,6 @@ void BM_OpenWithholdingSettlement(benchmark::State& state) { openForm(state, ui:
 BENCHMARK(BM_OpenWithholdingSettlement)->Unit(benchmark::kMillisecond);
 
 void BM_LeaveWithheldJanuary(benchmark::State& state)
-void BM_OpenLegalPersonReturn(benchmark::State& state) { openForm(state, ui::forms::newDanpuForm); }
-BENCHMARK(BM_OpenLegalPersonReturn)->Unit(benchmark::kMillisecond);
-
-void BM_LeaveLegalPersonLine335(benchmark::State& state)
 {
     ensureApplication();
     Demo demo;
@@ -233,6 +229,16 @@ void BM_WriteDpsvd2File(benchmark::State& state)
     finish(state, demo, form, "DPSVD.xml; target < 50 ms");
 }
 BENCHMARK(BM_WriteDpsvd2File)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenLegalPersonReturn(benchmark::State& state) { openForm(state, ui::forms::newDanpuForm); }
+BENCHMARK(BM_OpenLegalPersonReturn)->Unit(benchmark::kMillisecond);
+
+void BM_LeaveLegalPersonLine335(benchmark::State& state)
+{
+    ensureApplication();
+    Demo demo;
+    if (!ready(state, demo))
+        return;
     QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newDanpuForm);
     if (!form)
         return;

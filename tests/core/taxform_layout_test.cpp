@@ -81,10 +81,10 @@ std::vector<TotalCase> totals()
             const int number = c.startsWith(QLatin1String("10")) ? 10 : c.left(1).toInt();
             return QStringLiteral("VZ%1").arg(10 * row + number) + (c.endsWith(QLatin1Char('a')) ? "a" : "");
         };
-        QStringList months;
+        QStringList cells;
         for (int m = 1; m <= 12; ++m)
-            months << name(m);
-        cases.push_back({"dans", name(13), months});
+            cells << name(m);
+        cases.push_back({"dans", name(13), cells});
     }
     return cases;
 }

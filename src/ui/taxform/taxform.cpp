@@ -208,8 +208,11 @@ void TaxForm::init(const QVariant& parameter)
             throw dbf::Error(dbf::ErrorKind::UnknownName,
                              QStringLiteral("Formulář %1 volá neznámé akce: %2").arg(form().name, unknown.join(QStringLiteral("; "))));
     });
-    if (!m_settings.openFill.isEmpty())
-        runAction(m_settings.openFill, mainAlias(), QString(), name() + QStringLiteral(".Init"));
+    if (!m_settings.openFill.isEmpty()) {
+        tf::FormPage mainTable;
+        mainTable.table = mainAlias();
+        runAction(m_settings.openFill, mainTable, QString(), name() + QStringLiteral(".Init"));
+    }
     setAllProp();
     applyPageEnabling();
     pageEntered(0);
