@@ -3,6 +3,7 @@
 #include "core/services/barcode.h"
 #include "core/services/procedures.h"
 #include "dbf/tableset.h"
+#include "services_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,16 +31,11 @@ TEST(ReadLine, SplitsCodeQuantityAndName)
         EXPECT_EQ(parseReadLine(line), item) << line.toStdString();
 }
 
-class Barcode : public ::testing::Test {
+class Barcode : public veld::core::test::LibraryFixture {
 protected:
-    QTemporaryDir dir;
-    TableSet set;
-    RecordingPrompts prompts;
-    LibraryContext context{set, prompts, QString(), QString()};
-
     void SetUp() override
     {
-        context.programFolder = dir.path();
+        LibraryFixture::SetUp();
         auto items = Table::create(dir.filePath(QStringLiteral("skladt.dbf")),
                                    {FieldDef::character(QStringLiteral("cislo"), 15),
                                     FieldDef::character(QStringLiteral("nazev"), 30),

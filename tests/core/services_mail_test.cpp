@@ -5,6 +5,9 @@
 #include "dbf/codepage.h"
 #include "dbf/error.h"
 #include "dbf/tableset.h"
+#include "services_fixture.h"
+
+#include "../support/library_tables.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,28 +147,14 @@ TEST(Placeholders, AreFieldReferencesExpandedUntilNoneIsLeft)
     EXPECT_THROW(expandPlaceholders(QStringLiteral("&RUN rm -rf x&"), context), Error);
 }
 
-class Merge : public ::testing::Test {
+class Merge : public veld::core::test::LibraryFixture {
 protected:
-    QTemporaryDir dir;
-    TableSet set;
-    RecordingPrompts prompts;
-    LibraryContext context{set, prompts, QString(), QString()};
-
     void SetUp() override
     {
-        context.programFolder = dir.path();
-        auto html = Table::create(dir.filePath(QStringLiteral("html.dbf")),
-                                  {FieldDef::character(QStringLiteral("klic"), 10),
-                                   FieldDef::character(QStringLiteral("htmlfile"), 20), FieldDef::memo(QStringLiteral("pred")),
-                                   FieldDef::memo(QStringLiteral("telo")), FieldDef::memo(QStringLiteral("telo1")),
-                                   FieldDef::memo(QStringLiteral("po"))});
-        html->append({{0, Value(QStringLiteral("A"))}, {1, Value(QStringLiteral("stranka"))},
-                      {2, Value(QStringLiteral("<h>"))}, {3, Value(QStringLiteral("[&d.jmeno&]"))},
-                      {4, Value(QStringLiteral("{&d.jmeno&}"))}, {5, Value(QStringLiteral("</h>"))}});
-        html->append({{0, Value(QStringLiteral("B"))}, {1, Value(QStringLiteral("jedna"))},
-                      {2, Value(QStringLiteral("<h>"))}, {3, Value(QStringLiteral("[&d.jmeno&]"))},
-                      {5, Value(QStringLiteral("</h>"))}});
-        html.reset();
+        LibraryFixture::SetUp();
+        veld::test::writeHtmlTemplates(dir.filePath(QStringLiteral("html.dbf")),
+                                       {{"A", "stranka", "<h>", "[&d.jmeno&]", "{&d.jmeno&}", "</h>"},
+                                        {"B", "jedna", "<h>", "[&d.jmeno&]", "", "</h>"}});
         auto d = Table::create(dir.filePath(QStringLiteral("d.dbf")), {FieldDef::character(QStringLiteral("jmeno"), 5)});
         for (const char* n : {"Aa", "Bb", "Cc"})
             d->append({{0, Value(QString::fromLatin1(n))}});
@@ -203,14 +192,7 @@ TEST_F(Merge, AnEmptyDataTableGivesHeadAndFoot)
 
 TEST_F(Merge, WritesTheOrderFileWithOrWithoutPrices)
 {
-    auto o = Table::create(dir.filePath(QStringLiteral("objd.dbf")),
-                           {FieldDef::numeric(QStringLiteral("objedn"), 10), FieldDef::character(QStringLiteral("cislo"), 15),
-                            FieldDef::character(QStringLiteral("nazev"), 40), FieldDef::numeric(QStringLiteral("cena"), 10, 2),
-                            FieldDef::numeric(QStringLiteral("mnozstvi"), 13, 3), FieldDef::character(QStringLiteral("mj"), 5),
-                            FieldDef::numeric(QStringLiteral("celkem"), 13, 2)});
-    o->append({{0, 4711}, {1, Value(QStringLiteral("K1"))}, {2, Value(QStringLiteral("Kladivo"))},
-               {3, *Decimal::parse("99.90")}, {4, 2}, {5, Value(QStringLiteral("ks"))}, {6, *Decimal::parse("199.80")}});
-    o.reset();
+    veld::test::writeOrderLines(dir.filePath(QStringLiteral("objd.dbf")), 4711, "K1", "Kladivo", "99.90", 2, "199.80");
     set.use(dir.filePath(QStringLiteral("objd.dbf")), QStringLiteral("objd"));
     set.select(u"d");
     for (bool prices : {true, false}) {

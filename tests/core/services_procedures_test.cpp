@@ -3,6 +3,7 @@
 
 #include "core/services/procedures.h"
 #include "dbf/tableset.h"
+#include "services_fixture.h"
 
 #include "../support/child_process.h"
 
@@ -112,16 +113,12 @@ TEST(NotYet, ShowsUnderConstruction)
     EXPECT_TRUE(prompts.calls()[0].title.isEmpty());
 }
 
-class Companion : public ::testing::Test {
+class Companion : public veld::core::test::LibraryFixture {
 protected:
-    QTemporaryDir dir;
-    TableSet set;
-    RecordingPrompts prompts;
-    LibraryContext context{set, prompts, QString(), QStringLiteral("DATA")};
-
     void SetUp() override
     {
-        context.programFolder = dir.path();
+        LibraryFixture::SetUp();
+        context.dataDir = QStringLiteral("DATA");
         QDir(dir.path()).mkdir(QStringLiteral("DATA"));
     }
     QString data(const QString& name) const { return QDir(dir.path()).filePath(QStringLiteral("DATA/") + name); }

@@ -7,6 +7,8 @@
 #include "core/services/mail.h"
 #include "dbf/codepage.h"
 #include "dbf/tableset.h"
+
+#include "../support/library_tables.h"
 #include "ui/framework/mainbuttons.h"
 #include "ui/framework/maintextbox.h"
 #include "ui/services/mailforms.h"
@@ -42,15 +44,8 @@ protected:
         folder.mkdir(QStringLiteral("TELPOSTA"));
         folder.mkdir(QStringLiteral("FIRMA"));
         app.app->setDataDir(QStringLiteral("FIRMA"));
-        auto html = Table::create(folder.filePath(QStringLiteral("html.dbf")),
-                                  {FieldDef::character(QStringLiteral("klic"), 10),
-                                   FieldDef::character(QStringLiteral("htmlfile"), 20), FieldDef::memo(QStringLiteral("pred")),
-                                   FieldDef::memo(QStringLiteral("telo")), FieldDef::memo(QStringLiteral("telo1")),
-                                   FieldDef::memo(QStringLiteral("po"))});
-        html->append({{0, Value(QStringLiteral("FAKT"))}, {1, Value(QStringLiteral("faktura"))},
-                      {2, Value(QStringLiteral("<p>"))}, {3, Value(QStringLiteral("&data.jmeno&"))},
-                      {5, Value(QStringLiteral("</p>"))}});
-        html.reset();
+        veld::test::writeHtmlTemplates(folder.filePath(QStringLiteral("html.dbf")),
+                                       {{"FAKT", "faktura", "<p>", "&data.jmeno&", "", "</p>"}});
         auto data = Table::create(folder.filePath(QStringLiteral("data.dbf")),
                                   {FieldDef::character(QStringLiteral("jmeno"), 10)});
         data->append({{0, Value(QStringLiteral("Novák"))}});
@@ -144,13 +139,8 @@ TEST_F(MailServices, TheDesktopPathAttachesBothFilesThroughXdgEmail)
         click(form, "cmdOdeslat");
         click(form, "mainbtnclose_modal");
     });
-    auto o = Table::create(QDir(app.dir.path()).filePath(QStringLiteral("objd.dbf")),
-                           {FieldDef::numeric(QStringLiteral("objedn"), 10), FieldDef::character(QStringLiteral("cislo"), 15),
-                            FieldDef::character(QStringLiteral("nazev"), 30), FieldDef::numeric(QStringLiteral("cena"), 10, 2),
-                            FieldDef::numeric(QStringLiteral("mnozstvi"), 13, 3), FieldDef::character(QStringLiteral("mj"), 5),
-                            FieldDef::numeric(QStringLiteral("celkem"), 13, 2)});
-    o->append({{0, 55}});
-    o.reset();
+    veld::test::writeOrderLines(QDir(app.dir.path()).filePath(QStringLiteral("objd.dbf")), 55, "K1", "Kladivo", "1.00", 1,
+                                "1.00");
     set.use(QDir(app.dir.path()).filePath(QStringLiteral("objd.dbf")), QStringLiteral("objd"));
     set.select(u"data");
     V_HTML(set, QStringLiteral("FAKT"), QStringLiteral("klient@example.cz"), true);
