@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -223,6 +224,41 @@ TEST_F(Companion, UrlockAsksAgainUntilTheUserGivesUp)
     EXPECT_TRUE(URLOCK(context));
     EXPECT_TRUE(set.cursor().table().isRecordLocked(1));
     EXPECT_EQ(prompts.calls().size(), 2);
+}
+
+// The user confirms the warning; meanwhile the other user lets go.
+class ReleasingPrompts : public RecordingPrompts {
+public:
+    std::function<void()> onAsk;
+    int ask(PromptBox box, const QString& text, const QString& title) override
+    {
+        if (onAsk)
+            onAsk();
+        return RecordingPrompts::ask(box, text, title);
+    }
+};
+
+TEST_F(Companion, UrlockWithoutAskWarnsUntilTheRecordIsFree)
+{
+    Table::create(data(QStringLiteral("t.dbf")), {FieldDef::numeric(QStringLiteral("n"), 3)})->append({{0, 1}});
+    auto holder = std::make_unique<veld::test::Child>([&] {
+        Table* t = Table::open(data(QStringLiteral("t.dbf"))).release();
+        return QByteArray(t->lockRecord(1) ? "locked" : "free");
+    });
+    ASSERT_EQ(holder->report(), QByteArray("locked"));
+    set.use(data(QStringLiteral("t.dbf")), QStringLiteral("t"));
+    ReleasingPrompts warned;
+    int asks = 0;
+    warned.onAsk = [&] {
+        if (++asks == 2)
+            holder.reset();
+    };
+    LibraryContext c{set, warned, dir.path(), QStringLiteral("DATA")};
+    EXPECT_TRUE(URLOCK(c, 0));
+    ASSERT_EQ(warned.calls().size(), 2);
+    EXPECT_EQ(warned.calls()[0].box, PromptBox::OK);
+    EXPECT_TRUE(warned.calls()[0].text.startsWith(QStringLiteral("Zkontrolujte, zda se záznamem nepracuje jiný uživatel")));
+    EXPECT_TRUE(set.cursor().table().isRecordLocked(1));
 }
 
 TEST_F(Companion, ZaverSearchesTheMonthWithABlank)
