@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 #include <QFile>
+#include <QSslConfiguration>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -179,6 +180,29 @@ TEST(WebServices, AnAddressThatIsNoWebAddressIsNotOpened)
     s.registerUrl = QStringLiteral("nesmysl");
     EXPECT_EQ(queryVat(SoapTransport::standard(), s, QStringLiteral("CZ1")).failure, VatQuery::NotOpened);
     EXPECT_FALSE(queryPayer(SoapTransport::standard(), s, QStringLiteral("1")).answered);
+}
+
+TEST(WebServices, TheServicesCertificateIsChecked)
+{
+    CannedServer server(true);
+    server.answer("200 OK", ViesValid);
+    WebServiceSettings s = local(server);
+    s.timeoutMs = 5000;
+    // Nobody vouches for the loopback certificate: no answer is taken.
+    const VatQuery refused = queryVat(SoapTransport::standard(), s, QStringLiteral("DE123456789"));
+    EXPECT_EQ(refused.failure, VatQuery::NotCompleted);
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_FALSE(queryPayer(SoapTransport::standard(), s, QStringLiteral("1")).answered);
+
+    // Trusted, the same server is asked and answers.
+    const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = before;
+    trusting.addCaCertificate(QSslCertificate(QByteArray(veld::test::LoopbackCertificate)));
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    const VatQuery trusted = queryVat(SoapTransport::standard(), s, QStringLiteral("DE123456789"));
+    QSslConfiguration::setDefaultConfiguration(before);
+    EXPECT_EQ(trusted.failure, VatQuery::None) << trusted.check.fault.toStdString();
+    EXPECT_EQ(trusted.check.outcome, VatCheck::Valid);
 }
 
 TEST(WebServiceSettings, ComeFromTheIniWithThePublishedDefaults)

@@ -6,9 +6,15 @@
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QList>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <memory>
+
+#include "loopback_tls.h"
 
 namespace veld::test {
 
@@ -25,12 +31,23 @@ inline void ensureApplication()
 // Answers every request with the canned status and body, or not at all.
 class CannedServer {
 public:
-    CannedServer()
+    // With tls, it speaks HTTPS with the self-signed loopback certificate.
+    explicit CannedServer(bool tls = false) : m_tls(tls)
     {
         ensureApplication();
-        m_server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        if (tls) {
+            auto* server = new QSslServer;
+            QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+            config.setLocalCertificate(QSslCertificate(QByteArray(LoopbackCertificate)));
+            config.setPrivateKey(QSslKey(QByteArray(LoopbackKey), QSsl::Rsa));
+            server->setSslConfiguration(config);
+            m_server.reset(server);
+        } else {
+            m_server = std::make_unique<QTcpServer>();
+        }
+        m_server->listen(QHostAddress::LocalHost, 0);
+        QObject::connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, [this] {
+            while (QTcpSocket* socket = m_server->nextPendingConnection()) {
                 auto buffer = std::make_shared<QByteArray>();
                 QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
                     *buffer += socket->readAll();
@@ -58,7 +75,10 @@ public:
     // The address of a path on this server.
     QString url(const char* path) const
     {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(QString::fromLatin1(path));
+        return QStringLiteral("%1://127.0.0.1:%2%3")
+            .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"))
+            .arg(m_server->serverPort())
+            .arg(QString::fromLatin1(path));
     }
     void answer(const QByteArray& status, const QByteArray& body)
     {
@@ -77,7 +97,8 @@ public:
     }
 
 private:
-    QTcpServer m_server;
+    bool m_tls = false;
+    std::unique_ptr<QTcpServer> m_server;
     QByteArray m_status = "200 OK";
     QByteArray m_body;
     bool m_silent = false;
