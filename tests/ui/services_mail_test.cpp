@@ -13,6 +13,9 @@
 #include "ui/framework/maintextbox.h"
 #include "ui/services/mailforms.h"
 #include "ui/shell/processstarter.h"
+#include "ui/utility.h"
+
+#include <QFileInfo>
 
 using namespace veld::ui;
 using namespace veld::ui::test;
@@ -36,6 +39,8 @@ protected:
     QuietErrors errors;
     shell::RecordingProcessStarter starter;
     ServiceOverride<shell::ProcessStarter> starts{starter};
+    RecordingShellOpener shell;
+    ServiceOverride<ShellOpener> opens{shell};
     TableSet set;
 
     void SetUp() override
@@ -91,15 +96,18 @@ protected:
 
 TEST_F(MailServices, TheComposeFormHandsEachAddressToTelposta)
 {
-    QStringList inis;
     merge(QStringLiteral("kopie@example.cz"), [&](QWidget* form) {
         auto* subject = form->findChild<MainTextBox*>(QStringLiteral("txtPredmet"));
         subject->setText(QStringLiteral("Faktura 7"));
         EXPECT_EQ(form->findChild<MainTextBox*>(QStringLiteral("txtEmail"))->text(), QStringLiteral("klient@example.cz"));
+        click(form, "cmdPriloha");
         starter.answer(true);
         click(form, "cmdOdeslat");
-        inis << ini();
     });
+    // The attachment opened in its viewer is the page the merge wrote.
+    ASSERT_EQ(shell.opened().size(), 1);
+    EXPECT_EQ(QFileInfo(shell.opened()[0].toLocalFile()).canonicalFilePath(),
+              QFileInfo(QDir(app.dir.path()).filePath(QStringLiteral("faktura.HTM"))).canonicalFilePath());
     EXPECT_EQ(set.selectedAlias(), QStringLiteral("data"));
     QFile page(QDir(app.dir.path()).filePath(QStringLiteral("faktura.HTM")));
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
@@ -155,6 +163,17 @@ TEST_F(MailServices, TheDesktopPathAttachesBothFilesThroughXdgEmail)
                            QStringLiteral("--attach"), folder + QStringLiteral("/faktura.HTM"), QStringLiteral("--attach"),
                            folder + QStringLiteral("/55.dbf"), QStringLiteral("mailto:klient@example.cz")}));
     EXPECT_TRUE(errors.boxes.calls().isEmpty());
+}
+
+TEST_F(MailServices, SettingsWithoutTheFirmsTableReportTheMissingFile)
+{
+    QFile::remove(QDir(app.dir.path()).filePath(QStringLiteral("FIRMA/SYS.DBF")));
+    set.closeAll();
+    auto* form = new SysMailForm;
+    EXPECT_EQ(form->exec(), QVariant(false));
+    flushDeletes();
+    ASSERT_FALSE(errors.boxes.calls().isEmpty());
+    EXPECT_TRUE(errors.boxes.calls().last().text.contains(QStringLiteral("SYS.DBF")));
 }
 
 TEST(XdgEmail, TheRecipientCannotBeReadAsAnOption)

@@ -216,10 +216,10 @@ SysMailForm::SysMailForm() : m_pages(new MainPageFrame(this, 2))
     layout->addLayout(buttons);
 }
 
-void SysMailForm::init(const QVariant& parameter)
+void SysMailForm::dataPath()
 {
-    MainFormModal::init(parameter);
-    // The firm's table is a free table of the data folder.
+    // The firm's table is a free table of the data folder; without it the
+    // window does not open.
     Application* app = Application::instance();
     const QString folder = app ? app->dataPath() : QDir::currentPath();
     QString path = dbf::findFileNoCase(folder, QStringLiteral("SYS.DBF"));
@@ -227,6 +227,11 @@ void SysMailForm::init(const QVariant& parameter)
         throw dbf::Error(dbf::ErrorKind::NoSuchTable,
                          QStringLiteral("Soubor %1 neexistuje.").arg(QDir(folder).filePath(QStringLiteral("SYS.DBF"))));
     tables().use(path, QStringLiteral("sys"));
+}
+
+void SysMailForm::init(const QVariant& parameter)
+{
+    MainFormModal::init(parameter);
     dbf::Cursor& sys = tables().cursor(u"sys");
     sys.top();
     for (auto& [field, box] : m_boxes)

@@ -59,6 +59,7 @@ class SysMailForm : public MainFormModal {
 public:
     SysMailForm();
 
+    void dataPath() override;
     void init(const QVariant& parameter) override;
     MainTextBox* box(const QString& field) const;
     MainPageFrame* pages() const { return m_pages; }
