@@ -172,6 +172,17 @@ TEST(WebServices, ViesValidAndInvalid)
     EXPECT_EQ(queryVat(SoapTransport::standard(), s, QStringLiteral("DE1")).check.outcome, VatCheck::Invalid);
 }
 
+TEST(WebServices, AFloodIsNoAnswer)
+{
+    CannedServer server;
+    server.answer("200 OK", "<r><valid>true</valid><name>" + QByteArray(5 * 1024 * 1024, 'x') + "</name></r>");
+    WebServiceSettings s = local(server);
+    s.timeoutMs = 20000;
+    const VatQuery q = queryVat(SoapTransport::standard(), s, QStringLiteral("DE1"));
+    EXPECT_EQ(q.failure, VatQuery::NotCompleted);
+    EXPECT_EQ(q.check.outcome, VatCheck::Unavailable);
+}
+
 TEST(WebServices, AnAddressThatIsNoWebAddressIsNotOpened)
 {
     ensureApplication();

@@ -68,6 +68,8 @@ QByteArray vatCheckRequest(const QString& countryCode, const QString& vatNumber,
 
 namespace {
 
+constexpr qint64 MaxAnswerBytes = 4 * 1024 * 1024;
+
 class NetworkTransport : public SoapTransport {
 public:
     SoapReply post(const QString& url, const QString& soapAction, const QByteArray& body, int timeoutMs) override
@@ -91,10 +93,21 @@ public:
         QNetworkReply* reply = manager.post(request, body);
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        // An answer of these services is a few kilobytes; a flood is no answer.
+        bool tooLong = false;
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, &tooLong](qint64 received, qint64) {
+            if (received > MaxAnswerBytes && !tooLong) {
+                tooLong = true;
+                reply->abort();
+            }
+        });
         if (!reply->isFinished())
             loop.exec(QEventLoop::ExcludeUserInputEvents);
         // Any HTTP answer counts; its status code is not ours to judge.
-        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+        if (tooLong) {
+            out.status = SoapReply::NotCompleted;
+            out.error = QStringLiteral("Odpověď služby je příliš dlouhá.");
+        } else if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
             out.status = SoapReply::Answered;
             out.body = reply->readAll();
         } else {
