@@ -122,6 +122,15 @@ protected:
         context.dataDir = QStringLiteral("DATA");
         QDir(dir.path()).mkdir(QStringLiteral("DATA"));
     }
+    // Another user who holds the table's first record locked until he is gone.
+    static std::unique_ptr<veld::test::Child> holdFirstRecord(const QString& path)
+    {
+        return std::make_unique<veld::test::Child>([path] {
+            // The table stays open in the child, and so does its lock.
+            Table* t = Table::open(path).release();
+            return QByteArray(t->lockRecord(1) ? "locked" : "free");
+        });
+    }
     QString data(const QString& name) const { return QDir(dir.path()).filePath(QStringLiteral("DATA/") + name); }
     void makeSetup()
     {
@@ -193,25 +202,18 @@ TEST_F(Companion, NewIdGivesZeroWhileAnotherUserHoldsTheCounter)
         auto t = Table::open(data(QStringLiteral("Setup.dbf")));
         t->append({{0, Value(QStringLiteral("X"))}, {1, Value(7)}});
     }
-    veld::test::Child holder([&] {
-        // The table stays open in the child, and so does its lock.
-        Table* t = Table::open(data(QStringLiteral("Setup.dbf"))).release();
-        return QByteArray(t->lockRecord(1) ? "locked" : "free");
-    });
-    ASSERT_EQ(holder.report(), QByteArray("locked"));
+    auto holder = holdFirstRecord(data(QStringLiteral("Setup.dbf")));
+    ASSERT_EQ(holder->report(), QByteArray("locked"));
     context.counterLockMs = 0;
     EXPECT_EQ(NewID(context, QStringLiteral("x")), 0);
-    holder.kill();
+    holder.reset();
     EXPECT_EQ(NewID(context, QStringLiteral("x")), 8);
 }
 
 TEST_F(Companion, UrlockAsksAgainUntilTheUserGivesUp)
 {
     Table::create(data(QStringLiteral("t.dbf")), {FieldDef::numeric(QStringLiteral("n"), 3)})->append({{0, 1}});
-    auto holder = std::make_unique<veld::test::Child>([&] {
-        Table* t = Table::open(data(QStringLiteral("t.dbf"))).release();
-        return QByteArray(t->lockRecord(1) ? "locked" : "free");
-    });
+    auto holder = holdFirstRecord(data(QStringLiteral("t.dbf")));
     ASSERT_EQ(holder->report(), QByteArray("locked"));
     set.use(data(QStringLiteral("t.dbf")), QStringLiteral("t"));
     prompts.script({1, 2});  // try again, then no
@@ -241,10 +243,7 @@ public:
 TEST_F(Companion, UrlockWithoutAskWarnsUntilTheRecordIsFree)
 {
     Table::create(data(QStringLiteral("t.dbf")), {FieldDef::numeric(QStringLiteral("n"), 3)})->append({{0, 1}});
-    auto holder = std::make_unique<veld::test::Child>([&] {
-        Table* t = Table::open(data(QStringLiteral("t.dbf"))).release();
-        return QByteArray(t->lockRecord(1) ? "locked" : "free");
-    });
+    auto holder = holdFirstRecord(data(QStringLiteral("t.dbf")));
     ASSERT_EQ(holder->report(), QByteArray("locked"));
     set.use(data(QStringLiteral("t.dbf")), QStringLiteral("t"));
     ReleasingPrompts warned;
