@@ -1,0 +1,208 @@
+#include "ui/services/webchecks.h"
+
+#include "core/services/eet.h"
+#include "dbf/tableset.h"
+#include "ui/app_services.h"
+#include "ui/errorhandler.h"
+#include "ui/msgbox.h"
+#include "ui/notice.h"
+#include "ui/services/uiprompts.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+namespace veld::ui {
+
+using dbf::Value;
+
+namespace {
+
+// A work table in a folder of its own for the life of the call, like the
+// cursors of the original system.
+class WorkTable {
+public:
+    WorkTable(dbf::TableSet& tables, const QString& alias, const dbf::FieldList& fields)
+        : m_tables(tables), m_alias(alias)
+    {
+        const QString path = m_dir.filePath(alias + QStringLiteral(".dbf"));
+        dbf::Table::create(path, fields);
+        m_tables.use(path, alias);
+    }
+    ~WorkTable()
+    {
+        if (m_tables.isUsed(m_alias))
+            m_tables.close(m_alias);
+    }
+    dbf::Cursor& cursor() { return m_tables.cursor(m_alias); }
+
+private:
+    QTemporaryDir m_dir;
+    dbf::TableSet& m_tables;
+    QString m_alias;
+};
+
+class KeepSelected {
+public:
+    explicit KeepSelected(dbf::TableSet& t) : m_tables(t), m_alias(t.selectedAlias()) {}
+    ~KeepSelected()
+    {
+        if (!m_alias.isEmpty() && m_tables.isUsed(m_alias))
+            m_tables.select(m_alias);
+    }
+
+private:
+    dbf::TableSet& m_tables;
+    QString m_alias;
+};
+
+QString textOf(const Value& v)
+{
+    switch (v.type()) {
+    case dbf::ValueType::Text: return v.text().trimmed();
+    case dbf::ValueType::Null: return {};
+    default: return v.toDisplayString();
+    }
+}
+
+}  // namespace
+
+void ResultViews::showList(dbf::TableSet& tables, const QString& caption, const QString& formName)
+{
+    dbf::Cursor& cursor = tables.cursor();
+    const dbf::Table& table = cursor.table();
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setObjectName(formName);
+    dialog.setWindowTitle(caption);
+    auto* grid = new QTableWidget(&dialog);
+    grid->setObjectName(QStringLiteral("grdList"));
+    grid->setColumnCount(table.fieldCount());
+    QStringList headers;
+    for (int i = 0; i < table.fieldCount(); ++i)
+        headers << table.field(i).name.toLower();
+    grid->setHorizontalHeaderLabels(headers);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (cursor.top(); !cursor.eof(); cursor.skip()) {
+        const int row = grid->rowCount();
+        grid->insertRow(row);
+        for (int i = 0; i < table.fieldCount(); ++i)
+            grid->setItem(row, i, new QTableWidgetItem(textOf(cursor.value(i))));
+    }
+    cursor.top();
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->resizeColumnsToContents();
+    auto* more = new QPushButton(QStringLiteral("Další informace o DIČ"), &dialog);
+    more->setObjectName(QStringLiteral("cmdDic"));
+    more->setToolTip(QStringLiteral("Další informace o DIČ..."));
+    const std::optional<Value> dic = tables.variable(u"pubDic");
+    more->setVisible(dic.has_value());
+    QObject::connect(more, &QPushButton::clicked, &dialog, [&tables, dic] {
+        if (dic && dic->type() == dbf::ValueType::Text)
+            DICOK(tables, dic->text());
+    });
+    auto* close = new QPushButton(QStringLiteral("OK"), &dialog);
+    QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(more);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(grid);
+    layout->addLayout(buttons);
+    dialog.resize(640, 320);
+    dialog.exec();
+}
+
+void ResultViews::showMemo(dbf::TableSet& tables, const QString& caption)
+{
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setObjectName(QStringLiteral("poznamka"));
+    dialog.setWindowTitle(caption.isEmpty() ? QStringLiteral("Poznámka") : caption);
+    auto* memo = new QPlainTextEdit(&dialog);
+    memo->setObjectName(QStringLiteral("edtPoznamka"));
+    QString text = tables.cursor().value(u"poznamka").text();
+    text.replace(u'\r', u'\n');
+    memo->setPlainText(text);
+    memo->setReadOnly(true);
+    auto* close = new QPushButton(QStringLiteral("OK"), &dialog);
+    QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(memo);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    dialog.resize(480, 240);
+    dialog.exec();
+}
+
+ResultViews& ResultViews::standard()
+{
+    static ResultViews views;
+    return views;
+}
+
+core::WebServiceSettings webServiceSettings() { return core::WebServiceSettings::fromIni(programIni()); }
+
+bool PlatceInfo(dbf::TableSet& tables, const QString& vatDigits)
+{
+    showStatus(QStringLiteral("Probíhá zpracování, čekejte..."));
+    const core::PayerQuery query =
+        core::queryPayer(service<core::SoapTransport>(), webServiceSettings(), vatDigits);
+    clearStatus();
+    if (!query.answered) {
+        showStatusAndWait(QStringLiteral("Nepodařilo se ověřit spolehlivost plátce"));
+        return false;
+    }
+    KeepSelected keep(tables);
+    WorkTable list(tables, QStringLiteral("XPLATCEDIC"),
+                   {dbf::FieldDef::character(QStringLiteral("typ"), 30),
+                    dbf::FieldDef::character(QStringLiteral("hodnota"), 30),
+                    dbf::FieldDef::character(QStringLiteral("datum"), 15)});
+    dbf::Table& table = list.cursor().table();
+    for (const core::PayerRow& row : query.rows)
+        table.append({{0, Value(row.typ.left(30))}, {1, Value(row.hodnota.left(30))}, {2, Value(row.datum.left(15))}});
+    list.cursor().top();
+    tables.setVariable(QStringLiteral("pubTyp"), Value(QStringLiteral("PLATCEDIC")));
+    tables.setVariable(QStringLiteral("pubDic"), Value(QStringLiteral("CZ") + vatDigits));
+    service<ResultViews>().showList(tables, QStringLiteral("Údaje o plátci CZ") + vatDigits, QStringLiteral("PLATCEDIC"));
+    tables.removeVariable(u"pubTyp");
+    tables.removeVariable(u"pubDic");
+    return true;
+}
+
+QString DICOK(dbf::TableSet& tables, const QString& vatNumber, bool noDisplay)
+{
+    const core::VatQuery query = core::queryVat(service<core::SoapTransport>(), webServiceSettings(), vatNumber);
+    if (query.failure == core::VatQuery::NotOpened) {
+        MsgBoxOK(QStringLiteral("Nepodařilo se otevřít komunikaci"), QStringLiteral("NEKOMUNIKUJE"));
+        return QStringLiteral("N");
+    }
+    if (query.failure == core::VatQuery::NotCompleted || query.check.outcome == core::VatCheck::Unavailable) {
+        // The service could not say: that is no answer "not valid".
+        QString text = QStringLiteral("Chyba v komunikaci s WS!");
+        if (!query.check.fault.isEmpty())
+            text += u'\r' + query.check.fault;
+        MsgBoxOK(text, QStringLiteral("CHYBA KOMUNIKACE"));
+        return QStringLiteral("N");
+    }
+    KeepSelected keep(tables);
+    WorkTable answer(tables, QStringLiteral("XDIC"), {dbf::FieldDef::memo(QStringLiteral("poznamka"))});
+    answer.cursor().goTo(answer.cursor().table().append({{0, Value(query.check.memo())}}));
+    if (!noDisplay)
+        service<ResultViews>().showMemo(tables, QStringLiteral("Ověření DIČ pro účely DPH v členském státě"));
+    return query.check.letter();
+}
+
+QString V_EET(dbf::TableSet& tables, const Value& documentNumber)
+{
+    core::LibraryContext context = libraryContext(tables);
+    QString code;
+    guard(ErrorContext(QStringLiteral("V_EET")), [&] { code = core::V_EET(context, documentNumber); });
+    return code;
+}
+
+}  // namespace veld::ui
