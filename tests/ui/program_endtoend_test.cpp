@@ -36,6 +36,7 @@ const std::vector<BuiltForm>& builtForms()
         {"dpril2", "DPRIL2", "Daň z příjmu fyzických osob - příloha č.2", "Příloha č.2", "D205", nullptr},
         {"soc", "SOC", "Sociální pojištění podnikatele", "Sociální", "KOD_OSSZ", "OSVC2017.xml"},
         {"zdr", "ZDR", "Zdravotní pojištění podnikatele", "Zdravotní", "D1", nullptr, "vzp.xdp"},
+        {"dansil", "DANSIL", "Silniční daň", "Silniční daň", "D1", "DANSIL.xml"},
     };
     return forms;
 }

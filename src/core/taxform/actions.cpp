@@ -14,6 +14,8 @@ std::pair<QString, QString> splitCall(const QString& call)
 
 bool locked(const RecordAccess& r) { return r.flag(u"BLOKZ"); }
 
+bool locked(const RuleContext& context) { return context.lock ? *context.lock : locked(context.record); }
+
 Actions& Actions::add(const QString& name, Action run, ActionOptions options)
 {
     m_actions.insert(name.toLower(), Entry{std::move(run), std::move(options)});
@@ -48,7 +50,7 @@ bool Actions::runs(const QString& call, const RuleContext& context) const
     const auto it = m_actions.constFind(splitCall(call).first);
     if (it == m_actions.cend())
         return false;
-    if (locked(context.record) && !it->options.passesLock)
+    if (locked(context) && !it->options.passesLock)
         return false;
     return !(context.startedByRovak && it->options.fromJournal);
 }
@@ -60,7 +62,7 @@ Messages Actions::run(const QString& call, RuleContext& context) const
     if (it == m_actions.cend())
         throw dbf::Error(dbf::ErrorKind::UnknownName, QStringLiteral("Akce formuláře „%1“ neexistuje.").arg(call));
     // The change lock: one guard for every fill and rule of every form.
-    context.locked = locked(context.record);
+    context.locked = locked(context);
     if (context.locked && !it->options.passesLock)
         return {};
     if (context.startedByRovak && it->options.fromJournal)

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace veld::dbf {
@@ -42,6 +43,9 @@ struct RuleContext {
     int year = 2017;
     bool startedByRovak = false;
     bool locked = false;               // set by the dispatcher for an action that passes the lock
+    // The form's lock where it is not the record's own BLOKZ (a form of
+    // sheets keeps it in the header record).
+    std::optional<bool> lock;
 };
 
 using Action = std::function<Messages(RuleContext&, const QString& argument)>;
@@ -97,5 +101,7 @@ std::pair<QString, QString> splitCall(const QString& call);
 
 // BLOKZ of the record.
 bool locked(const RecordAccess& r);
+// The lock that holds for the context: its `lock`, else BLOKZ of its record.
+bool locked(const RuleContext& context);
 
 }  // namespace veld::core::taxform

@@ -77,6 +77,8 @@ BoxKind kindOf(const QString& kind, const Rows& row)
     if (kind == QLatin1String("check")) return BoxKind::Check;
     if (kind == QLatin1String("option")) return BoxKind::Option;
     if (kind == QLatin1String("combo")) return BoxKind::Combo;
+    if (kind == QLatin1String("list")) return BoxKind::List;
+    if (kind == QLatin1String("edit")) return BoxKind::Edit;
     row.fail(QStringLiteral("neznámý druh „%1“").arg(kind));
 }
 
@@ -91,7 +93,7 @@ std::vector<FormBox> parseFormBoxes(const QString& tsv, const QString& tableName
 {
     Rows row(tsv, tableName,
              {"page", "kind", "binding", "caption", "mask", "max", "leave", "enter", "countdown", "choices",
-              "control", "col", "least", "most", "while", "change", "plain"});
+              "control", "col", "least", "most", "while", "change", "plain", "valid", "hint", "list"});
     std::vector<FormBox> boxes;
     while (row.next()) {
         FormBox b;
@@ -124,6 +126,11 @@ std::vector<FormBox> parseFormBoxes(const QString& tsv, const QString& tableName
         }
         b.enabledWhile = row["while"].trimmed();
         b.change = listOf(row["change"], QLatin1Char(','));
+        b.valid = row["valid"];
+        b.hint = row["hint"];
+        b.list = row["list"];
+        if (b.kind == BoxKind::List && b.choices.isEmpty())
+            row.fail(QStringLiteral("seznam bez sloupců"));
         if (b.kind != BoxKind::Heading && b.binding.isEmpty())
             row.fail(QStringLiteral("pole bez vazby"));
         boxes.push_back(std::move(b));
@@ -133,7 +140,7 @@ std::vector<FormBox> parseFormBoxes(const QString& tsv, const QString& tableName
 
 std::vector<FormPage> parseFormPages(const QString& tsv, const QString& tableName)
 {
-    Rows row(tsv, tableName, {"caption", "table", "first", "focus", "fill", "off", "when"});
+    Rows row(tsv, tableName, {"caption", "table", "first", "focus", "fill", "off", "when", "sheets", "order"});
     std::vector<FormPage> pages;
     while (row.next()) {
         FormPage p;
@@ -143,6 +150,8 @@ std::vector<FormPage> parseFormPages(const QString& tsv, const QString& tableNam
         p.focusControl = row["focus"];
         p.fill = row["fill"];
         p.off = row["off"] == QLatin1String("1");
+        p.sheets = row["sheets"];
+        p.tabByColumns = row["order"] == QLatin1String("columns");
         if (p.caption.isEmpty() || p.table.isEmpty())
             row.fail(QStringLiteral("stránka bez titulku nebo tabulky"));
         if (const QString when = row["when"].trimmed(); !when.isEmpty()) {
@@ -165,7 +174,20 @@ QString whileField(const QString& enabledWhile)
 {
     if (enabledWhile == QLatin1String("never"))
         return {};
-    return enabledWhile.startsWith(QLatin1Char('!')) ? enabledWhile.mid(1) : enabledWhile;
+    const QString field = enabledWhile.startsWith(QLatin1Char('!')) ? enabledWhile.mid(1) : enabledWhile;
+    return field.section(QLatin1Char('='), 0, 0).trimmed();
+}
+
+bool whileHolds(const QString& enabledWhile, const RecordAccess& record)
+{
+    const QString field = whileField(enabledWhile);
+    if (field.isEmpty())
+        return false;
+    const qsizetype eq = enabledWhile.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return record.flag(field);
+    const auto wanted = dbf::Decimal::parse(enabledWhile.mid(eq + 1).trimmed().toStdString());
+    return wanted && record.number(field) == *wanted;
 }
 
 bool usableWhile(const QString& enabledWhile, bool set)

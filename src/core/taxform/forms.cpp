@@ -3,6 +3,7 @@
 
 #include "core/dan/form.h"
 #include "core/danpu/form.h"
+#include "core/dansil/form.h"
 #include "core/dpril1/form.h"
 #include "core/dpril2/form.h"
 #include "core/soc/form.h"
@@ -13,7 +14,8 @@ namespace veld::core::taxform {
 const std::vector<const Form*>& registeredForms()
 {
     static const std::vector<const Form*> forms = {&dan::form(),   &dpril1::form(), &dpril2::form(),
-                                                   &danpu::form(), &soc::form(),    &zdr::form()};
+                                                   &danpu::form(), &soc::form(),    &zdr::form(),
+                                                   &dansil::form()};
     return forms;
 }
 

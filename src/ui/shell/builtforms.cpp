@@ -3,6 +3,7 @@
 #include "formregistry.h"
 
 #include "ui/forms/dan/dan.h"
+#include "ui/forms/dansil/dansil.h"
 #include "ui/forms/dpril1/dpril1.h"
 #include "ui/forms/dpril2/dpril2.h"
 #include "ui/forms/soc/soc.h"
@@ -18,6 +19,7 @@ QStringList registerBuiltForms()
     forms::registerDpril2Form();
     forms::registerSocForm();
     forms::registerZdrForm();
+    forms::registerDansilForm();
     QStringList added;
     for (const QString& name : FormRegistry::instance().names())
         if (!before.contains(name))
