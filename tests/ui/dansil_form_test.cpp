@@ -281,7 +281,12 @@ TEST_F(DansilForm, SectionThreeAddsUpEverySheetAndShowsTheHeaderRecord)
     tab("D30a", "900");
     EXPECT_EQ(amount(1, "D30C"), Decimal(400));
     form->enterPage(P2c);
+    QApplication::processEvents();
     EXPECT_EQ(sheet(1, "DATUM35"), Value(QDate::currentDate()));
+    tab("SEST_PRIJMENI", "Novakova");
+    EXPECT_EQ(form->tables().cursor(QStringLiteral("_sildan")).value(u"SEST_PRIJMENI").text().trimmed(),
+              "Novakova");
+    EXPECT_TRUE(quiet.boxes.calls().isEmpty());
 }
 
 TEST_F(DansilForm, TheLockTickedOnALaterSheetLocksTheWholeReturn)
