@@ -15,9 +15,11 @@
 #include "ui/framework/mainpageframe.h"
 #include "ui/framework/maintextboxlist.h"
 #include "ui/notice.h"
+#include "ui/utility.h"
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -352,6 +354,25 @@ TEST_F(DansilForm, TheXmlButtonWritesEveryFilledColumnOfEverySheet)
     EXPECT_FALSE(bytes.contains("c_rdapdsl2=\"4\""));
     EXPECT_TRUE(bytes.contains("spz=\"9Z99999\""));
     EXPECT_EQ(current(), 1u);
+}
+
+TEST_F(DansilForm, TheDiscountButtonOpensTheCalculatorSheetBesideTheProgram)
+{
+    RecordingShellOpener shell;
+    ServiceOverride<ShellOpener> useShell(shell);
+    const QString sheet = app.dir.path() + "/reportd17/" + QString::fromLatin1(forms::CalculatorSheet);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELD_SOURCE_DIR "/reportd17/") + forms::CalculatorSheet, sheet));
+    open();
+    form->enterPage(P2a);
+    auto* discount = button("Mainbutton3");
+    ASSERT_NE(discount, nullptr);
+    EXPECT_EQ(discount->text(), QString::fromUtf8("Výpočet slevy"));
+    form->lockBox()->click();  // usable under the lock too
+    discount->click();
+    EXPECT_TRUE(quiet.boxes.calls().isEmpty());
+    ASSERT_EQ(shell.opened().size(), 1);
+    EXPECT_EQ(QFileInfo(shell.opened()[0].toLocalFile()).canonicalFilePath(), QFileInfo(sheet).canonicalFilePath());
+    EXPECT_EQ(form->findChildren<QPushButton*>("Mainbutton3").size(), 1);  // on its page, not on the toolbar
 }
 
 }  // namespace

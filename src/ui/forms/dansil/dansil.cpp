@@ -16,6 +16,7 @@
 #include "ui/utility.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace veld::ui::forms {
@@ -104,7 +105,12 @@ void writeDsldp1(TaxForm& form)
 
 void openCalculatorSheet(TaxForm&)
 {
-    StartWWW(programFolder() + QStringLiteral("/reportd17/") + QString::fromLatin1(CalculatorSheet));
+    // The sheet is the program's own file beside it, as safe to hand over as
+    // one it has written.
+    const QString sheet = programFolder() + QStringLiteral("/reportd17/") + QString::fromLatin1(CalculatorSheet);
+    if (QFileInfo::exists(sheet))
+        registerWrittenFile(sheet);
+    StartWWW(sheet);
 }
 
 }  // namespace
