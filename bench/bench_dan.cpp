@@ -4,13 +4,17 @@
 // month count (lines 72 to 74 after the month total), the health overview's
 // line 1 (lines 12 and 14), the social overview's line 28 of page 4 (lines 29,
 // 30 and 32); and their files: the health package for the PDF reader and the
-// OSVC file (under 50 ms).
+// OSVC file (under 50 ms). The road tax return likewise: opening, the
+// engine volume of a vehicle (the rate looked up in the rate tables), and
+// its filing file DSLDP1.
 #include "bench_support.h"
 #include "core/schema/veld2017.h"
 #include "ui/errorhandler.h"
 #include "core/recordaccess.h"
 #include "core/soc/osvc.h"
+#include "core/dansil/dsldp1.h"
 #include "ui/forms/dan/dan.h"
+#include "ui/forms/dansil/dansil.h"
 #include "ui/forms/soc/soc.h"
 #include "ui/forms/zdr/zdr.h"
 #include "ui/framework/mainchoice.h"
@@ -263,6 +267,52 @@ void BM_HealthInsurancePackage(benchmark::State& state)
     finish(state, demo, form, "vzp.xdp; target < 50 ms");
 }
 BENCHMARK(BM_HealthInsurancePackage)->Unit(benchmark::kMillisecond);
+
+void BM_OpenRoadTax(benchmark::State& state) { openForm(state, ui::forms::newDansilForm); }
+BENCHMARK(BM_OpenRoadTax)->Unit(benchmark::kMillisecond);
+
+void BM_LeaveRoadTaxEngineVolume(benchmark::State& state)
+{
+    ensureApplication();
+    Demo demo;
+    if (!ready(state, demo))
+        return;
+    QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newDansilForm);
+    if (!form)
+        return;
+    form->enterPage(2);  // Strana 2a, the first sheet's vehicles
+    auto* box = qobject_cast<ui::MainTextBox*>(form->control(QStringLiteral("D17a"), 2));
+    if (!box) {
+        state.SkipWithError("no box D17a");
+        form->release();
+        return;
+    }
+    // The engine volume -> the rate from SILOSOB, read with the form's tables, written to the sheet.
+    int ccm = 1598;
+    for (auto _ : state) {
+        box->setText(QString::number(ccm));
+        box->commit();
+        ccm = ccm == 1598 ? 1198 : 1598;
+    }
+    finish(state, demo, form, "D17a; target < 5 ms");
+}
+BENCHMARK(BM_LeaveRoadTaxEngineVolume)->Unit(benchmark::kMicrosecond);
+
+void BM_WriteDsldp1File(benchmark::State& state)
+{
+    ensureApplication();
+    Demo demo;
+    if (!ready(state, demo))
+        return;
+    QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newDansilForm);
+    if (!form)
+        return;
+    const QString path = demo.dir.filePath(QStringLiteral("DANSIL.xml"));
+    for (auto _ : state)
+        core::dansil::writeFile(form->tables(), path);
+    finish(state, demo, form, "DANSIL.xml, two sheets; target < 50 ms");
+}
+BENCHMARK(BM_WriteDsldp1File)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
