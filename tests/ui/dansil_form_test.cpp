@@ -90,7 +90,9 @@ struct DansilForm : TaxFormTest {
         form->activateWindow();
         b->setFocus(Qt::OtherFocusReason);
         QApplication::processEvents();
-        ASSERT_TRUE(b->hasFocus()) << binding;
+        ASSERT_TRUE(b->hasFocus()) << binding << " focus in "
+                                   << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none")
+                                   << (quiet.boxes.calls().isEmpty() ? "" : quiet.boxes.calls().last().text.toStdString());
         b->selectAll();
         if (!typed.isEmpty())
             QTest::keyClicks(b, typed);
@@ -230,8 +232,11 @@ TEST_F(DansilForm, SheetsAreSteppedThroughAddedAndDeleted)
     for (const char* plate : {"D15a", "D15b", "D15c"})
         tab(plate, QString());
     add->click();
+    QApplication::processEvents();
     ASSERT_EQ(int(table()->recordCount()), 2);
     EXPECT_EQ(current(), 2u);
+    EXPECT_TRUE(box("D15a")->hasFocus());
+    EXPECT_EQ(text(2, "D15A"), "1AB2233");  // at once, before the box is left
     EXPECT_EQ(sheet(2, "ROK"), Value(2017));
     tab("D15a", QString());
     tab("D27a", "700");
@@ -302,18 +307,23 @@ TEST_F(DansilForm, TheLockTickedOnALaterSheetLocksTheWholeReturn)
         t.append({{t.fieldIndex(u"ROK"), Value(2017)}});
     }
     form->enterPage(P2a);
+    QApplication::processEvents();
     button("btnDalsiList")->click();
     ASSERT_EQ(current(), 2u);
     form->lockBox()->click();
     EXPECT_TRUE(sheet(1, "BLOKZ").logical());
     EXPECT_FALSE(sheet(2, "BLOKZ").logical());
     // an empty plate takes nothing, a leave computes nothing
-    tab("D15a", QString());
-    EXPECT_TRUE(text(2, "D15A").isEmpty());
+    tab("D15b", QString());
+    EXPECT_TRUE(text(2, "D15B").isEmpty());
     form->tables().cursor(QStringLiteral("_sildan")).setValue(u"D25A", Value(100));
     tab("D25a", QString());
     EXPECT_TRUE(amount(2, "D27A").isZero());
-    // sheets can still be stepped through
+    // sheets can still be stepped through, added and deleted
+    auto* grid = frame()->page(P2a)->findChild<QWidget*>("Mainbtngrid1");
+    ASSERT_NE(grid, nullptr);
+    for (auto* b : grid->findChildren<QPushButton*>())
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     button("btnPredchoziList")->click();
     EXPECT_EQ(current(), 1u);
     form->release();

@@ -260,6 +260,8 @@ void MainTextBoxList::focusInEvent(QFocusEvent* event)
             const QString first = l->firstValue();
             setValue(l->numField() ? takeValue(first, FieldShape{FieldShape::Type::Number, 0, -1, {}}).value_or(Value(0))
                                    : Value(first));
+            // The plate taken is stored at once, not only when the box is left.
+            writeValue();
             selectAll();
         }
         if (!m_aliasSeek.isEmpty())

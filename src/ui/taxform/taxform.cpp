@@ -941,32 +941,23 @@ void TaxForm::sheetShown()
         focusPageField(page);
 }
 
-void TaxForm::nextSheet()
-{
-    guard(*this, ErrorContext(QStringLiteral("btnDalsiList.Click")), [&] {
-        dbf::Cursor& c = tables().cursor(mainAlias());
-        if (c.eof())
-            return;
-        c.skip(1);
-        if (c.eof()) {
-            MsgBoxOK(QStringLiteral("Konec souboru !"), QStringLiteral("UPOZORNĚNÍ"));
-            c.bottom();
-        }
-    });
-    sheetShown();
-}
+void TaxForm::nextSheet() { stepSheet(true); }
 
-void TaxForm::previousSheet()
+void TaxForm::previousSheet() { stepSheet(false); }
+
+void TaxForm::stepSheet(bool forward)
 {
-    guard(*this, ErrorContext(QStringLiteral("btnPredchoziList.Click")), [&] {
+    guard(*this, ErrorContext(forward ? QStringLiteral("btnDalsiList.Click") : QStringLiteral("btnPredchoziList.Click")), [&] {
         dbf::Cursor& c = tables().cursor(mainAlias());
-        if (c.bof())
+        const auto beyond = [&] { return forward ? c.eof() : c.bof(); };
+        if (beyond())
             return;
-        c.skip(-1);
-        if (c.bof()) {
-            MsgBoxOK(QStringLiteral("Začátek souboru !"), QStringLiteral("UPOZORNĚNÍ"));
-            c.top();
-        }
+        c.skip(forward ? 1 : -1);
+        if (!beyond())
+            return;
+        // At either end the sheet there stays.
+        MsgBoxOK(forward ? QStringLiteral("Konec souboru !") : QStringLiteral("Začátek souboru !"), QStringLiteral("UPOZORNĚNÍ"));
+        forward ? c.bottom() : c.top();
     });
     sheetShown();
 }

@@ -149,6 +149,7 @@ private:
     bool runAction(const QString& call, const QString& pageAlias, const QString& binding, const QString& where,
                    core::taxform::Messages* messages = nullptr, std::optional<bool> lock = std::nullopt);
     void goHeader();
+    void stepSheet(bool forward);
     // After a sheet button: the page shows the sheet, its first box the focus.
     void sheetShown();
     int sheetsPage() const;
