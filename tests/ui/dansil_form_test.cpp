@@ -4,6 +4,7 @@
 // delete), section III over all sheets, the lock kept in the header record,
 // and the filing file.
 #include "taxform_support.h"
+#include "shell_support.h"
 
 #include "../core/journal_fixture.h"
 #include "core/dansil/dsldp1.h"
@@ -15,11 +16,14 @@
 #include "ui/framework/mainpageframe.h"
 #include "ui/framework/maintextboxlist.h"
 #include "ui/notice.h"
+#include "ui/printform/printform.h"
+#include "ui/report/reportoutput.h"
 #include "ui/utility.h"
 
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -316,6 +320,8 @@ TEST_F(DansilForm, TheLockTickedOnALaterSheetLocksTheWholeReturn)
     // an empty plate takes nothing, a leave computes nothing
     tab("D15b", QString());
     EXPECT_TRUE(text(2, "D15B").isEmpty());
+    tab("D16b", QString());  // an empty column's kind: no message under the lock
+    EXPECT_TRUE(quiet.boxes.calls().isEmpty());
     form->tables().cursor(QStringLiteral("_sildan")).setValue(u"D25A", Value(100));
     tab("D25a", QString());
     EXPECT_TRUE(amount(2, "D27A").isZero());
@@ -364,6 +370,45 @@ TEST_F(DansilForm, TheXmlButtonWritesEveryFilledColumnOfEverySheet)
     EXPECT_FALSE(bytes.contains("c_rdapdsl2=\"4\""));
     EXPECT_TRUE(bytes.contains("spz=\"9Z99999\""));
     EXPECT_EQ(current(), 1u);
+}
+
+TEST_F(DansilForm, AfterPrintingFromALaterSheetThePageShowsTheSheetItWrites)
+{
+    report::RecordingReportOutput output;
+    ServiceOverride<report::ReportOutput> useOutput(output);
+    for (const char* layout : {"R_SIL1", "R_SIL2"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VELD_SOURCE_DIR "/reportd17/") + layout + ".vlr",
+                                app.dir.path() + "/reportd17/" + layout + ".vlr"));
+    open();
+    {
+        dbf::Table& t = shared();
+        t.setValue(1, u"D15A", Value("1AB2233"));
+        t.append({{t.fieldIndex(u"ROK"), Value(2017)}, {t.fieldIndex(u"D15A"), Value("3B12345")}});
+    }
+    form->enterPage(P2a);
+    QApplication::processEvents();
+    button("btnDalsiList")->click();
+    ASSERT_EQ(current(), 2u);
+    EXPECT_EQ(box("D15a")->text().trimmed(), "3B12345");
+    bool printed = false;
+    NextModal act(
+        [&](QWidget* modal) {
+            auto* dialog = qobject_cast<PrintForm*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->choosePage(1);
+            auto* print = dialog->findChild<QAbstractButton*>(QStringLiteral("cmdPrint"));
+            ASSERT_NE(print, nullptr);
+            QTest::mouseClick(print, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            printed = dialog->printedMark(1);
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        },
+        QStringLiteral("PRINT_FORM"));
+    form->findChild<QPushButton*>("btnPrint")->click();
+    EXPECT_TRUE(printed);
+    ASSERT_EQ(output.printed().size(), 1u);
+    // what the page shows is the sheet the boxes now write
+    EXPECT_EQ(box("D15a")->text().trimmed(), text(current(), "D15A"));
 }
 
 TEST_F(DansilForm, TheDiscountButtonOpensTheCalculatorSheetBesideTheProgram)

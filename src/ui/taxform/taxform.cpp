@@ -1007,6 +1007,9 @@ void TaxForm::print()
     PRINT_FORM(tables(), m_settings.printCode, this);
     if (tables().isUsed(m_pageAlias))
         tables().select(m_pageAlias);
+    // The print dialog may leave another record current (a form of sheets:
+    // the first); the boxes show the record they now write.
+    redraw();
 }
 
 void TaxForm::calculator()
