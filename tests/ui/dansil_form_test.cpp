@@ -213,6 +213,29 @@ TEST_F(DansilForm, PlatePickersCompleteFromTheRegisterAndCutToSevenCharacters)
     EXPECT_EQ(text(1, "D15B"), "9Z99999");  // nine characters in the register
 }
 
+TEST_F(DansilForm, F2InAPlateBoxTakesThePlateOfTheSheetBefore)
+{
+    open();
+    {
+        dbf::Table& t = shared();
+        t.setValue(1, u"D15B", Value("3B12345"));
+        t.setValue(1, u"D16B", Value(3));
+        t.append({{t.fieldIndex(u"ROK"), Value(2017)}, {t.fieldIndex(u"D15B"), Value("1AB2233")}});
+        t.append({{t.fieldIndex(u"ROK"), Value(2017)}, {t.fieldIndex(u"D16B"), Value(7)}});
+    }
+    form->enterPage(P2a);
+    QApplication::processEvents();
+    button("btnDalsiList")->click();
+    ASSERT_EQ(current(), 2u);
+    MainTextBox* plate = box("D15b");
+    plate->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    QTest::keyClick(plate, Qt::Key_F2);
+    QTest::keyClick(plate, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(text(2, "D15B"), "3B12345");  // sheet 1's, not the last record's
+}
+
 TEST_F(DansilForm, SheetsAreSteppedThroughAddedAndDeleted)
 {
     open();
