@@ -236,6 +236,18 @@ TEST_F(DansilForm, F2InAPlateBoxTakesThePlateOfTheSheetBefore)
     EXPECT_EQ(text(2, "D15B"), "3B12345");  // sheet 1's, not the last record's
 }
 
+TEST_F(DansilForm, AMissingVehicleTableIsSaidAndTheOtherStaysListed)
+{
+    ASSERT_TRUE(QFile::remove(data + "/FAUTO.DBF"));
+    open();
+    ASSERT_EQ(quiet.boxes.calls().size(), 1);
+    EXPECT_TRUE(quiet.boxes.calls()[0].text.contains("FAUTO")) << quiet.boxes.calls()[0].text.toStdString();
+    auto* picker = qobject_cast<MainTextBoxList*>(box("D15a"));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_NE(picker->list()->model(), nullptr);
+    EXPECT_EQ(picker->list()->model()->rowCount(), 2);  // AUTO's two
+}
+
 TEST_F(DansilForm, SheetsAreSteppedThroughAddedAndDeleted)
 {
     open();

@@ -49,7 +49,11 @@ public:
 void openRegister(TaxForm& form)
 {
     auto* work = new WorkFolder(&form);
-    const ds::VehicleRegister reg = ds::readRegister(dataFolder());
+    // A vehicle table that cannot be read is said; the other's vehicles stay listed.
+    const ds::VehicleRegister reg = ds::readRegister(dataFolder(), dbf::Collation::Czech, [&form](const dbf::Error& e) {
+        guard(form, ErrorContext(form.name() + QStringLiteral(".Init"), QStringLiteral("USE AUTO, FAUTO")),
+              [&] { throw e; });
+    });
     const QString path = work->dir.filePath(QStringLiteral("XAUTO.DBF"));
     {
         auto table = dbf::Table::create(path, {dbf::FieldDef::character("SPZ", 10), dbf::FieldDef::character("TEXT", 30)});
