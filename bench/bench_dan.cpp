@@ -9,14 +9,18 @@
 // reader, the OSVC file and DPZVD6 (under 50 ms). The settlement's two
 // attachments are opened as well. The withholding settlement likewise:
 // opening, the month's column 1 of page 2a (its row, then the total of the
-// column) and its file DPSVD2.
+// column) and its file DPSVD2. The road tax return likewise: opening, the
+// engine volume of a vehicle (the rate looked up in the rate tables), and its
+// filing file DSLDP1.
 #include "bench_support.h"
 #include "core/schema/veld2017.h"
 #include "ui/errorhandler.h"
 #include "core/recordaccess.h"
 #include "core/dans/dpsvd2.h"
 #include "core/soc/osvc.h"
+#include "core/dansil/dsldp1.h"
 #include "ui/forms/dan/dan.h"
+#include "ui/forms/dansil/dansil.h"
 #include "core/danz/dpzvd6.h"
 #include "ui/forms/danz/danz.h"
 #include "ui/forms/danzam/danzam.h"
@@ -396,6 +400,52 @@ void BM_WriteDpzvd6(benchmark::State& state)
     finish(state, demo, form, "DPZVD.xml; target < 50 ms");
 }
 BENCHMARK(BM_WriteDpzvd6)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenRoadTax(benchmark::State& state) { openForm(state, ui::forms::newDansilForm); }
+BENCHMARK(BM_OpenRoadTax)->Unit(benchmark::kMillisecond);
+
+void BM_LeaveRoadTaxEngineVolume(benchmark::State& state)
+{
+    ensureApplication();
+    Demo demo;
+    if (!ready(state, demo))
+        return;
+    QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newDansilForm);
+    if (!form)
+        return;
+    form->enterPage(2);  // Strana 2a, the first sheet's vehicles
+    auto* box = qobject_cast<ui::MainTextBox*>(form->control(QStringLiteral("D17a"), 2));
+    if (!box) {
+        state.SkipWithError("no box D17a");
+        form->release();
+        return;
+    }
+    // The engine volume -> the rate from SILOSOB, read with the form's tables, written to the sheet.
+    int ccm = 1598;
+    for (auto _ : state) {
+        box->setText(QString::number(ccm));
+        box->commit();
+        ccm = ccm == 1598 ? 1198 : 1598;
+    }
+    finish(state, demo, form, "D17a; target < 5 ms");
+}
+BENCHMARK(BM_LeaveRoadTaxEngineVolume)->Unit(benchmark::kMicrosecond);
+
+void BM_WriteDsldp1File(benchmark::State& state)
+{
+    ensureApplication();
+    Demo demo;
+    if (!ready(state, demo))
+        return;
+    QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newDansilForm);
+    if (!form)
+        return;
+    const QString path = demo.dir.filePath(QStringLiteral("DANSIL.xml"));
+    for (auto _ : state)
+        core::dansil::writeFile(form->tables(), path);
+    finish(state, demo, form, "DANSIL.xml, two sheets; target < 50 ms");
+}
+BENCHMARK(BM_WriteDsldp1File)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 // and the print dialog opened over a form's table.
 #include "bench_support.h"
 #include "core/report/layoutfile.h"
+#include "core/report/sildan.h"
+#include "core/schema/veld2017.h"
 #include "core/report/tablerows.h"
 #include "core/schema/layouts.h"
 #include "dbf/table.h"
@@ -182,6 +184,49 @@ BENCHMARK_CAPTURE(BM_DanpuPageToPdf, R_PU5, "R_PU5")->Unit(benchmark::kMilliseco
 BENCHMARK_CAPTURE(BM_DanpuPageToPdf, R_PU6, "R_PU6")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DanpuPageToPdf, R_PU7, "R_PU7")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DanpuPageToPdf, R_PU8, "R_PU8")->Unit(benchmark::kMillisecond);
+
+// The road tax return's pages as the print dialog runs them: pages 1 and 2
+// from the first of two sheets, the vehicle attachment over the work table
+// of the second sheet's vehicles, made anew each time.
+void BM_RoadTaxPageToPdf(benchmark::State& state, const char* name, core::report::PageRun run)
+{
+    ensureApplication();
+    QTemporaryDir dir;
+    core::schema::VELD2017(dir.path(), {});
+    dbf::TableSet set;
+    dbf::Table& t = set.use(dir.filePath(QStringLiteral("17SILDAN.DBF")), QStringLiteral("_SILDAN")).table();
+    const auto at = [&](const char* field) { return t.fieldIndex(QString::fromLatin1(field)); };
+    t.append({{at("rok"), dbf::Value(2017)}, {at("d2"), dbf::Value("CZ7504121240")}, {at("d7"), dbf::Value("Novák")},
+              {at("d15a"), dbf::Value("2SB4512")}, {at("d20a"), dbf::Value(3000)}, {at("d27a"), dbf::Value(1560)},
+              {at("d29a"), dbf::Value(2370)}, {at("sest_prijmeni"), dbf::Value("Nováková")}});
+    t.append({{at("rok"), dbf::Value(2017)}, {at("d15a"), dbf::Value("1SR2231")}, {at("d27a"), dbf::Value(810)},
+              {at("d15b"), dbf::Value("2SC0815")}, {at("d27b"), dbf::Value(333)}});
+    const QString layout = sourceDir() + QStringLiteral("/reportd17/") + QLatin1String(name) + QStringLiteral(".vlr");
+    const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+    const QString work = dir.filePath(QStringLiteral("X_SILDAN.DBF"));
+    const bool attachment = run != core::report::PageRun::FirstSheet;
+    if (!attachment)
+        set.setFilter(u"_SILDAN", [](quint32 recno) { return recno == 1; });
+    for (auto _ : state) {
+        const core::report::FourDigitYears years(false);
+        core::report::RunOptions options;
+        if (attachment) {
+            set.select(u"_SILDAN");
+            const core::report::AttachmentData data = core::report::buildSildanWorkTable(set, run, work);
+            set.use(work, QStringLiteral("X_SILDAN"));
+            options.variables.insert(QStringLiteral("XDIC"), data.xdic);
+            options.variables.insert(QStringLiteral("XICO"), data.xico);
+        }
+        ui::report::writePdf(core::report::runReport(set, layout, options), pdf);
+        if (attachment)
+            set.close(u"X_SILDAN");
+    }
+    state.SetLabel(std::string(name) + ", one page; target < 100 ms");
+}
+BENCHMARK_CAPTURE(BM_RoadTaxPageToPdf, R_SIL1, "R_SIL1", core::report::PageRun::FirstSheet)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RoadTaxPageToPdf, R_SIL2, "R_SIL2", core::report::PageRun::FirstSheet)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RoadTaxPageToPdf, R_SIL3, "R_SIL3", core::report::PageRun::Attachment1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RoadTaxPageToPdf, R_SIL4, "R_SIL4", core::report::PageRun::Attachment2)->Unit(benchmark::kMillisecond);
 
 void BM_OpenPrintForm(benchmark::State& state)
 {

@@ -5,6 +5,9 @@
 #include "core/dansil/lines.h"
 #include "core/dansil/rates.h"
 #include "core/dansil/register.h"
+#include "core/dansil/sheet.h"
+#include "dbf/cursor.h"
+#include "dbf/table.h"
 #include "core/schema/layouts.h"
 #include "dbf/error.h"
 
@@ -143,7 +146,7 @@ TEST_F(RateTablesTest, VehicleRegisterOfTheDemoFirm)
     QStringList plates;
     for (const RegisterEntry& e : reg)
         plates << e.spz.trimmed();
-    EXPECT_EQ(plates, (QStringList{"1SR 2231", "2SB 4512", "2SC 0815", "3SK 7790"}));
+    EXPECT_EQ(plates, (QStringList{"1SR2231", "2SB4512", "2SC0815", "3SK7790"}));
     EXPECT_EQ(reg[0].text.trimmed(), QString::fromUtf8("Škoda Fabia - soukromé vozidlo"));
     EXPECT_EQ(reg[1].text.trimmed(), QString::fromUtf8("Škoda Octavia Combi 1.6 TDI"));
 }
@@ -157,6 +160,40 @@ TEST(RateTables, AMissingTableIsReported)
     } catch (const veld::dbf::Error& e) {
         EXPECT_TRUE(e.message().contains("SILOSOB")) << e.message().toStdString();
     }
+}
+
+// The road tax return of the demo firm is what the form computes from its
+// entries: the rates from the rate tables, each column box by box, and
+// section III over both sheets.
+TEST_F(RateTablesTest, TheDemoFirmsReturnComesComputed)
+{
+    namespace ds = veld::core::dansil;
+    std::shared_ptr<veld::dbf::Table> table(veld::dbf::Table::open(dir->filePath("program/NOVAK_TRUHLAR/17SILDAN.DBF")));
+    veld::dbf::Cursor cursor(table);
+    const std::vector<veld::core::MemoryRecord> stored = ds::readSheets(cursor);
+    ASSERT_EQ(stored.size(), 2u);
+    int vehicles = 0;
+    for (const veld::core::MemoryRecord& sheet : stored)
+        for (char x : ds::Columns) {
+            if (!ds::filled(sheet, x))
+                continue;
+            ++vehicles;
+            veld::core::MemoryRecord again = sheet;
+            const bool car = again.number(ds::column(x, "D16")) == Decimal(1);
+            const QString lookup = QString::fromLatin1(car ? "engineRate:%1" : "axleRate:%1").arg(x);
+            ds::runLine(lookup, again, false, rates);
+            for (const char* step : {"dan_21:%1", "dan_%1", "osvob_%1"})
+                ds::runLine(QString::fromLatin1(step).arg(x), again, false);
+            for (const char* line : {"D20", "D22", "D27"})
+                EXPECT_EQ(again.number(ds::column(x, line)), sheet.number(ds::column(x, line))) << line << x;
+            EXPECT_EQ(again.number(ds::column(x, "D22", "1")), sheet.number(ds::column(x, "D22", "1"))) << x;
+        }
+    EXPECT_EQ(vehicles, 4);
+    veld::core::MemoryRecord header = stored[0];
+    ds::fillSettlement(header, ds::sheetsOf(stored), false);
+    for (const char* f : {"D29A", "D29B", "D29C", "D29D"})
+        EXPECT_EQ(header.number(QString::fromLatin1(f)), stored[0].number(QString::fromLatin1(f))) << f;
+    EXPECT_EQ(header.number(u"D29A"), Decimal(5880));
 }
 
 }  // namespace

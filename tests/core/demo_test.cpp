@@ -511,7 +511,7 @@ TEST_F(DemoFolder, VehicleRegisterInPlateOrder)
             plates << text(*t, r, "SPZ");
     }
     plates.sort();
-    EXPECT_EQ(plates, (QStringList{"1SR 2231", "2SB 4512", "2SC 0815", "3SK 7790"}));
+    EXPECT_EQ(plates, (QStringList{"1SR2231", "2SB4512", "2SC0815", "3SK7790"}));
 }
 
 // orders.tsv tells the order layer which keys to build; each must name fields of its table.

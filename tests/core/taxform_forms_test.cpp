@@ -101,6 +101,62 @@ TEST(TaxFormForms, BoxesFollowTheirFieldAndPagesMayBeOff)
     EXPECT_EQ(f.unknownCalls(), (QStringList{"strana 1, y: k", "strana 1, y: l"}));
 }
 
+TEST(TaxFormForms, BoxesMayFollowANumberAndPagesMayShowSheets)
+{
+    const auto boxes = parseFormBoxes("page\tkind\tbinding\twhile\tvalid\thint\tlist\tchoices\n"
+                                      "1\ttext\tx\td16a=1\tkind:a\tZadejte.\t\t\n"
+                                      "1\ttext\ty\t!d20a=25\t\t\t\t\n"
+                                      "1\tlist\td15a\t\t\t\tlistboxSPZ1\tXAUTO.SPZ 75;XAUTO.TEXT 225\n"
+                                      "1\tedit\tspecifik\t\t\t\t\t\n");
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_EQ(whileField(boxes[0].enabledWhile), "d16a");
+    EXPECT_EQ(whileField(boxes[1].enabledWhile), "d20a");
+    EXPECT_EQ(boxes[0].valid, "kind:a");
+    EXPECT_EQ(boxes[0].hint, "Zadejte.");
+    EXPECT_EQ(boxes[2].kind, BoxKind::List);
+    EXPECT_EQ(boxes[2].list, "listboxSPZ1");
+    EXPECT_EQ(boxes[3].kind, BoxKind::Edit);
+    for (const auto& [kind, rate, first, second] :
+         {std::tuple{1, 0, true, true}, std::tuple{2, 25, false, false}, std::tuple{0, 900, false, true}}) {
+        MemoryRecord r{{"d16a", Value(kind)}, {"d20a", Value(rate)}};
+        EXPECT_EQ(usableWhile(boxes[0].enabledWhile, whileHolds(boxes[0].enabledWhile, r)), first) << kind;
+        EXPECT_EQ(usableWhile(boxes[1].enabledWhile, whileHolds(boxes[1].enabledWhile, r)), second) << rate;
+    }
+    // a list without its columns cannot be read
+    EXPECT_THROW(parseFormBoxes("page\tkind\tbinding\n1\tlist\td15a\n"), veld::dbf::Error);
+    const auto pages = parseFormPages("caption\ttable\tfirst\tsheets\torder\nA\t_x\tx\t\t\nB\t_x\tx\tpridat\tcolumns\n");
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(pages[0].sheets.isEmpty());
+    EXPECT_FALSE(pages[0].tabByColumns);
+    EXPECT_EQ(pages[1].sheets, "pridat");
+    EXPECT_TRUE(pages[1].tabByColumns);
+    Form f;
+    f.boxes = boxes;
+    f.pages = pages;
+    EXPECT_EQ(f.unknownCalls(), (QStringList{"strana 1, x: kind:a", "B: pridat"}));
+}
+
+TEST(TaxFormForms, TheLockOfAFormOfSheetsIsTheHeaderRecords)
+{
+    Actions a;
+    int runs = 0;
+    a.add("rule", [&](RuleContext&, const QString&) {
+        ++runs;
+        return Messages{};
+    });
+    MemoryRecord laterSheet{{"BLOKZ", Value(false)}};
+    RuleContext c(laterSheet);
+    c.lock = true;  // the header record is locked
+    EXPECT_FALSE(a.runs("rule", c));
+    a.run("rule", c);
+    EXPECT_EQ(runs, 0);
+    MemoryRecord lockedSheet{{"BLOKZ", Value(true)}};
+    RuleContext open(lockedSheet);
+    open.lock = false;  // a later sheet's own BLOKZ means nothing
+    a.run("rule", open);
+    EXPECT_EQ(runs, 1);
+}
+
 // One guard for all: every action of every form, run as the frame runs it on
 // a locked record, writes nothing; only the one that passes the lock may
 // answer with its message.

@@ -41,6 +41,7 @@ const std::vector<BuiltForm>& builtForms()
         {"prilz", "PRILZ", "Příloha k vyúčtování daně ze závislé činnosti", "Příloha č.3", "spravce", nullptr},
         {"danzam", "DANZAM", "Přehled o počtu zaměstnanců", "Přehled o počtu zam.", "spravce", nullptr},
         {"dans", "dans", "Vyúčtování daní z příjmů vybíraných srážkou", "Srážková daň", "VZ", "DPSVD.xml"},
+        {"dansil", "DANSIL", "Silniční daň", "Silniční daň", "D1", "DANSIL.xml"},
     };
     return forms;
 }

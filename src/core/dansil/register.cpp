@@ -49,11 +49,19 @@ VehicleRegister buildRegister(const std::vector<const RecordAccess*>& autos,
     return reg;
 }
 
-VehicleRegister readRegister(const QString& dataFolder, dbf::Collation collation)
+VehicleRegister readRegister(const QString& dataFolder, dbf::Collation collation,
+                             const std::function<void(const dbf::Error&)>& failed)
 {
     VehicleRegister reg;
-    readTable(QDir(dataFolder).filePath(QStringLiteral("AUTO.DBF")), "TEXT", reg);
-    readTable(QDir(dataFolder).filePath(QStringLiteral("FAUTO.DBF")), "NAZEV", reg);
+    for (const auto& [name, textField] : {std::pair{"AUTO.DBF", "TEXT"}, std::pair{"FAUTO.DBF", "NAZEV"}}) {
+        try {
+            readTable(QDir(dataFolder).filePath(QString::fromLatin1(name)), textField, reg);
+        } catch (const dbf::Error& e) {
+            if (!failed)
+                throw;
+            failed(e);
+        }
+    }
     sortByPlate(reg, collation);
     return reg;
 }

@@ -5,8 +5,10 @@
 
 #include "core/recordaccess.h"
 #include "dbf/collation.h"
+#include "dbf/error.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace veld::core::dansil {
@@ -24,8 +26,11 @@ VehicleRegister buildRegister(const std::vector<const RecordAccess*>& autos,
                               const std::vector<const RecordAccess*>& fautos,
                               dbf::Collation collation = dbf::Collation::Czech);
 // The same from AUTO.DBF and FAUTO.DBF of the data folder, opened read only;
-// deleted records left out. Error when a table is missing or damaged.
-VehicleRegister readRegister(const QString& dataFolder, dbf::Collation collation = dbf::Collation::Czech);
+// deleted records left out. Error when a table is missing or damaged; with
+// `failed`, a table that cannot be read is handed to it instead and the
+// register holds the other's entries.
+VehicleRegister readRegister(const QString& dataFolder, dbf::Collation collation = dbf::Collation::Czech,
+                             const std::function<void(const dbf::Error&)>& failed = {});
 
 // The entry a picker highlights for the text typed: the same plate, else the
 // next higher one in plate order (a prefix finds the plates it begins);

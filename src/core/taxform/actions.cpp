@@ -14,7 +14,12 @@ std::pair<QString, QString> splitCall(const QString& call)
 
 bool locked(const RecordAccess& r) { return r.flag(u"BLOKZ"); }
 
-bool locked(const RuleContext& c) { return locked(c.lockRecord ? *c.lockRecord : c.record); }
+bool locked(const RuleContext& c)
+{
+    if (c.lock)
+        return *c.lock;
+    return locked(c.lockRecord ? *c.lockRecord : c.record);
+}
 
 Actions& Actions::add(const QString& name, Action run, ActionOptions options)
 {

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace veld::dbf {
@@ -43,6 +44,9 @@ struct RuleContext {
     bool startedByRovak = false;
     bool locked = false;               // set by the dispatcher for an action that passes the lock
     const RecordAccess* lockRecord = nullptr;  // whose BLOKZ locks the page; none: the record's own
+    // The form's lock where it is not the record's own BLOKZ (a form of
+    // sheets keeps it in the header record).
+    std::optional<bool> lock;
 };
 
 using Action = std::function<Messages(RuleContext&, const QString& argument)>;
@@ -98,7 +102,8 @@ std::pair<QString, QString> splitCall(const QString& call);
 
 // BLOKZ of the record.
 bool locked(const RecordAccess& r);
-// The page's lock: BLOKZ of the record that locks it.
+// The lock that holds for the context: its `lock`, else BLOKZ of the record
+// that locks the page.
 bool locked(const RuleContext& c);
 
 }  // namespace veld::core::taxform

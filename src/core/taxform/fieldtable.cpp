@@ -79,6 +79,8 @@ BoxKind kindOf(const QString& kind, const Rows& row)
     if (kind == QLatin1String("check")) return BoxKind::Check;
     if (kind == QLatin1String("option")) return BoxKind::Option;
     if (kind == QLatin1String("combo")) return BoxKind::Combo;
+    if (kind == QLatin1String("list")) return BoxKind::List;
+    if (kind == QLatin1String("edit")) return BoxKind::Edit;
     row.fail(QStringLiteral("neznámý druh „%1“").arg(kind));
 }
 
@@ -93,7 +95,8 @@ std::vector<FormBox> parseFormBoxes(const QString& tsv, const QString& tableName
 {
     Rows row(tsv, tableName,
              {"page", "kind", "binding", "caption", "mask", "max", "leave", "enter", "countdown", "choices",
-              "control", "col", "least", "most", "while", "change", "plain", "tip", "accept", "key"});
+              "control", "col", "least", "most", "while", "change", "plain", "tip", "accept", "key", "valid",
+              "hint", "list"});
     std::vector<FormBox> boxes;
     while (row.next()) {
         FormBox b;
@@ -129,6 +132,11 @@ std::vector<FormBox> parseFormBoxes(const QString& tsv, const QString& tableName
         b.tip = row["tip"];
         b.accepted = listOf(row["accept"], QLatin1Char(';'));
         b.instructionKey = row["key"].trimmed();
+        b.valid = row["valid"];
+        b.hint = row["hint"];
+        b.list = row["list"];
+        if (b.kind == BoxKind::List && b.choices.isEmpty())
+            row.fail(QStringLiteral("seznam bez sloupců"));
         if (b.kind != BoxKind::Heading && b.binding.isEmpty())
             row.fail(QStringLiteral("pole bez vazby"));
         boxes.push_back(std::move(b));
@@ -138,7 +146,8 @@ std::vector<FormBox> parseFormBoxes(const QString& tsv, const QString& tableName
 
 std::vector<FormPage> parseFormPages(const QString& tsv, const QString& tableName)
 {
-    Rows row(tsv, tableName, {"caption", "table", "first", "focus", "fill", "off", "when", "order", "lock", "nav"});
+    Rows row(tsv, tableName,
+             {"caption", "table", "first", "focus", "fill", "off", "when", "order", "lock", "nav", "sheets", "tab"});
     std::vector<FormPage> pages;
     while (row.next()) {
         FormPage p;
@@ -153,6 +162,8 @@ std::vector<FormPage> parseFormPages(const QString& tsv, const QString& tableNam
         p.navigation = row["nav"].trimmed();
         if (!p.navigation.isEmpty() && p.navigation != QLatin1String("main") && p.navigation != QLatin1String("both"))
             row.fail(QStringLiteral("nav „%1“").arg(p.navigation));
+        p.sheets = row["sheets"];
+        p.tabByColumns = row["tab"] == QLatin1String("columns");
         if (p.caption.isEmpty() || p.table.isEmpty())
             row.fail(QStringLiteral("stránka bez titulku nebo tabulky"));
         if (const QString when = row["when"].trimmed(); !when.isEmpty()) {
@@ -185,7 +196,20 @@ QString whileField(const QString& enabledWhile)
 {
     if (enabledWhile == QLatin1String("never"))
         return {};
-    return enabledWhile.startsWith(QLatin1Char('!')) ? enabledWhile.mid(1) : enabledWhile;
+    const QString field = enabledWhile.startsWith(QLatin1Char('!')) ? enabledWhile.mid(1) : enabledWhile;
+    return field.section(QLatin1Char('='), 0, 0).trimmed();
+}
+
+bool whileHolds(const QString& enabledWhile, const RecordAccess& record)
+{
+    const QString field = whileField(enabledWhile);
+    if (field.isEmpty())
+        return false;
+    const qsizetype eq = enabledWhile.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return record.flag(field);
+    const auto wanted = dbf::Decimal::parse(enabledWhile.mid(eq + 1).trimmed().toStdString());
+    return wanted && record.number(field) == *wanted;
 }
 
 bool usableWhile(const QString& enabledWhile, bool set)

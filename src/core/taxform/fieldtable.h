@@ -8,7 +8,11 @@
 // a column a table does not need may be left out. Field table columns:
 //   page      1-based page number
 //   kind      head (a heading; "head+" a column head), text, check, option,
-//             combo; a trailing "+" stands beside the box before on its row
+//             combo, list (a text box with a drop-down list of a table of the
+//             form's set: `choices` "ALIAS.FIELD width;ALIAS.FIELD width",
+//             the first the field it seeks and takes; F2 takes the previous
+//             record's value), edit (a memo); a trailing "+" stands beside
+//             the box before on its row
 //   binding   the bound field as the control writes it: "d47_2", "_d_pril2.d201"
 //   caption   "\n" starts its second line; blanks stay as written
 //   mask, max the input mask and the maximum length
@@ -23,8 +27,9 @@
 //   least, most the smallest and the largest number the box takes; anything
 //             outside is refused and the focus stays
 //   while     the logical field (as bound) the box may be used only while it
-//             is true, "!field" while it is false, "never" never; its value
-//             stays when that field changes
+//             is true, "!field" while it is false, "field=N" while the number
+//             field holds N ("!field=N" while it does not), "never" never; its
+//             value stays when that field changes
 //   change    actions run when the user picks an option or clicks a check box
 //   plain     1: a number that is a code or a symbol, shown without its
 //             thousands apart (a variable symbol)
@@ -33,6 +38,10 @@
 //             blank ("Z;D;"); anything else is refused and the focus stays
 //   key       the box's key in the instruction table where it is not the
 //             binding (a box of a second table keyed by its bare field name)
+//   valid     the action run after the box's value is written on leaving; the
+//             messages it returns are shown and the focus stays in the box
+//   hint      a transient notice shown when the user enters the box
+//   list      the name of a list box's drop-down list control
 // Page table columns: caption, table (the page table's alias), first (the
 // binding that gets the focus on entry), focus (or a control's name), fill
 // (the action run on entry while the record is unlocked), off (1: the page's
@@ -43,8 +52,15 @@
 // alias whose BLOKZ locks the page where that is not the page table: a page
 // of a return's second table follows the return's lock), nav (the page's
 // buttons: empty btnPredchozi and btnDalsi; "main" Mainbutton2 and
-// Mainbutton1 in their place; "both" both pairs, btnDalsi disabled for good).
+// Mainbutton1 in their place; "both" both pairs, btnDalsi disabled for good), sheets
+// (the page shows one of several records of the year, the sheets, with the
+// buttons that step through, add and delete them; the action named runs before
+// a sheet is added and refuses it by a message; the other pages of a form with
+// such a page show the year's first record, the header record, which also
+// keeps the form's change lock), tab ("columns": Tab goes down each column
+// of the page before the next; empty: along the rows).
 
+#include "core/recordaccess.h"
 #include "dbf/decimal.h"
 
 #include <QString>
@@ -54,7 +70,7 @@
 
 namespace veld::core::taxform {
 
-enum class BoxKind { Heading, Text, Check, Option, Combo };
+enum class BoxKind { Heading, Text, Check, Option, Combo, List, Edit };
 
 struct FormBox {
     int page = 0;
@@ -78,13 +94,19 @@ struct FormBox {
     QString tip;
     QStringList accepted;  // empty: any text
     QString instructionKey;  // empty: the binding
+    QString valid;
+    QString hint;
+    QString list;
 };
 
 // Whether a box with that `while` may be used while the record gives its field
 // `set` (for "never" the answer is always false).
 bool usableWhile(const QString& enabledWhile, bool set);
-// The field a `while` names, without its "!"; empty for none or "never".
+// The field a `while` names, without its "!" and its "=N"; empty for none or "never".
 QString whileField(const QString& enabledWhile);
+// Whether the record holds what the `while` asks for, its "!" left aside:
+// the logical field set, or the number field holding N.
+bool whileHolds(const QString& enabledWhile, const RecordAccess& record);
 
 struct FormPage {
     QString caption;
@@ -93,6 +115,8 @@ struct FormPage {
     QString focusControl;
     QString fill;
     bool off = false;
+    QString sheets;
+    bool tabByColumns = false;
     QString whenField;
     std::vector<dbf::Decimal> whenValues;
     int order = 0;  // 0: the page's row

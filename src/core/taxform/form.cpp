@@ -18,9 +18,12 @@ QStringList Form::unknownCalls() const
         for (const QString& call : b.change)
             check(where, call);
         check(where, b.enter);
+        check(where, b.valid);
     }
-    for (const FormPage& p : pages)
+    for (const FormPage& p : pages) {
         check(p.caption, p.fill);
+        check(p.caption, p.sheets);
+    }
     return unknown;
 }
 

@@ -6,6 +6,7 @@
 #include "core/danpu/form.h"
 #include "core/danz/form.h"
 #include "core/danzam/form.h"
+#include "core/dansil/form.h"
 #include "core/dpril1/form.h"
 #include "core/dpril2/form.h"
 #include "core/prilz/form.h"
@@ -19,7 +20,7 @@ const std::vector<const Form*>& registeredForms()
     static const std::vector<const Form*> forms = {&dan::form(),   &dpril1::form(), &dpril2::form(),
                                                    &danpu::form(), &soc::form(),    &zdr::form(),
                                                    &danz::form(),   &prilz::form(),  &danzam::form(),
-                                                   &dans::form()};
+                                                   &dans::form(),   &dansil::form()};
     return forms;
 }
 

@@ -111,6 +111,8 @@ protected:
     bool handleReadOnlyKey(QKeyEvent* event);
     // A typed character the field's table cannot hold: the bell, and true.
     bool refusedByCodePage(const QString& typed);
+    // Writes what the user changed into the field (refused under the lock).
+    void writeValue();
 
 private:
     bool handleDateKey(QKeyEvent* event);
@@ -128,7 +130,6 @@ private:
     void refuseText();
     void stayEntered();
     bool focusGoesToAnotherForm() const;
-    void writeValue();
     // The value the record holds, or the last one read when it cannot be read.
     dbf::Value storedValue(bool fresh);
     void showStored(const dbf::Value& value);

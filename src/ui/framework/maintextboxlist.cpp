@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 namespace veld::ui {
 
@@ -27,6 +29,54 @@ void MainListBoxList::setSource(dbf::TableSet& set, const QString& alias, const 
     m_model = new CursorTableModel(set, alias, this);
     m_model->setColumns({{field, {}}});
     setModel(m_model);
+}
+
+namespace {
+
+// Paints a row's columns side by side at their widths: a list view shows
+// only its model's first column.
+class ColumnsDelegate : public QStyledItemDelegate {
+public:
+    ColumnsDelegate(std::vector<int> widths, QObject* parent) : QStyledItemDelegate(parent), m_widths(std::move(widths)) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem row = option;
+        initStyleOption(&row, index);
+        row.text.clear();
+        QStyle* style = row.widget ? row.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &row, painter, row.widget);
+        painter->save();
+        painter->setPen(row.palette.color(row.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        int x = option.rect.left() + 2;
+        for (size_t c = 0; c < m_widths.size(); ++c) {
+            const QString text = index.model()->index(index.row(), int(c)).data(Qt::DisplayRole).toString();
+            const QRect cell(x, option.rect.top(), m_widths[c] - 4, option.rect.height());
+            painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, option.fontMetrics.elidedText(text, Qt::ElideRight, cell.width()));
+            x += m_widths[c];
+        }
+        painter->restore();
+    }
+
+private:
+    std::vector<int> m_widths;
+};
+
+}  // namespace
+
+void MainListBoxList::setSource(dbf::TableSet& set, const QString& alias, const std::vector<std::pair<QString, int>>& columns)
+{
+    delete m_model;
+    m_model = new CursorTableModel(set, alias, this);
+    std::vector<CursorTableModel::Column> fields;
+    std::vector<int> widths;
+    for (const auto& [field, width] : columns) {
+        fields.push_back({field, {}});
+        widths.push_back(width);
+    }
+    m_model->setColumns(fields);
+    setModel(m_model);
+    if (columns.size() > 1)
+        setItemDelegate(new ColumnsDelegate(widths, this));
 }
 
 void MainListBoxList::setMySize(int width, int height)
@@ -205,10 +255,13 @@ void MainTextBoxList::focusInEvent(QFocusEvent* event)
         return;
     guarded(this, objectName() + QStringLiteral(".GotFocus"), [&] {
         placeList();
-        if (text().trimmed().isEmpty()) {
+        // Under the change lock an empty box takes nothing.
+        if (text().trimmed().isEmpty() && !isReadOnly()) {
             const QString first = l->firstValue();
             setValue(l->numField() ? takeValue(first, FieldShape{FieldShape::Type::Number, 0, -1, {}}).value_or(Value(0))
                                    : Value(first));
+            // The plate taken is stored at once, not only when the box is left.
+            writeValue();
             selectAll();
         }
         if (!m_aliasSeek.isEmpty())

@@ -8,6 +8,8 @@
 
 #include <QListView>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace veld::dbf {
 class TableSet;
@@ -26,6 +28,9 @@ public:
 
     // The rows: a field of the alias, in its order.
     void setSource(dbf::TableSet& set, const QString& alias, const QString& field);
+    // The rows with several columns side by side, each (field, width); the
+    // first is the value the list gives its box.
+    void setSource(dbf::TableSet& set, const QString& alias, const std::vector<std::pair<QString, int>>& columns);
     CursorTableModel* source() const { return m_model; }
 
     QString nameTextBox() const { return m_nameTextBox; }

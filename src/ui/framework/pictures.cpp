@@ -254,6 +254,7 @@ const QHash<QString, Draw>& drawings()
         {"predchozi.bmp", [](QPainter& p) { arrow(p, false, 4); arrow(p, false, 14); }},
         {"dalsi.bmp", [](QPainter& p) { arrow(p, true, 6); arrow(p, true, 16); }},
         {"kalkulacka1.bmp", [](QPainter& p) { calculator(p); }},
+        {"xls.bmp", [](QPainter& p) { grid(p); }},
         {"pouceni.bmp", [](QPainter& p) { instructionsBook(p); }},
         {"xml.bmp", [](QPainter& p) { xmlSign(p); }},
         {"pdf.bmp", [](QPainter& p) { pdfSign(p); }},

@@ -8,6 +8,7 @@
 #include "ui/forms/prilz/prilz.h"
 #include "ui/forms/dans/dans.h"
 #include "ui/forms/danpu/danpu.h"
+#include "ui/forms/dansil/dansil.h"
 #include "ui/forms/dpril1/dpril1.h"
 #include "ui/forms/dpril2/dpril2.h"
 #include "ui/forms/soc/soc.h"
@@ -28,6 +29,7 @@ QStringList registerBuiltForms()
     forms::registerPrilzForm();
     forms::registerDanzamForm();
     forms::registerDansForm();
+    forms::registerDansilForm();
     QStringList added;
     for (const QString& name : FormRegistry::instance().names())
         if (!before.contains(name))

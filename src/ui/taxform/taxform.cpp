@@ -6,6 +6,7 @@
 #include "core/report/instructions.h"
 #include "core/schema/veld2017.h"
 #include "core/schema/yearrecord.h"
+#include "dbf/table.h"
 #include "core/taxform/recordhold.h"
 #include "dbf/dbcbinding.h"
 #include "dbf/error.h"
@@ -19,6 +20,7 @@
 #include "ui/framework/mainspinner.h"
 #include "ui/framework/pictures.h"
 #include "ui/framework/maintextbox.h"
+#include "ui/framework/maintextboxlist.h"
 #include "ui/msgbox.h"
 #include "ui/notice.h"
 #include "ui/pouceni/pouceni.h"
@@ -39,9 +41,9 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <optional>
-
 #include <algorithm>
+#include <optional>
+#include <tuple>
 
 namespace veld::ui {
 
@@ -72,6 +74,7 @@ QString controlName(const tf::FormBox& b)
     case tf::BoxKind::Check: field[0] = field[0].toUpper(); return QStringLiteral("chk") + field;
     case tf::BoxKind::Option: field[0] = field[0].toUpper(); return QStringLiteral("opt") + field;
     case tf::BoxKind::Combo: field[0] = field[0].toUpper(); return QStringLiteral("cmb") + field;
+    case tf::BoxKind::Edit: field = field.toLower(); field[0] = field[0].toUpper(); return QStringLiteral("edt") + field;
     default: return QStringLiteral("txt") + field;
     }
 }
@@ -195,9 +198,21 @@ void TaxForm::init(const QVariant& parameter)
           [&] { core::report::openInstructions(tables(), instructions); });
     tables().setVariable(QStringLiteral("Z_DROK"), Value(TaxYear));
     prepareYearRecords();
+    if (m_settings.opened)
+        guard(*this, ErrorContext(name() + QStringLiteral(".Init")), [&] { m_settings.opened(*this); });
+    for (const auto& [list, i] : m_lists) {
+        const tf::FormBox& b = boxes()[size_t(i)];
+        std::vector<std::pair<QString, int>> columns;
+        for (const QString& c : b.choices)
+            columns.emplace_back(c.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('.'), -1),
+                                 c.section(QLatin1Char(' '), 1).toInt());
+        const QString alias = b.choices.value(0).section(QLatin1Char('.'), 0, 0);
+        // Without its table (the start has said why) the list stays empty.
+        if (tables().isUsed(alias))
+            list->setSource(tables(), alias, columns);
+    }
     guard(*this, ErrorContext(name() + QStringLiteral(".Init")), [&] {
-        const Value lock = tables().cursor(mainAlias()).value(u"BLOKZ");
-        const bool locked = lock.type() == dbf::ValueType::Logical && lock.logical();
+        const bool locked = headerLocked();
         m_chkBlokz->setChecked(locked);
         setFormReadOnly(locked);
     });
@@ -208,11 +223,8 @@ void TaxForm::init(const QVariant& parameter)
             throw dbf::Error(dbf::ErrorKind::UnknownName,
                              QStringLiteral("Formulář %1 volá neznámé akce: %2").arg(form().name, unknown.join(QStringLiteral("; "))));
     });
-    if (!m_settings.openFill.isEmpty()) {
-        tf::FormPage mainTable;
-        mainTable.table = mainAlias();
-        runAction(m_settings.openFill, mainTable, QString(), name() + QStringLiteral(".Init"));
-    }
+    if (!m_settings.openFill.isEmpty())
+        runAction(m_settings.openFill, mainTablePage(), QString(), name() + QStringLiteral(".Init"));
     setAllProp();
     applyPageEnabling();
     pageEntered(0);
@@ -300,6 +312,29 @@ void TaxForm::buildPages()
         scroll->setWidget(body);
         pageLayout->addWidget(scroll, 1);
         auto* nav = new QHBoxLayout;
+        if (!pages()[size_t(p)].sheets.isEmpty()) {
+            auto* before = new MainButton(page);
+            before->setObjectName(QStringLiteral("btnPredchoziList"));
+            before->look(QString(), QStringLiteral("recprior.bmp"), QString());
+            before->setClick([this] { previousSheet(); });
+            auto* after = new MainButton(page);
+            after->setObjectName(QStringLiteral("btnDalsiList"));
+            after->look(QString(), QStringLiteral("recnext.bmp"), QString());
+            after->setClick([this] { nextSheet(); });
+            nav->addWidget(before);
+            nav->addWidget(after);
+            nav->addWidget(new MainBtnGrid(page));
+        }
+        for (size_t t = 0; t < m_settings.tools.size(); ++t) {
+            const ToolButton& tool = m_settings.tools[t];
+            if (tool.page != p + 1)
+                continue;
+            auto* button = new MainButton(page);
+            button->setObjectName(tool.name);
+            button->look(tool.caption, tool.picture, tool.tip);
+            button->setClick([this, t] { m_settings.tools[t].run(*this); });
+            nav->addWidget(button);
+        }
         nav->addStretch(1);
         const QString& pair = pages()[size_t(p)].navigation;
         const auto addButton = [&](const char* name, bool next) {
@@ -366,8 +401,17 @@ void TaxForm::buildPages()
         switch (b.kind) {
         case tf::BoxKind::Heading:
             continue;
-        case tf::BoxKind::Text: {
-            auto* t = new MainTextBox(body);
+        case tf::BoxKind::Text:
+        case tf::BoxKind::List: {
+            MainTextBox* t = nullptr;
+            if (b.kind == tf::BoxKind::List) {
+                auto* picker = new MainTextBoxList(body);
+                buildList(b, picker, body);
+                m_lists.emplace_back(picker->list(), int(i));
+                t = picker;
+            } else {
+                t = new MainTextBox(body);
+            }
             if (!b.mask.isEmpty())
                 t->setEditMask(b.mask);
             if (b.maxLength > 0)
@@ -376,16 +420,33 @@ void TaxForm::buildPages()
             t->bind(b.binding);
             if (b.plain)
                 t->setThousands(false);
-            if (b.most || b.least)
-                t->setValid([t, least = b.least, most = b.most] {
+            if (b.most || b.least || !b.valid.isEmpty())
+                t->setValid([this, i, t, least = b.least, most = b.most] {
                     // A number outside what the box takes is refused; the focus stays.
                     const Value v = t->value();
-                    if (v.type() != dbf::ValueType::Number ||
-                        ((!most || v.number() <= *most) && (!least || v.number() >= *least)))
+                    if (v.type() == dbf::ValueType::Number &&
+                        ((most && v.number() > *most) || (least && v.number() < *least))) {
+                        CINK();
+                        showStatus(QStringLiteral("Neplatný vstup"));
+                        return false;
+                    }
+                    const tf::FormBox& box = boxes()[i];
+                    if (box.valid.isEmpty())
                         return true;
-                    CINK();
-                    showStatus(QStringLiteral("Neplatný vstup"));
-                    return false;
+                    // The box's own check runs on the value stored, as every
+                    // leave does; its message keeps the focus here.
+                    const tf::FormPage& boxPage = pages().at(size_t(box.page - 1));
+                    const QString& alias = boxPage.table;
+                    if (!t->isReadOnly())
+                        guard(*this, ErrorContext(t->objectName() + QStringLiteral(".Valid")), [&] {
+                            core::TableSetRecord r(tables(), alias);
+                            if (r.get(box.binding) != v)
+                                r.set(box.binding, v);
+                        });
+                    tf::Messages said;
+                    runAction(box.valid, boxPage, box.binding, box.valid, &said);
+                    redraw();
+                    return said.empty();
                 });
             if (!b.accepted.isEmpty())
                 t->setValid([t, accepted = b.accepted] {
@@ -430,6 +491,13 @@ void TaxForm::buildPages()
             field = o;
             break;
         }
+        case tf::BoxKind::Edit: {
+            auto* e = new MainEditBox(body);
+            e->bind(b.binding);
+            w = e;
+            field = e;
+            break;
+        }
         case tf::BoxKind::Combo: {
             auto* c = new MainComboBox(body);
             for (const QString& choice : b.choices)
@@ -447,17 +515,32 @@ void TaxForm::buildPages()
         // its row, so its long text leaves the boxes of its column their width.
         const bool alone = i + 1 >= boxes().size() || !boxes()[i + 1].besidePrevious || boxes()[i + 1].page != b.page;
         const bool choice = b.kind == tf::BoxKind::Check || b.kind == tf::BoxKind::Option;
-        grid->addWidget(w, at.row, at.column, 1, choice && alone ? -1 : 1);
+        grid->addWidget(w, at.row, at.column, 1, (choice && alone) || b.kind == tf::BoxKind::Edit ? -1 : 1);
         m_controls[b.binding.toLower()].append(w);
         if (!b.instructionKey.isEmpty())
             m_instructionKeys.insert(w, b.instructionKey);
         field->setLeaveHandler([this, i] { boxLeft(boxes()[i]); });
         // Presets run only when the user really enters the box, as the box tells.
-        if (!b.enter.isEmpty())
+        if (!b.enter.isEmpty() || !b.hint.isEmpty())
             field->setEnterHandler([this, i, field] { boxEntered(boxes()[i], field); });
         // the annual amount of a credit stands beside its boxes
         if (b.kind == tf::BoxKind::Text && b.choices.size() == 1)
             grid->addWidget(new MainLabel(b.choices[0], body), at.row, at.column + 1);
+    }
+    // A page of columns (the vehicles of a sheet) is filled column by column.
+    for (int p = 0; p < pageCount; ++p) {
+        if (!pages()[size_t(p)].tabByColumns)
+            continue;
+        std::vector<std::tuple<int, int, QWidget*>> order;
+        for (size_t i = 0; i < boxes().size(); ++i)
+            if (boxes()[i].page == p + 1 && boxes()[i].kind != tf::BoxKind::Heading)
+                if (QWidget* w = control(boxes()[i].binding, p))
+                    order.emplace_back(places[i].column, places[i].row, w);
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+            return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+        });
+        for (size_t k = 1; k < order.size(); ++k)
+            setTabOrder(std::get<2>(order[k - 1]), std::get<2>(order[k]));
     }
     for (QGridLayout* grid : grids) {
         grid->setRowStretch(grid->rowCount(), 1);
@@ -472,6 +555,25 @@ void TaxForm::buildPages()
     if (tables().isUsed(mainAlias()))
         tables().select(mainAlias());
     connect(m_pageFrame, &MainPageFrame::pageEntered, this, [this](int index) { pageEntered(index); });
+}
+
+void TaxForm::buildList(const tf::FormBox& box, MainTextBoxList* t, QWidget* page)
+{
+    // The list floats over the page under its box; its rows come when the
+    // form's tables are open.
+    auto* list = new MainListBoxList(page);
+    list->setObjectName(box.list.isEmpty() ? controlName(box) + QStringLiteral("List") : box.list);
+    int width = 0;
+    for (const QString& c : box.choices)
+        width += c.section(QLatin1Char(' '), 1).toInt();
+    list->setMySize(std::max(width, 150), 150);
+    list->setNameTextBox(controlName(box));
+    t->setListBoxName(list->objectName());
+    const QString seek = box.choices.value(0).section(QLatin1Char(' '), 0, 0);
+    t->setAliasSeek(seek.section(QLatin1Char('.'), 0, 0));
+    t->setFieldSeek(seek);
+    // F2 in a picker takes the same field of the record before.
+    t->setDetailField(true);
 }
 
 void TaxForm::buildToolbar(QWidget* bar)
@@ -521,6 +623,8 @@ void TaxForm::buildToolbar(QWidget* bar)
     }
     for (size_t t = 0; t < m_settings.tools.size(); ++t) {
         const ToolButton& tool = m_settings.tools[t];
+        if (tool.page != 0)
+            continue;
         auto* button = new MainButton(bar);
         button->setObjectName(tool.name);
         button->look(tool.caption, QString(), tool.tip);
@@ -634,7 +738,7 @@ void TaxForm::applyEnabling()
         if (const QString field = tf::whileField(b.enabledWhile); !field.isEmpty())
             guard(*this, ErrorContext(name() + QStringLiteral(".setallprop")), [&] {
                 core::TableSetRecord r(tables(), pages().at(size_t(b.page - 1)).table);
-                set = r.flag(field);
+                set = tf::whileHolds(b.enabledWhile, r);
             });
         const bool usable = tf::usableWhile(b.enabledWhile, set);
         // Under the lock check boxes and options are disabled anyway.
@@ -645,8 +749,17 @@ void TaxForm::applyEnabling()
 
 void TaxForm::setLock(bool locked)
 {
-    guard(*this, ErrorContext(QStringLiteral("chkBlokz.InteractiveChange")),
-          [&] { tables().cursor(mainAlias()).setValue(u"BLOKZ", Value(locked)); });
+    guard(*this, ErrorContext(QStringLiteral("chkBlokz.InteractiveChange")), [&] {
+        dbf::Cursor& c = tables().cursor(mainAlias());
+        if (!hasSheets())
+            return c.setValue(u"BLOKZ", Value(locked));
+        // The return's lock stands in its header record, whichever sheet is shown.
+        const quint32 here = c.recno();
+        c.top();
+        if (!c.eof())
+            c.setValue(u"BLOKZ", Value(locked));
+        c.goTo(here);
+    });
     setFormReadOnly(locked);
     setAllProp();
 }
@@ -726,6 +839,8 @@ void TaxForm::pageEntered(int index)
     const tf::FormPage& page = pages().at(size_t(index));
     m_pageAlias = page.table;
     tables().select(m_pageAlias);
+    if (hasSheets() && page.sheets.isEmpty())
+        goHeader();
     if (!page.fill.isEmpty()) {
         setUpdatesEnabled(false);
         runAction(page.fill, page, QString(), QStringLiteral("Page%1.Activate").arg(index + 1));
@@ -772,12 +887,17 @@ void TaxForm::boxChanged(const tf::FormBox& box)
 
 void TaxForm::boxEntered(const tf::FormBox& box, FieldControl* control)
 {
+    if (!box.hint.isEmpty())
+        showStatus(box.hint);
+    if (box.enter.isEmpty())
+        return;
     runAction(box.enter, pages().at(size_t(box.page - 1)), box.binding, box.enter);
     if (control)
         control->refresh();
 }
 
-bool TaxForm::runAction(const QString& call, const tf::FormPage& page, const QString& binding, const QString& where)
+bool TaxForm::runAction(const QString& call, const tf::FormPage& page, const QString& binding, const QString& where,
+                        tf::Messages* said, std::optional<bool> lock)
 {
     const QString& pageAlias = page.table;
     // A name the form lacks was reported when it opened.
@@ -795,6 +915,9 @@ bool TaxForm::runAction(const QString& call, const tf::FormPage& page, const QSt
             context.lockRecord = &lockRecord.emplace(tables(), page.lockTable);
         context.year = TaxYear;
         context.startedByRovak = shellApp && shellApp->Z_ROVAK();
+        context.lock = lock;
+        if (!lock && hasSheets())
+            context.lock = headerLocked();
         if (!form().actions.runs(call, context))
             return;
         ran = true;
@@ -808,7 +931,16 @@ bool TaxForm::runAction(const QString& call, const tf::FormPage& page, const QSt
     });
     for (const tf::Message& m : messages)
         MsgBoxOK(m.text, m.title);
+    if (said)
+        *said = messages;
     return ran;
+}
+
+tf::FormPage TaxForm::mainTablePage() const
+{
+    tf::FormPage page;
+    page.table = mainAlias();
+    return page;
 }
 
 void TaxForm::redraw()
@@ -822,6 +954,107 @@ void TaxForm::redraw()
     applyEnabling();
 }
 
+// ---- sheets
+
+bool TaxForm::hasSheets() const { return sheetsPage() >= 0; }
+
+int TaxForm::sheetsPage() const
+{
+    for (size_t p = 0; p < pages().size(); ++p)
+        if (!pages()[p].sheets.isEmpty())
+            return int(p);
+    return -1;
+}
+
+bool TaxForm::headerLocked()
+{
+    dbf::Cursor& c = tables().cursor(mainAlias());
+    if (!hasSheets()) {
+        const Value lock = c.value(u"BLOKZ");
+        return lock.type() == dbf::ValueType::Logical && lock.logical();
+    }
+    // The header record as another instance may have written it.
+    const quint32 header = core::schema::findYearRecord(c.table(), TaxYear);
+    if (header == 0)
+        return false;
+    c.table().refresh();
+    const Value lock = c.table().value(header, QStringLiteral("BLOKZ"));
+    return lock.type() == dbf::ValueType::Logical && lock.logical();
+}
+
+void TaxForm::goHeader()
+{
+    guard(*this, ErrorContext(name() + QStringLiteral(".Activate")), [&] { tables().cursor(mainAlias()).top(); });
+}
+
+void TaxForm::sheetShown()
+{
+    redraw();
+    applyPageEnabling();
+    const int page = sheetsPage();
+    if (page >= 0 && m_pageFrame->activePage() == page)
+        focusPageField(page);
+}
+
+void TaxForm::nextSheet() { stepSheet(true); }
+
+void TaxForm::previousSheet() { stepSheet(false); }
+
+void TaxForm::stepSheet(bool forward)
+{
+    guard(*this, ErrorContext(forward ? QStringLiteral("btnDalsiList.Click") : QStringLiteral("btnPredchoziList.Click")), [&] {
+        dbf::Cursor& c = tables().cursor(mainAlias());
+        const auto beyond = [&] { return forward ? c.eof() : c.bof(); };
+        if (beyond())
+            return;
+        c.skip(forward ? 1 : -1);
+        if (!beyond())
+            return;
+        // At either end the sheet there stays.
+        MsgBoxOK(forward ? QStringLiteral("Konec souboru !") : QStringLiteral("Začátek souboru !"), QStringLiteral("UPOZORNĚNÍ"));
+        forward ? c.bottom() : c.top();
+    });
+    sheetShown();
+}
+
+void TaxForm::addSheet()
+{
+    const int page = sheetsPage();
+    if (page < 0)
+        return;
+    // Sheets are added under the lock too: the check writes nothing.
+    tf::Messages refused;
+    runAction(pages()[size_t(page)].sheets, mainTablePage(), QString(), QStringLiteral("cmdAdd.Click"), &refused, false);
+    if (refused.empty())
+        guard(*this, ErrorContext(QStringLiteral("cmdAdd.Click")), [&] {
+            dbf::Cursor& c = tables().cursor(mainAlias());
+            dbf::Table& table = c.table();
+            const quint32 added = table.append({{table.fieldIndex(u"ROK"), Value(TaxYear)}});
+            c.goTo(added);
+        });
+    sheetShown();
+}
+
+void TaxForm::deleteSheet()
+{
+    guard(*this, ErrorContext(QStringLiteral("cmdDelete.Click")), [&] {
+        dbf::Cursor& c = tables().cursor(mainAlias());
+        if (c.eof())
+            return;
+        // The header record holds the return itself: it stays, whatever
+        // records of other years stand before it.
+        if (c.recno() == 1 || c.recno() == core::schema::findYearRecord(c.table(), TaxYear)) {
+            MsgBoxOK(QStringLiteral("První záznam nelze zrušit..."), QStringLiteral("PRVNÍ ZÁZNAM"));
+            return;
+        }
+        if (!MsgBoxNo(QStringLiteral("Chcete záznam skutečně zrušit ?"), QStringLiteral("RUŠENÍ ZÁZNAMU")))
+            return;
+        c.setDeleted(true);
+        c.top();
+    });
+    sheetShown();
+}
+
 // ---- toolbar
 
 void TaxForm::print()
@@ -829,6 +1062,9 @@ void TaxForm::print()
     PRINT_FORM(tables(), m_settings.printCode, this);
     if (tables().isUsed(m_pageAlias))
         tables().select(m_pageAlias);
+    // The print dialog may leave another record current (a form of sheets:
+    // the first); the boxes show the record they now write.
+    redraw();
 }
 
 void TaxForm::calculator()

@@ -21,6 +21,7 @@
 #endif
 
 #include <QDate>
+#include <optional>
 #include <functional>
 
 namespace veld::ui {
@@ -45,6 +46,7 @@ struct ToolButton {
     QString picture;      // file of the picture beside it: "pdf.bmp"
     QString pictureName;  // "Image1"
     std::function<void(class TaxForm&)> run;
+    int page = 0;         // 0: on the toolbar; else the page (1-based) it stands on
 };
 
 struct TaxFormSettings {
@@ -64,6 +66,9 @@ struct TaxFormSettings {
     QString openFill;
     // What the main table's record of the year gets when the form inserts it.
     std::vector<std::pair<QString, dbf::Value>> onInsert;
+    // The form's own start, after the year's records are prepared and before
+    // the lock is read (work tables of its lists, fills of the opening).
+    std::function<void(class TaxForm&)> opened;
 };
 
 // "_" and the table name without "17", in small letters: 17D_PRIL2 -> _d_pril2.
@@ -114,6 +119,22 @@ public:
 
     // Redraws the boxes of the current page from their fields.
     void redraw();
+
+    // A form whose main table holds several records of the year, its sheets
+    // (a page table of the form has `sheets`): the first is the header record,
+    // which keeps the change lock and which the other pages show.
+    bool hasSheets() const;
+    // The change lock as it stands on disk: BLOKZ of the header record.
+    bool headerLocked();
+    // The sheet buttons: the next and the previous sheet (at the ends a
+    // message, and the sheet stays), a new sheet (unless the page's check
+    // refuses it) and deleting the current one (not the header record).
+    void nextSheet();
+    void previousSheet();
+    void addSheet();
+    void deleteSheet();
+    void gridAdd() override { addSheet(); }
+    void gridDelete() override { deleteSheet(); }
     // Pages with a `when` follow their field: those that cannot be chosen are greyed.
     void applyPageEnabling();
 
@@ -135,7 +156,16 @@ private:
     // Runs one action of the form on the page table's record; false when the
     // lock (or the start by the accounting application) held it back.
     bool runAction(const QString& call, const core::taxform::FormPage& page, const QString& binding,
-                   const QString& where);
+                   const QString& where, core::taxform::Messages* messages = nullptr,
+                   std::optional<bool> lock = std::nullopt);
+    // The main table as a page of its own, for actions run outside any page.
+    core::taxform::FormPage mainTablePage() const;
+    void goHeader();
+    void stepSheet(bool forward);
+    // After a sheet button: the page shows the sheet, its first box the focus.
+    void sheetShown();
+    int sheetsPage() const;
+    void buildList(const core::taxform::FormBox& box, class MainTextBoxList* t, QWidget* page);
     const core::taxform::Form& form() const { return *m_settings.form; }
     const std::vector<core::taxform::FormBox>& boxes() const { return form().boxes; }
     const std::vector<core::taxform::FormPage>& pages() const { return form().pages; }
@@ -153,6 +183,7 @@ private:
     QHash<QWidget*, QString> m_instructionKeys;  // boxes keyed otherwise than by their binding
     QStringList m_formAliases;
     QMetaObject::Connection m_focusWatch;
+    std::vector<std::pair<class MainListBoxList*, int>> m_lists;  // the drop-down lists and their boxes
 };
 
 }  // namespace veld::ui
