@@ -124,7 +124,7 @@ TEST(TaxFormForms, BoxesMayFollowANumberAndPagesMayShowSheets)
     }
     // a list without its columns cannot be read
     EXPECT_THROW(parseFormBoxes("page\tkind\tbinding\n1\tlist\td15a\n"), veld::dbf::Error);
-    const auto pages = parseFormPages("caption\ttable\tfirst\tsheets\torder\nA\t_x\tx\t\t\nB\t_x\tx\tpridat\tcolumns\n");
+    const auto pages = parseFormPages("caption\ttable\tfirst\tsheets\ttab\nA\t_x\tx\t\t\nB\t_x\tx\tpridat\tcolumns\n");
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_TRUE(pages[0].sheets.isEmpty());
     EXPECT_FALSE(pages[0].tabByColumns);
