@@ -98,6 +98,9 @@ public:
     // The field as it was when the row began to change, and as it is on disk now.
     Value oldValue(int field) const;
     Value diskValue(int field);
+    // The records navigation stops at, in its order, then the new buffered
+    // rows; the pointer stays (a buffered row is not left, so not stored).
+    std::vector<quint32> shownRecords() const;
     // Any record's field as this cursor shows it (buffered changes included).
     Value valueAt(quint32 recno, int field) const;
     // Stores the current row or every row. A row that another user changed

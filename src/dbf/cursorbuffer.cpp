@@ -92,6 +92,18 @@ quint32 Cursor::appendBlank()
     return recno;
 }
 
+std::vector<quint32> Cursor::shownRecords() const
+{
+    std::vector<quint32> records;
+    for (quint32 r = nextVisible(1, +1); r != 0; r = nextVisible(placeOf(r) + 1, +1))
+        records.push_back(r);
+    // New rows in the order they were added: -1, -2, ...
+    for (auto it = m_rows.rbegin(); it != m_rows.rend() && isNewRecno(it->first); ++it)
+        if (m_showDeleted || !it->second.deleted.value_or(false))
+            records.push_back(it->first);
+    return records;
+}
+
 QString Cursor::fieldStates() const
 {
     if (m_buffering == Buffering::None || m_eof)

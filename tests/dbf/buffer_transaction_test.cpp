@@ -114,6 +114,10 @@ TEST(BufferedEditing, AnAppendedRowLivesInTheBufferUntilStored)
     EXPECT_EQ(f.c().fieldStates(), "3433");
     EXPECT_EQ(f.diskCount(), 3u);
 
+    f.c().appendBlank();
+    EXPECT_EQ(f.c().shownRecords(), (std::vector<quint32>{1, 2, 3, quint32(-1), quint32(-2)})) << "new rows last";
+    f.c().revert(false);
+
     // V_RECNO lets the new row's negative number pass.
     f.c().goTo(1);
     EXPECT_TRUE(V_RECNO(f.set, -1, u"FIRMY"));
@@ -164,6 +168,9 @@ TEST(BufferedEditing, RowBufferingStoresTheRowWhenThePointerLeavesIt)
     EXPECT_EQ(f.onDisk(1), "Jedna");
     EXPECT_EQ(f.c().recno(), 2u);
     f.c().setValue(0, QString("Dva"));
+    EXPECT_EQ(f.c().shownRecords(), (std::vector<quint32>{1, 2, 3})) << "listing the rows does not leave this one";
+    EXPECT_EQ(f.onDisk(2), "Beta");
+    EXPECT_EQ(f.c().recno(), 2u);
     EXPECT_THROW(f.c().setBuffering(Buffering::None), Error) << "not while changes wait";
     f.c().bottom();
     EXPECT_EQ(f.onDisk(2), "Dva");
