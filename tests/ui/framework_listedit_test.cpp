@@ -410,3 +410,80 @@ TEST(FrameworkListEdit, AFreeFlagIsHeldForTheSaveAndGivenBack)
     EXPECT_FALSE(flags->value(1, 1).logical()) << "TRFLG back to false";
     EXPECT_FALSE(flags->value(1, 2).logical());
 }
+
+TEST(FrameworkListEdit, EditingAnotherRecordFromTheListAsksAboutTheOneLeft)
+{
+    for (const int answer : {AnswerCancel, AnswerYes}) {
+        SCOPED_TRACE(answer == AnswerYes ? "Yes" : "Cancel");
+        ListEdit f;
+        MainFormEdit* e = f.editRow(1);
+        f.type("NAZEV", "Zmena");
+        f.errors.boxes.script({answer});
+        EXPECT_EQ(f.editRow(2), e) << "the open edit form is reused";
+        EXPECT_TRUE(f.asked(Changed, ChangedTitle));
+        EXPECT_EQ(f.shown("NAZEV"), answer == AnswerYes ? "Beta" : "Zmena");
+        EXPECT_EQ(f.onDisk(1), answer == AnswerYes ? "Zmena" : "Alfa");
+    }
+}
+
+namespace {
+
+// A form kind whose edit form refuses or fails its saves.
+struct Refusing : MainFormEdit {
+    using MainFormEdit::MainFormEdit;
+    bool refuse = false;
+    bool failAfter = false;
+    bool saveBefore() override { return !refuse && MainFormEdit::saveBefore(); }
+    void saveAfter() override
+    {
+        if (failAfter)
+            throw NumberedError(errnum::FieldRule, QStringLiteral("Pole CASTKA musí být kladné."));
+    }
+};
+
+struct RefusingList : MainFormList {
+    using MainFormList::MainFormList;
+    MainForm* createEditForm() override { return new Refusing(tablePath(), alias(), editForm()); }
+};
+
+}  // namespace
+
+TEST(FrameworkListEdit, ARefusedOrFailedSaveStoresNothingAndKeepsTheChange)
+{
+    struct Case {
+        const char* label;
+        bool refuse, failAfter;
+        const char* box;  // empty: none
+    };
+    const Case cases[] = {
+        {"SaveBefore refuses", true, false, ""},
+        {"a broken rule rolls the store back", false, true, "Záznam nelze uložit. Pole CASTKA musí být kladné."},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.label);
+        ListEdit f;
+        f.list->release();
+        flushDeletes();
+        f.list = openForm<RefusingList>(f.path, QString());
+        ASSERT_NE(f.list, nullptr);
+        auto* e = static_cast<Refusing*>(f.editRow(1));
+        ASSERT_NE(e, nullptr);
+        e->refuse = k.refuse;
+        e->failAfter = k.failAfter;
+        f.type("NAZEV", "Zmena");
+        f.errors.boxes.clear();
+        ListEdit::click(e, "Mainbtnedit1", "cmdSaveAdd");
+        EXPECT_EQ(f.onDisk(1), "Alfa");
+        EXPECT_EQ(f.disk()->value(1, 2), Value(QDateTime())) << "the stamps went with the rollback";
+        EXPECT_TRUE(e->isChanged()) << "the change waits in the buffer";
+        EXPECT_EQ(f.shown("NAZEV"), "Zmena") << "no new record after a failed save";
+        if (*k.box) {
+            EXPECT_TRUE(f.asked(k.box, "NELZE ULOŽIT ZÁZNAM"));
+        } else {
+            EXPECT_TRUE(f.errors.boxes.calls().isEmpty());
+        }
+        e->refuse = e->failAfter = false;
+        ListEdit::click(e, "Mainbtnedit1", "cmdSave");
+        EXPECT_EQ(f.onDisk(1), "Zmena") << "saved once the rule is kept";
+    }
+}

@@ -1,6 +1,7 @@
 #include "mainformedit.h"
 
 #include "appcontext.h"
+#include "frozen.h"
 #include "mainbuttons.h"
 #include "maineditbox.h"
 #include "mainlabels.h"
@@ -149,11 +150,8 @@ void MainFormEdit::activate()
     if (m_activating || isReleased())
         return;
     m_activating = true;
-    setUpdatesEnabled(false);
-    const auto done = [this] {
-        setUpdatesEnabled(true);
-        m_activating = false;
-    };
+    FrozenScreen frozen(this);
+    const auto done = [this] { m_activating = false; };
     if (logNoActivate()) {
         setLogNoActivate(false);
         refreshControls();

@@ -3,6 +3,7 @@
 #include "appcontext.h"
 #include "mainbuttons.h"
 #include "mainformedit.h"
+#include "frozen.h"
 #include "maingrid.h"
 #include "mainpageframe.h"
 
@@ -25,12 +26,6 @@
 namespace veld::ui {
 
 namespace {
-
-struct Frozen {
-    QWidget* w;
-    explicit Frozen(QWidget* widget) : w(widget) { w->setUpdatesEnabled(false); }
-    ~Frozen() { w->setUpdatesEnabled(true); }
-};
 
 void enable(MainButtonRow* row, const char* name, bool on)
 {
@@ -141,7 +136,7 @@ bool MainFormList::buttonEnabled(const char* row, const char* name) const
 
 void MainFormList::refreshButn()
 {
-    Frozen frozen(this);
+    FrozenScreen frozen(this);
     dbf::Cursor& c = cursor();
     const bool wasAtEnd = c.eof();
     const quint32 here = c.recno();
@@ -392,14 +387,7 @@ void MainFormList::destroyForm()
 
 MainFormList* openListForm(const QString& tablePath, const QString& alias)
 {
-    MainFormList* form = nullptr;
-    if (!guard(ErrorContext(QStringLiteral("Load")), [&] { form = new MainFormList(tablePath, alias); }) || !form)
-        return nullptr;
-    if (!form->startUp()) {
-        delete form;
-        return nullptr;
-    }
-    return form;
+    return openForm<MainFormList>(tablePath, alias);
 }
 
 }  // namespace veld::ui

@@ -3,6 +3,7 @@
 // adding, deleting and copying detail rows.
 #include "mainform.h"
 
+#include "frozen.h"
 #include "maingrid.h"
 #include "saveflag.h"
 
@@ -22,13 +23,6 @@ const QString NoChanges = QStringLiteral("Žádné změny v záznamu nebyly prov
 const QString FirstRecord = QStringLiteral("První záznam...");
 const QString LastRecord = QStringLiteral("Poslední záznam...");
 const QString EmptyFile = QStringLiteral("Prázdný soubor...");
-
-// Freezes the window's painting while the controls change.
-struct Frozen {
-    QWidget* w;
-    explicit Frozen(QWidget* widget) : w(widget) { w->setUpdatesEnabled(false); }
-    ~Frozen() { w->setUpdatesEnabled(true); }
-};
 
 void unlockAll(dbf::TableSet& set)
 {
@@ -216,7 +210,7 @@ void MainForm::undoRecord()
             CINK();
             showStatus(LastRecord);
         }
-        Frozen frozen(this);
+        FrozenScreen frozen(this);
         noEditRecord();
         setAllProp();
         refreshWindow(*this);
@@ -295,7 +289,7 @@ static void moveRecord(MainForm& form, Move move)
             break;
         }
     }
-    Frozen frozen(&form);
+    FrozenScreen frozen(&form);
     form.noEditRecord(true);
     form.setAllProp();
     refreshWindow(form);
