@@ -4,6 +4,8 @@
 
 #include "framework_support.h"
 
+#include "../support/child_process.h"
+
 #include "dbf/table.h"
 #include "dbf/tableset.h"
 #include "ui/framework/mainbuttons.h"
@@ -42,7 +44,8 @@ struct ListEdit {
     QString path;
     MainFormList* list = nullptr;
 
-    explicit ListEdit(int records = 2)
+    // beforeOpen runs once the table exists and before any form opens it.
+    explicit ListEdit(int records = 2, const std::function<void(const QString&)>& beforeOpen = {})
     {
         app.setProgramFolder(dir.path());
         path = dir.filePath("FIRMY.DBF");
@@ -52,6 +55,9 @@ struct ListEdit {
         const char* names[] = {"Alfa", "Beta", "Gama"};
         for (int i = 0; i < records; ++i)
             t->append({{0, QString(names[i])}});
+        t.reset();
+        if (beforeOpen)
+            beforeOpen(path);
         list = openListForm(path);
     }
     ~ListEdit()
@@ -241,6 +247,12 @@ TEST(FrameworkListEdit, TheMovesStopAtTheEndsWithTheirNotices)
     ListEdit::click(e, "Mainbtnedit1", "cmdLast");
     EXPECT_EQ(f.shown("NAZEV"), "Beta");
     EXPECT_EQ(f.list->activeRecno(), 2) << "every move tells the list";
+    ListEdit::click(e, "Mainbtnedit1", "cmdFirst");
+    ListEdit::click(e, "Mainbtnedit1", "cmdClose");
+    QApplication::setActiveWindow(f.list);
+    f.list->activate();
+    EXPECT_EQ(f.list->cursor().recno(), 1u) << "the list moves there when activated";
+    EXPECT_EQ(f.list->activeRecno(), 0);
 }
 
 TEST(FrameworkListEdit, ANewRecordIsAppendedOnlyWhenSavedAndAnEmptyOneIsDropped)
@@ -486,4 +498,29 @@ TEST(FrameworkListEdit, ARefusedOrFailedSaveStoresNothingAndKeepsTheChange)
         ListEdit::click(e, "Mainbtnedit1", "cmdSave");
         EXPECT_EQ(f.onDisk(1), "Zmena") << "saved once the rule is kept";
     }
+}
+
+TEST(FrameworkListEdit, ARecordAnotherProgramHoldsIsNotSavedAndTheUserIsTold)
+{
+    std::unique_ptr<veld::test::Child> other;
+    ListEdit f(2, [&](const QString& path) {
+        // Another program, with the table open on its own before we open it.
+        other = std::make_unique<veld::test::Child>([path] {
+            static std::unique_ptr<Table> t = Table::open(path);
+            return QByteArray(t->lockRecord(1) ? "locked" : "free");
+        });
+    });
+    ASSERT_EQ(other->report(), "locked");
+    MainFormEdit* e = f.editRow(1);
+    f.type("NAZEV", "Zmena");
+    f.errors.boxes.clear();
+    ListEdit::click(e, "Mainbtnedit1", "cmdSave");
+    EXPECT_TRUE(f.asked("Záznam je používán či editován, nelze dokončit operaci.", "POUŽÍVANÝ ZÁZNAM"));
+    EXPECT_FALSE(f.noticed("Záznam uložen..."));
+    EXPECT_EQ(f.onDisk(1), "Alfa");
+    EXPECT_TRUE(e->isChanged());
+
+    other->kill();
+    ListEdit::click(e, "Mainbtnedit1", "cmdSave");
+    EXPECT_EQ(f.onDisk(1), "Zmena") << "saved once the other program let go";
 }

@@ -271,7 +271,6 @@ void MainFormList::deleteRecord()
             set.commitTransaction();
         }
     }
-    c.table().unlockAll();
     if (c.eof())
         c.bottom();
     m_grid->refreshRows();

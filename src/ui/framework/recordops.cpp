@@ -24,12 +24,6 @@ const QString FirstRecord = QStringLiteral("První záznam...");
 const QString LastRecord = QStringLiteral("Poslední záznam...");
 const QString EmptyFile = QStringLiteral("Prázdný soubor...");
 
-void unlockAll(dbf::TableSet& set)
-{
-    for (const QString& alias : set.aliases())
-        set.cursor(alias).table().unlockAll();
-}
-
 }  // namespace
 
 // The parent table in master-detail mode, else the selected one.
@@ -110,9 +104,11 @@ bool MainForm::saveRecordChecked()
         return false;
 
     set.beginTransaction();
+    // The transaction releases the records it locked; nothing else is
+    // locked while buffered rows wait, and locks of other windows on the
+    // same tables are theirs to keep.
     auto giveUp = [&] {
         set.rollbackTransaction();
-        unlockAll(set);
         flag.release();
     };
     bool mayGoOn = false;
@@ -144,7 +140,6 @@ bool MainForm::saveRecordChecked()
     }
     if (error == 0) {
         set.commitTransaction();
-        unlockAll(set);
         showStatus(QStringLiteral("Záznam uložen..."));
         flag.release();
         refreshWindow(*this);
@@ -172,7 +167,6 @@ bool MainForm::saveRecordChecked()
             c->update(true, true);
             if (dbf::Cursor* child = childCursor(*this))
                 child->update(true, true);
-            unlockAll(set);
             m_isAdd = false;
             showStatus(QStringLiteral("Záznam uložen..."));
         } else {
@@ -181,8 +175,15 @@ bool MainForm::saveRecordChecked()
                 child->revert(true);
         }
         break;
-    default:
+    default: {
+        // Not stored, and the user must know it (a record another user holds, a file that failed).
+        ErrorDetails details;
+        details.number = error;
+        details.message = message;
+        details.method = siteMethod(siteName(), QStringLiteral("SaveRecord"));
+        handleError(*this, details);
         break;
+    }
     }
     refreshWindow(*this);
     return true;
@@ -196,7 +197,6 @@ void MainForm::undoRecord()
             child->revert(true);
         dbf::Cursor* c = savedCursor(*this);
         c->revert(false);
-        unlockAll(set);
         showStatus(QStringLiteral("Záznam obnoven..."));
         if (m_isAdd) {
             c->bottom();
