@@ -295,3 +295,19 @@ TEST(Transactions, AnAppendFollowedByAnotherUsersStaysDeletedOnRollback)
     EXPECT_FALSE(other->isDeleted(5));
     EXPECT_EQ(other->value(5, 0).toDisplayString().trimmed(), "Jejich");
 }
+
+TEST(BufferedEditing, ANewRowOfThirtyFieldsShowsAChangeOfItsLastField)
+{
+    QTemporaryDir dir;
+    FieldList fields;
+    for (int i = 1; i <= 30; ++i)
+        fields.push_back(FieldDef::character(QStringLiteral("F%1").arg(i), 5));
+    Table::create(dir.filePath("T30.DBF"), fields);
+    TableSet set;
+    Cursor& c = set.use(dir.filePath("T30.DBF"));
+    c.setBuffering(Buffering::Table);
+    c.appendBlank();
+    EXPECT_EQ(c.fieldStates(), QString(31, u'3'));
+    c.setValue(29, QString("x"));
+    EXPECT_EQ(c.fieldStates(), QString(30, u'3') + u'4');
+}

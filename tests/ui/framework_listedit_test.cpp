@@ -353,21 +353,41 @@ TEST(FrameworkListEdit, ClosingTheListAsksTheEditFormOnceAndCancelKeepsIt)
     EXPECT_EQ(f.onDisk(1), "Alfa");
 }
 
-TEST(FrameworkListEdit, AUniquenessErrorOnTheBufferedTableOffersToRevert)
+TEST(FrameworkListEdit, TheErrorHandlerAnswersABufferedTableOnItsOwnTerms)
 {
-    ListEdit f;
-    MainFormEdit* e = f.editRow(1);
-    f.type("NAZEV", "Zmena");
-    EXPECT_TRUE(e->selectedBuffered());
-    f.errors.boxes.script({AnswerYes});
-    ErrorDetails error;
-    error.number = errnum::Uniqueness;
-    handleError(*e, error);
-    EXPECT_TRUE(f.asked("Porušení pravidla jedinečnosti klíče. V menu Servis>Servis tabulek a databáze zvolte "
-                        "Pakovat tabulky. Chcete vrátit změny?",
-                        "DUPLICITNÍ ZÁZNAM"));
-    EXPECT_FALSE(e->isChanged());
-    EXPECT_FALSE(f.list->selectedBuffered()) << "the list form writes at once";
+    const QString pack = QStringLiteral(
+        "Porušení pravidla jedinečnosti klíče. V menu Servis>Servis tabulek a databáze zvolte Pakovat tabulky.");
+    struct Case {
+        const char* label;
+        int number;
+        int answer;
+        QString text, title;
+        bool reverted;
+    };
+    const Case cases[] = {
+        {"uniqueness, Yes reverts", errnum::Uniqueness, AnswerYes, pack + " Chcete vrátit změny?", "DUPLICITNÍ ZÁZNAM",
+         true},
+        {"uniqueness, No keeps the change", errnum::Uniqueness, AnswerNo, pack + " Chcete vrátit změny?",
+         "DUPLICITNÍ ZÁZNAM", false},
+        {"a field rule shows the engine's text", errnum::FieldRule, AnswerYes, "Pole NAZEV nesmí být prázdné.", pack,
+         false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.label);
+        ListEdit f;
+        MainFormEdit* e = f.editRow(1);
+        f.type("NAZEV", "Zmena");
+        EXPECT_TRUE(e->selectedBuffered());
+        EXPECT_FALSE(f.list->selectedBuffered()) << "the list form writes at once";
+        f.errors.boxes.clear();
+        f.errors.boxes.script({k.answer});
+        ErrorDetails error;
+        error.number = k.number;
+        error.message = "Pole NAZEV nesmí být prázdné.";
+        handleError(*e, error);
+        EXPECT_TRUE(f.asked(k.text, k.title));
+        EXPECT_EQ(e->isChanged(), !k.reverted);
+    }
 }
 
 namespace {
