@@ -57,7 +57,6 @@ MainFormList::MainFormList(const QString& tablePath, const QString& alias)
     m_printButtons->setObjectName(QStringLiteral("Mainbtnprint1"));
     m_close = new MainBtnClose(this);
     m_close->setObjectName(QStringLiteral("Mainbtnclose1"));
-    m_close->look(QStringLiteral("Zavřít"), QStringLiteral("close.bmp"), QStringLiteral("Zavře formulář (klávesa Esc)"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_listButtons);
     buttons->addWidget(m_searchButtons);
