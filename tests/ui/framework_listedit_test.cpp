@@ -544,3 +544,17 @@ TEST(FrameworkListEdit, ARecordAnotherProgramHoldsIsNotSavedAndTheUserIsTold)
     ListEdit::click(e, "Mainbtnedit1", "cmdSave");
     EXPECT_EQ(f.onDisk(1), "Zmena") << "saved once the other program let go";
 }
+
+TEST(FrameworkListEdit, TheListsPageFrameAndGridFollowTheWindowsSize)
+{
+    ListEdit f;
+    f.list->resize(900, 600);
+    QWidget* frame = f.list->controlAt("MainPageframe1");
+    QWidget* grid = f.list->grid();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(f.list->controlAt(f.list->gridProperty()), grid);
+    EXPECT_EQ(frame->width(), 900 - frame->x() - 5);
+    EXPECT_EQ(frame->height(), 600 - frame->y() - 5);
+    EXPECT_EQ(grid->width(), frame->width() - grid->x() - 5);
+    EXPECT_EQ(grid->height(), frame->height() - grid->y() - 30);
+}

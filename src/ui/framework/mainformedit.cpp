@@ -73,7 +73,12 @@ void MainFormEdit::build()
             button->setNoReadOnly(true);
 
     auto* fields = new QWidget;
-    auto* form = new QFormLayout(fields);
+    auto* column = new QVBoxLayout(fields);
+    auto* form = new QFormLayout;
+    // Each box as wide as its field, the rows at the top.
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    column->addLayout(form);
+    column->addStretch();
     const dbf::Table& table = cursor().table();
     for (int i = 0; i < table.fieldCount(); ++i) {
         const dbf::FieldDef& f = table.field(i);

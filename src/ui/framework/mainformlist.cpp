@@ -22,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QRandomGenerator>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace veld::ui {
 
@@ -57,27 +58,30 @@ MainFormList::MainFormList(const QString& tablePath, const QString& alias)
     m_printButtons->setObjectName(QStringLiteral("Mainbtnprint1"));
     m_close = new MainBtnClose(this);
     m_close->setObjectName(QStringLiteral("Mainbtnclose1"));
-    auto* buttons = new QHBoxLayout;
+    // The button row on top; the page frame and its grid are placed by the
+    // form's sizing (Resize), which follows the window's size.
+    auto* row = new QWidget(this);
+    auto* buttons = new QHBoxLayout(row);
+    buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addWidget(m_listButtons);
     buttons->addWidget(m_searchButtons);
     buttons->addWidget(m_printButtons);
-    buttons->addStretch();
+    buttons->addSpacing(20);
     buttons->addWidget(m_close);
+    row->move(5, 5);
+    row->adjustSize();
 
     m_frame = new MainPageFrame(this, 1);
+    m_frame->move(5, row->y() + row->height() + 5);
+    m_frame->resize(750, 400);
     MainPage* page = m_frame->page(0);
     page->setObjectName(QStringLiteral("Page1"));
+    page->setCaption(m_alias);
     m_grid = new MainGridList(page);
     m_grid->setObjectName(QStringLiteral("MainGridList1"));
     m_grid->setSource(tables(), m_alias);
-    auto* pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(2, 2, 2, 2);
-    pageLayout->addWidget(m_grid);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(buttons);
-    layout->addWidget(m_frame, 1);
-    resize(760, 480);
+    m_grid->setGeometry(2, 2, 740, 360);
+    resize(std::max(row->width() + 10, 760), 480);
 }
 
 dbf::Cursor& MainFormList::cursor() { return tables().cursor(m_alias); }
@@ -113,6 +117,7 @@ void MainFormList::activate()
     if (m_activating)
         return;
     m_activating = true;
+    resizeGrids();
     refreshButn();
     m_grid->refreshRows();
     if (activeRecno() != 0) {
