@@ -558,3 +558,21 @@ TEST(FrameworkListEdit, TheListsPageFrameAndGridFollowTheWindowsSize)
     EXPECT_EQ(grid->width(), frame->width() - grid->x() - 5);
     EXPECT_EQ(grid->height(), frame->height() - grid->y() - 30);
 }
+
+TEST(FrameworkListEdit, ClosingTheEditWindowOtherwiseAsksWithYesAndNoOnly)
+{
+    for (const int answer : {AnswerYes, AnswerNo}) {
+        SCOPED_TRACE(answer == AnswerYes ? "Yes saves" : "No reverts");
+        ListEdit f;
+        MainFormEdit* e = f.editRow(1);
+        f.type("NAZEV", "Zmena");
+        f.errors.boxes.clear();
+        f.errors.boxes.script({answer});
+        e->close();  // the window's own close box
+        ASSERT_EQ(f.errors.boxes.calls().size(), 1);
+        EXPECT_EQ(f.errors.boxes.calls()[0].kind, BoxKind::No);
+        EXPECT_EQ(f.errors.boxes.calls()[0].text, Changed);
+        EXPECT_TRUE(e->isReleased());
+        EXPECT_EQ(f.onDisk(1), answer == AnswerYes ? "Zmena" : "Alfa");
+    }
+}
