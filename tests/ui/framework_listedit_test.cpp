@@ -574,5 +574,9 @@ TEST(FrameworkListEdit, ClosingTheEditWindowOtherwiseAsksWithYesAndNoOnly)
         EXPECT_EQ(f.errors.boxes.calls()[0].text, Changed);
         EXPECT_TRUE(e->isReleased());
         EXPECT_EQ(f.onDisk(1), answer == AnswerYes ? "Zmena" : "Alfa");
+        // The caption went back before the "Okno" entry was looked up by it.
+        EXPECT_EQ(f.app.windowMenu().bars().size(), 1u) << "only the list form's entry is left";
+        EXPECT_EQ(f.app.windowMenu().bars()[0].prompt, "FIRMY");
+        EXPECT_EQ(f.app.formInstanceCount(), 1);
     }
 }
