@@ -193,24 +193,27 @@ void TableSet::beginTransaction()
 
 bool TableSet::inTransaction() const { return bool(d->transaction); }
 
+// The cursors let go of the transaction before it ends, so that a rollback's
+// giving back of buffers joins no transaction.
+static std::unique_ptr<Transaction> endOf(std::unique_ptr<Transaction>& open,
+                                          const std::vector<std::unique_ptr<TableSet::Area>>& areas)
+{
+    if (open)
+        for (const auto& a : areas)
+            a->cursor->setTransaction(nullptr);
+    return std::move(open);
+}
+
 void TableSet::commitTransaction()
 {
-    if (!d->transaction)
-        return;
-    for (const auto& a : d->areas)
-        a->cursor->setTransaction(nullptr);
-    auto t = std::move(d->transaction);
-    t->commit();
+    if (auto t = endOf(d->transaction, d->areas))
+        t->commit();
 }
 
 void TableSet::rollbackTransaction()
 {
-    if (!d->transaction)
-        return;
-    for (const auto& a : d->areas)
-        a->cursor->setTransaction(nullptr);
-    auto t = std::move(d->transaction);
-    t->rollback();
+    if (auto t = endOf(d->transaction, d->areas))
+        t->rollback();
 }
 
 void TableSet::close(QStringView alias)
