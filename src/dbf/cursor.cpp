@@ -1,6 +1,7 @@
 #include "cursor.h"
 
 #include "error.h"
+#include "transaction.h"
 
 namespace veld::dbf {
 
@@ -8,14 +9,19 @@ Cursor::Cursor(std::shared_ptr<Table> table) : m_table(std::move(table)) { top()
 
 bool Cursor::visible(quint32 recno) const
 {
-    return (m_showDeleted || !m_table->isDeleted(recno)) && (!m_filter || m_filter(recno));
+    return (m_showDeleted || !deletedAt(recno)) && (!m_filter || m_filter(recno));
 }
 
 qint64 Cursor::places() const { return m_order ? m_order->size() : qint64(m_table->recordCount()); }
 
 quint32 Cursor::recordAt(qint64 place) const { return m_order ? m_order->recnoAt(place - 1) : quint32(place); }
 
-qint64 Cursor::placeOf(quint32 recno) const { return m_order ? m_order->positionOf(recno) + 1 : qint64(recno); }
+qint64 Cursor::placeOf(quint32 recno) const
+{
+    if (isNewRecno(recno))
+        return 0;  // a new buffered row has no place: it is left as an unordered record
+    return m_order ? m_order->positionOf(recno) + 1 : qint64(recno);
+}
 
 quint32 Cursor::nextVisible(qint64 from, int step) const
 {
@@ -34,9 +40,17 @@ void Cursor::atEnd()
     m_eof = true;
 }
 
-void Cursor::top() { goFirstFrom(1, +1); }
+void Cursor::top()
+{
+    leaveRow();
+    goFirstFrom(1, +1);
+}
 
-void Cursor::bottom() { goFirstFrom(places(), -1); }
+void Cursor::bottom()
+{
+    leaveRow();
+    goFirstFrom(places(), -1);
+}
 
 void Cursor::goFirstFrom(qint64 from, int step)
 {
@@ -52,6 +66,8 @@ void Cursor::goFirstFrom(qint64 from, int step)
 
 void Cursor::skip(qint64 n)
 {
+    if (n != 0)
+        leaveRow();
     if (n > 0) {
         if (m_eof)
             return;
@@ -89,6 +105,7 @@ bool Cursor::seek(const Value& key, SeekMode mode)
     if (!m_order)
         throw Error(ErrorKind::NoSuchOrder,
                     QStringLiteral("Tabulka %1 nemá nastavené pořadí, nelze hledat.").arg(m_table->name()));
+    leaveRow();
     const Order::Run run = m_order->find(key, mode);
     m_bof = false;
     m_found = false;
@@ -113,6 +130,13 @@ bool Cursor::seek(const Value& key, SeekMode mode)
 
 void Cursor::goTo(quint32 recno)
 {
+    if (recno != m_recno || m_eof)
+        leaveRow();
+    if (isNewRecno(recno) && bufferedRow(recno)) {
+        m_recno = recno;
+        m_eof = m_bof = false;
+        return;
+    }
     if (recno < 1 || recno > m_table->recordCount()) {
         m_table->refresh();
         if (recno < 1 || recno > m_table->recordCount())
@@ -136,7 +160,18 @@ Value Cursor::value(int field) const
 {
     if (m_eof)
         return m_table->emptyValue(field);
-    return m_table->value(m_recno, field);
+    return valueAt(m_recno, field);
+}
+
+Value Cursor::valueAt(quint32 recno, int field) const
+{
+    if (const BufferedRow* row = bufferedRow(recno)) {
+        if (field >= 0 && size_t(field) < row->changed.size() && row->changed[size_t(field)])
+            return *row->changed[size_t(field)];
+        if (row->appended)
+            return row->original.at(size_t(field));
+    }
+    return m_table->value(recno, field);
 }
 
 Value Cursor::value(QStringView field) const { return value(indexOf(field)); }
@@ -146,19 +181,47 @@ void Cursor::setValue(int field, const Value& v)
     if (m_eof)
         throw Error(ErrorKind::RecordOutOfRange,
                     QStringLiteral("Tabulka %1 je na konci, není záznam, kam hodnotu uložit.").arg(m_table->name()));
-    m_table->setValue(m_recno, field, v);
+    if (m_buffering == Buffering::None) {
+        if (m_transaction)
+            m_transaction->noteRecord(m_table, m_recno);
+        m_table->setValue(m_recno, field, v);
+        return;
+    }
+    const Value stored = m_table->normalizedValue(field, v);
+    if (valueAt(m_recno, field) == stored)
+        return;  // the same value again changes nothing
+    rowToChange().changed.at(size_t(field)) = stored;
 }
 
 void Cursor::setValue(QStringView field, const Value& v) { setValue(indexOf(field), v); }
 
-bool Cursor::isDeleted() const { return !m_eof && m_table->isDeleted(m_recno); }
+bool Cursor::isDeleted() const { return !m_eof && deletedAt(m_recno); }
+
+bool Cursor::deletedAt(quint32 recno) const
+{
+    if (const BufferedRow* row = bufferedRow(recno)) {
+        if (row->deleted)
+            return *row->deleted;
+        if (row->appended)
+            return false;
+    }
+    return m_table->isDeleted(recno);
+}
 
 void Cursor::setDeleted(bool deleted)
 {
     if (m_eof)
         throw Error(ErrorKind::RecordOutOfRange,
                     QStringLiteral("Tabulka %1 je na konci, není záznam k výmazu.").arg(m_table->name()));
-    m_table->setDeleted(m_recno, deleted);
+    if (m_buffering == Buffering::None) {
+        if (m_transaction)
+            m_transaction->noteRecord(m_table, m_recno);
+        m_table->setDeleted(m_recno, deleted);
+        return;
+    }
+    if (isDeleted() == deleted)
+        return;
+    rowToChange().deleted = deleted;
 }
 
 }  // namespace veld::dbf

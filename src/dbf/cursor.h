@@ -7,11 +7,25 @@
 #include "order.h"
 #include "table.h"
 
+#include <QString>
 #include <QStringView>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace veld::dbf {
+
+class Transaction;
+
+// Optimistic buffering: changes wait in the cursor and are stored on
+// request; nothing is locked while they wait.
+enum class Buffering {
+    None,   // every change goes to disk at once
+    Row,    // the current row's changes; leaving the row stores them
+    Table,  // any number of rows until they are stored
+};
 
 class Cursor {
 public:
@@ -64,7 +78,58 @@ public:
     bool isDeleted() const;
     void setDeleted(bool deleted);
 
+    // ---- buffering
+    Buffering buffering() const { return m_buffering; }
+    // Error(Validation) while buffered changes wait.
+    void setBuffering(Buffering mode);
+    // A blank record; buffered it is a new row numbered -1, -2 ... (as
+    // quint32, see isNewRecno) that lives only here until it is stored,
+    // otherwise it is appended at once. The pointer goes to it.
+    quint32 appendBlank();
+    static bool isNewRecno(quint32 recno) { return qint32(recno) < 0; }
+    // RECNO() as the language sees it: negative for a new buffered row.
+    qint64 signedRecno() const { return isNewRecno(m_recno) ? qint64(qint32(m_recno)) : qint64(m_recno); }
+    // The states of the current row: the deletion mark's, then one per field:
+    // 1 unchanged, 2 changed, 3 new, 4 new and changed. Empty without
+    // buffering or without a current row.
+    QString fieldStates() const;
+    bool rowChanged() const;  // the current row has a change waiting
+    bool hasChanges() const;  // any row has
+    std::vector<quint32> changedRows() const;
+    // The field as it was when the row began to change, and as it is on disk now.
+    Value oldValue(int field) const;
+    Value diskValue(int field);
+    // The records navigation stops at, in its order, then the new buffered
+    // rows; the pointer stays (a buffered row is not left, so not stored).
+    std::vector<quint32> shownRecords() const;
+    // Any record's field as this cursor shows it (buffered changes included).
+    Value valueAt(quint32 recno, int field) const;
+    // Stores the current row or every row. A row that another user changed
+    // since it began to change is refused with Error(UpdateConflict) and then
+    // nothing is stored, unless force overwrites it. The writes join the set's
+    // open transaction, or else form one of their own: all rows or none.
+    void update(bool allRows, bool force = false);
+    // Drops the waiting changes; the pointer leaves a dropped new row for the end.
+    void revert(bool allRows);
+    // The set's open transaction; null when none is open.
+    void setTransaction(Transaction* transaction) { m_transaction = transaction; }
+
 private:
+    struct BufferedRow {
+        bool appended = false;
+        std::vector<Value> original;                 // when the row began to change
+        bool originalDeleted = false;
+        std::vector<std::optional<Value>> changed;   // per field
+        std::optional<bool> deleted;
+    };
+    BufferedRow* bufferedRow(quint32 recno);
+    const BufferedRow* bufferedRow(quint32 recno) const;
+    BufferedRow& rowToChange();
+    bool rowHasChange(const BufferedRow& row) const;
+    // Row buffering stores the row before the pointer leaves it.
+    void leaveRow();
+    bool deletedAt(quint32 recno) const;
+
     // The single test of which records navigation stops at.
     bool visible(quint32 recno) const;
     // Navigation steps through places 1..places(): record numbers, or the
@@ -87,6 +152,10 @@ private:
     bool m_found = false;
     std::function<bool(quint32)> m_filter;
     std::shared_ptr<Order> m_order;
+    Buffering m_buffering = Buffering::None;
+    std::map<quint32, BufferedRow> m_rows;
+    quint32 m_newRows = 0;
+    Transaction* m_transaction = nullptr;
 };
 
 }  // namespace veld::dbf

@@ -26,6 +26,7 @@ enum class ErrorKind {
     UnknownName,       // an expression names a function or variable we do not know
     Uniqueness,        // a broken uniqueness rule
     Validation,        // a broken field or record rule
+    UpdateConflict,    // another user changed a buffered record since it was read
     NoCodePage,        // the caller gave no code page for a table that names none
 };
 

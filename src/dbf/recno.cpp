@@ -33,6 +33,14 @@ bool V_RECNO(TableSet& set, qint64 recno, QStringView alias)
         if (recno > qint64(table.recordCount()))
             return false;
     }
+    if (recno < 0 && Cursor::isNewRecno(quint32(qint32(recno)))) {
+        // A new buffered row: it passes when this cursor holds it.
+        try {
+            cursor.goTo(quint32(qint32(recno)));
+            return true;
+        } catch (const Error&) {
+        }
+    }
     if (recno < 0)
         throw Error(ErrorKind::RecordOutOfRange,
                     QStringLiteral("Tabulka %1 nemá záznam číslo %2.").arg(table.name()).arg(recno));

@@ -17,7 +17,8 @@ class TableSet;
 // the table selected before the call is selected again; when none was, the
 // alias stays selected.
 // Throws Error(NoSuchAlias) for an unknown alias or when none is selected, and
-// Error(RecordOutOfRange) for a negative number (we keep no unsaved records).
+// Error(RecordOutOfRange) for a negative number that is no new buffered row
+// of the cursor.
 bool V_RECNO(TableSet& set, qint64 recno, QStringView alias = {});
 
 }  // namespace veld::dbf

@@ -1232,6 +1232,70 @@ quint32 Table::append(const std::vector<std::pair<int, Value>>& values)
     return recno;
 }
 
+Value Table::normalizedValue(int field, const Value& v) const
+{
+    if (field < 0 || field >= fieldCount())
+        throw Error(ErrorKind::NoSuchField, QStringLiteral("Tabulka %1 nemá pole číslo %2.").arg(name()).arg(field + 1));
+    const FieldDef& f = d->fields[size_t(field)];
+    if (isMemoType(f.type, d->vfp()))
+        return v;
+    QByteArray rec(d->recordLength, ' ');
+    if (d->nullFlagsOffset >= 0)
+        std::memset(rec.data() + d->nullFlagsOffset, 0, size_t(d->nullFlagsWidth));
+    d->encodeEmpty(f, rec.data());
+    std::vector<PendingMemo> memos;
+    d->encode(field, v, rec.data(), memos);
+    return d->decode(f, rec.constData());
+}
+
+QByteArray Table::diskRecord(quint32 recno)
+{
+    d->checkRecno(recno);
+    return d->readRecordFromDisk(recno);
+}
+
+void Table::restoreRecord(quint32 recno, const QByteArray& bytes)
+{
+    d->checkWritable();
+    d->checkRecno(recno);
+    if (bytes.size() != d->recordLength)
+        throw Error(ErrorKind::Damaged, QStringLiteral("Záznam %2 tabulky %1 nelze vrátit.").arg(name()).arg(recno));
+    d->noteWrite(recno, RecordChange::Whole);
+    SlotRelease lock{*d->file, qint64(recno), d->takeLock(qint64(recno), true, recno)};
+    d->file->writeAt(d->recordOffset(recno), bytes);
+    d->updateCache(recno, bytes.constData());
+    d->changes.watchDisk(d->file->fd());
+}
+
+void Table::dropAppended(quint32 countBefore, const std::vector<quint32>& appended)
+{
+    if (appended.empty())
+        return;
+    d->checkWritable();
+    SlotRelease lock{*d->file, HeaderSlot, d->takeLock(HeaderSlot, false, 0)};
+    const quint32 count = d->diskRecordCount();
+    const quint32 last = *std::max_element(appended.begin(), appended.end());
+    if (count == last && appended.size() == size_t(count - countBefore)) {
+        // Still the last records: the file ends where it ended before.
+        d->changes.breakChain();
+        char h[4];
+        putLe32(h, countBefore);
+        d->file->writeAt(OffRecordCount, h, 4);
+        d->file->truncate(d->recordOffset(countBefore + 1));
+        char endMark = FileEnd;
+        d->file->writeAt(d->recordOffset(countBefore + 1), &endMark, 1);
+        d->dropCache();
+        d->recordCount = countBefore;
+        d->changes.watchDisk(d->file->fd());
+        return;
+    }
+    // Another instance appended after them: they stay, deleted.
+    d->recordCount = count;
+    for (quint32 r : appended)
+        if (r >= 1 && r <= count)
+            setDeleted(r, true);
+}
+
 const char* Table::recordData(quint32 recno) { return d->record(recno); }
 
 std::optional<Decimal> Table::numberFrom(const char* record, int field) const

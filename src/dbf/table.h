@@ -109,6 +109,18 @@ public:
     // given values set; returns its number.
     quint32 append(const std::vector<std::pair<int, Value>>& values = {});
 
+    // The value as the field would store and read it back (text padded to
+    // its width, numbers to their decimals); throws as a write would.
+    // Memo values come back as given.
+    Value normalizedValue(int field, const Value& v) const;
+
+    // Transactions: a record's bytes as they are on disk now, putting them
+    // back, and dropping records appended since the count was countBefore
+    // (cut off when they are still the last ones, else marked deleted).
+    QByteArray diskRecord(quint32 recno);
+    void restoreRecord(quint32 recno, const QByteArray& bytes);
+    void dropAppended(quint32 countBefore, const std::vector<quint32>& appended);
+
     // The raw record (deletion mark first) for fast scans; valid until the next call.
     const char* recordData(quint32 recno);
     // Reads one field from raw record bytes without making a Value for text.

@@ -4,6 +4,7 @@
 #include "container.h"
 #include "error.h"
 #include "pathcase.h"
+#include "transaction.h"
 
 #include <QFileInfo>
 #include <map>
@@ -118,6 +119,8 @@ struct TableSet::Impl {
     TableSetSettings settings;
     EvalSettings evalSettings;
     QHash<QString, Value> variables;  // keys in capitals
+    // Last, so that an open one rolls back while the cursors still exist.
+    std::unique_ptr<Transaction> transaction;
 
     Area* find(QStringView alias) const
     {
@@ -154,6 +157,7 @@ Cursor& TableSet::use(const QString& path, const QString& alias, const OpenOptio
     area->alias = name;
     area->cursor = std::make_unique<Cursor>(sharedTable(path, options));
     area->cursor->setShowDeleted(d->settings.showDeleted);
+    area->cursor->setTransaction(d->transaction.get());
     area->cursor->top();
     d->areas.push_back(std::move(area));
     d->selected = d->areas.back().get();
@@ -176,6 +180,40 @@ QStringList TableSet::aliases() const
     for (const auto& a : d->areas)
         out << a->alias;
     return out;
+}
+
+void TableSet::beginTransaction()
+{
+    if (d->transaction)
+        throw Error(ErrorKind::Validation, QStringLiteral("Transakce již probíhá."));
+    d->transaction = std::make_unique<Transaction>();
+    for (const auto& a : d->areas)
+        a->cursor->setTransaction(d->transaction.get());
+}
+
+bool TableSet::inTransaction() const { return bool(d->transaction); }
+
+// The cursors let go of the transaction before it ends, so that a rollback's
+// giving back of buffers joins no transaction.
+static std::unique_ptr<Transaction> endOf(std::unique_ptr<Transaction>& open,
+                                          const std::vector<std::unique_ptr<TableSet::Area>>& areas)
+{
+    if (open)
+        for (const auto& a : areas)
+            a->cursor->setTransaction(nullptr);
+    return std::move(open);
+}
+
+void TableSet::commitTransaction()
+{
+    if (auto t = endOf(d->transaction, d->areas))
+        t->commit();
+}
+
+void TableSet::rollbackTransaction()
+{
+    if (auto t = endOf(d->transaction, d->areas))
+        t->rollback();
 }
 
 void TableSet::close(QStringView alias)
@@ -403,7 +441,7 @@ std::optional<qint64> TableSet::recno(QStringView alias) const
     const Area* a = alias.isEmpty() ? d->selected : d->find(alias);
     if (!a)
         return std::nullopt;
-    return qint64(a->cursor->recno());
+    return a->cursor->signedRecno();
 }
 
 }  // namespace veld::dbf

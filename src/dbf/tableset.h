@@ -56,6 +56,16 @@ public:
     void setExact(bool exact);
     void setCollation(Collation collation);
 
+    // A transaction over the writes made through the set's cursors (the
+    // stores of their buffers included). Commit keeps them, rollback undoes
+    // them and gives the buffers back what the stores took; both release the
+    // records the transaction locked. One at a time: beginning a second is
+    // Error(Validation).
+    void beginTransaction();
+    bool inTransaction() const;
+    void commitTransaction();
+    void rollbackTransaction();
+
     // Memory variables, names without regard to case.
     void setVariable(const QString& name, const Value& value);
     void removeVariable(QStringView name);

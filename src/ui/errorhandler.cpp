@@ -20,6 +20,7 @@ int errorNumber(dbf::ErrorKind kind)
     case K::RecordOutOfRange: return errnum::RecordOutOfRange;
     case K::Uniqueness: return errnum::Uniqueness;
     case K::Validation: return errnum::FieldRule;
+    case K::UpdateConflict: return errnum::UpdateConflict;
     // The rest are logged under numbers of their own.
     case K::NoSuchTable: return 1;       // file does not exist
     case K::TypeMismatch: return 9;

@@ -8,6 +8,11 @@
 #include <QDialog>
 #include "ui/framework/maineditbox.h"
 #include "ui/framework/mainformlistbox.h"
+#include "ui/framework/mainbuttons.h"
+#include "ui/framework/mainformedit.h"
+#include "ui/framework/mainformlist.h"
+#include "ui/framework/maingrid.h"
+#include "ui/framework/maintextbox.h"
 #include "ui/shell/fileeditor.h"
 #include "ui/shell/filecommand.h"
 #include "ui/shell/tablebrowse.h"
@@ -215,4 +220,89 @@ TEST(ShellEditor, F10OpensTheCommandWindowInEditingMode)
     EXPECT_TRUE(shown);
     EXPECT_TRUE(withFileButtons);
     EXPECT_EQ(e.reopen()->value(1, 1).number(), veld::dbf::Decimal(99));
+}
+
+// The way into a companion table: the menu's editor, F10, "EDIT" in the
+// command window; the table's list form and its edit form keep the records.
+TEST(ShellEditor, EditInTheCommandWindowOpensTheListFormOfTheTable)
+{
+    Editing e;
+    const QString sklad = e.program.folder("FIRMA/SKLADT.DBF");
+    {
+        auto t = Table::create(sklad, {FieldDef::character("NAZEV", 20), FieldDef::make("Aktualizace", 'T', 8),
+                                       FieldDef::character("LoginUser", 20)});
+        t->append({{0, QString("Šroub")}});
+        t->append({{0, QString("Matice")}});
+        // The firm spares existing records from restamping.
+        auto sys = Table::create(e.program.folder("FIRMA/SYS.DBF"), {FieldDef::logical("NoLoginEdit")});
+        sys->append({{0, true}});
+    }
+    e.chooser.answers = {sklad};
+    bool listed = false;
+    ProgramRun run(e.program.path());
+    pickFolder("FIRMA");
+    run.whileRunning = [&](MainApplication& app) {
+        NextModal login([](QWidget* modal) { typeAndEnter(modal, "tajne"); }, QStringLiteral("Loginform"));
+        NextModal editor(
+            [&](QWidget* window) {
+                TableBrowse* browse = window->findChild<TableBrowse*>();
+                ASSERT_NE(browse, nullptr);
+                NextModal command(
+                    [&](QWidget* modal) {
+                        auto* form = qobject_cast<FileCommandForm*>(modal);
+                        ASSERT_NE(form, nullptr);
+                        form->commandBox()->setPlainText("EDIT");
+                        form->btnPrikaz();
+                        MainFormList* list = nullptr;
+                        for (MainForm* f : MainForm::openForms())
+                            list = list ? list : qobject_cast<MainFormList*>(f);
+                        ASSERT_NE(list, nullptr);
+                        listed = true;
+                        EXPECT_EQ(list->caption(), "SKLADT");
+                        EXPECT_EQ(list->grid()->model()->rowCount(), 2);
+
+                        // An existing record: saved, not restamped.
+                        list->grid()->setCurrentIndex(list->grid()->model()->index(0, 0));
+                        list->listButtons()->button("cmdEdit")->click();
+                        auto* edit = qobject_cast<MainFormEdit*>(list->openEditForm());
+                        ASSERT_NE(edit, nullptr);
+                        auto* box = qobject_cast<MainTextBox*>(edit->fieldBox("NAZEV"));
+                        QApplication::setActiveWindow(edit);
+                        box->setFocus(Qt::TabFocusReason);
+                        box->selectAll();
+                        QTest::keyClicks(box, "Podlozka");
+                        QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+                        auto saved = Table::open(sklad);
+                        EXPECT_EQ(saved->value(1, 0).toDisplayString().trimmed(), "Podlozka");
+                        EXPECT_EQ(saved->value(1, 1), veld::dbf::Value(QDateTime())) << "NoLoginEdit spares it";
+
+                        // A new record is stamped all the same.
+                        QTest::keyClick(box, Qt::Key_N, Qt::ControlModifier);
+                        QTest::keyClicks(box, "Hrebik");
+                        QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+                        saved = Table::open(sklad);
+                        ASSERT_EQ(saved->recordCount(), 3u);
+                        EXPECT_EQ(saved->value(3, 0).toDisplayString().trimmed(), "Hrebik");
+                        EXPECT_TRUE(saved->value(3, 1).dateTime().isValid());
+                        edit->preRelease();
+
+                        // Deleting from the list.
+                        e.user.boxes.script({AnswerYes});
+                        QApplication::setActiveWindow(list);
+                        list->grid()->setCurrentIndex(list->grid()->model()->index(1, 0));
+                        list->listButtons()->button("cmdDelete")->click();
+                        EXPECT_TRUE(Table::open(sklad)->isDeleted(2));
+                        list->release();
+                        form->release();
+                    },
+                    QStringLiteral("file_command"));
+                QTest::keyClick(browse, Qt::Key_F10);
+                QTest::keyClick(browse, Qt::Key_Escape);
+            },
+            QStringLiteral("file_editor"));
+        app.systemMenu()->entry("Pomůcky", "Editace souborů")->trigger();
+    };
+    run.start();
+    ASSERT_TRUE(run.reachedWait);
+    EXPECT_TRUE(listed);
 }

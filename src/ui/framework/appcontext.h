@@ -48,6 +48,8 @@ public:
     // The navigation toolbar "Pomůcky"; the shell gives them a body.
     virtual void showNavToolBar(const QString& className) { Q_UNUSED(className); }
     virtual void releaseNavToolBar() {}
+    // oApp.LoginUser: the logged-in user's name; empty before the login.
+    virtual QString loginUser() const { return {}; }
     // oApp.DoForm: opens a form by name; false when no such form is known.
     virtual bool doForm(const QString& name, const QVariant& parameter = {})
     {

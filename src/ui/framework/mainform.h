@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -155,17 +156,19 @@ public:
 
     // Methods the framework's buttons call; the form kinds that need them give them a body.
     virtual void printRecord() {}
-    virtual void addRecord() {}
+    // A blank record in the selected table (the parent in master-detail
+    // mode), buffered when the table is; IsAdd marks it.
+    virtual void addRecord();
     virtual void editRecord() {}
     virtual void deleteRecord() {}
     virtual void saveAdd() {}
-    virtual void saveRecord() {}
-    virtual void undoRecord() {}
+    virtual void saveRecord() { saveRecordChecked(); }
+    virtual void undoRecord();
     virtual void preRelease() { release(); }
-    virtual void recFirst() {}
-    virtual void recPrior() {}
-    virtual void recNext() {}
-    virtual void recLast() {}
+    virtual void recFirst();
+    virtual void recPrior();
+    virtual void recNext();
+    virtual void recLast();
     // Search and filter over the selected table: the dialogs "Hledat" and
     // "Výběr", the next match, the sort into a standalone index file of the
     // data folder, removing the filter, and the sum or count of a column.
@@ -183,9 +186,6 @@ public:
     // The index file a sort of the alias writes: ALIAS.IDX in the folder, else
     // ALIAS1 .. ALIAS4 while the one before is in use, else ALIAS5.
     static QString sortFilePath(const QString& folder, const QString& alias);
-    virtual void gridAdd() {}
-    virtual void gridDelete() {}
-    virtual void gridPop(int bar) { Q_UNUSED(bar); }
     // Toolbar hooks: what the navigation toolbar's buttons call on the active
     // form. RecList opens a pick list over the selected table; the others
     // are given their bodies by the form kinds that print and export.
@@ -194,6 +194,49 @@ public:
     virtual void recPrintDetail() {}
     virtual void recExport() {}
     virtual void recExportDetail() {}
+    virtual void gridAdd();
+    virtual void gridDelete();
+    virtual void gridPop(int bar);
+
+    // ---- buffered records: saving, undoing, moving, detail rows
+    // SaveRecord: false when the save was refused (a wait for BEGTRANS that
+    // ran out, SaveBefore refusing, a broken rule or key).
+    bool saveRecordChecked();
+    bool isChanged();
+    // SaveYesNo: true when the caller may go on; withoutCancel asks Yes/No only.
+    bool saveYesNo(bool withoutCancel = false);
+    bool isNewAndEmpty();
+    void gridCopy();
+    void activeRecnoToFormList();
+    // Hooks a window may give a body; by default they do nothing and succeed.
+    virtual bool saveBefore() { return true; }
+    virtual void saveAfter() {}
+    virtual void noEditRecord(bool afterMove = false) { Q_UNUSED(afterMove); }
+    virtual void sumaRecord() {}
+    virtual bool gridAddSpec() { return true; }
+
+    bool isAdd() const { return m_isAdd; }
+    void setIsAdd(bool on) { m_isAdd = on; }
+    qint64 activeRecno() const { return m_activeRecno; }
+    void setActiveRecno(qint64 recno) { m_activeRecno = recno; }
+    // Master-detail mode (Form1_n): the first relation of the window's tables.
+    struct Relation {
+        QString parent;  // alias of the header table
+        QString child;   // alias of the detail table
+        QString key;     // the field the detail rows share with their header
+    };
+    bool form1N() const { return !m_relation.parent.isEmpty(); }
+    const Relation& relation() const { return m_relation; }
+    void setRelation(const Relation& relation) { m_relation = relation; }
+    // gridstringinsert: the window's command that adds a detail row.
+    bool hasGridInsert() const { return bool(m_gridInsert); }
+    void setGridInsert(std::function<void()> insert) { m_gridInsert = std::move(insert); }
+    QString firstFieldDetail() const { return m_firstFieldDetail; }
+    void setFirstFieldDetail(const QString& path) { m_firstFieldDetail = path; }
+
+    // ErrorSite: the buffered branches of the error handler.
+    bool selectedBuffered() const override;
+    void revertSelected() override;
 
     // Refreshes every bound control from its field.
     void refreshControls();
@@ -268,6 +311,11 @@ private:
     QString m_gridVarread;
     bool m_gridChildActivate = false;
     bool m_logNoActivate = false;
+    bool m_isAdd = false;
+    qint64 m_activeRecno = 0;
+    Relation m_relation;
+    std::function<void()> m_gridInsert;
+    QString m_firstFieldDetail;
     bool m_released = false;
     bool m_destroyed = false;
     bool m_registered = false;

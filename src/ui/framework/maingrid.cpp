@@ -48,13 +48,8 @@ void CursorTableModel::reload()
 {
     beginResetModel();
     m_rows.clear();
-    dbf::Cursor& c = cursor();
-    const bool wasEnd = c.eof();
-    const quint32 here = c.recno();
-    for (c.top(); !c.eof(); c.skip(1))
-        m_rows.push_back(c.recno());
-    if (!wasEnd)
-        c.goTo(here);
+    // Without moving the pointer: a row-buffered cursor would store its row.
+    m_rows = cursor().shownRecords();
     endResetModel();
 }
 
@@ -113,7 +108,8 @@ QVariant CursorTableModel::data(const QModelIndex& index, int role) const
         return {};
     if (def.type == 'M')
         return QStringLiteral("Memo");
-    return showValue(table.value(recno, field), FieldShape::forField(def));
+    // Through the cursor, so that a buffered change shows before it is saved.
+    return showValue(cursor().valueAt(recno, field), FieldShape::forField(def));
 }
 
 QVariant CursorTableModel::headerData(int section, Qt::Orientation orientation, int role) const

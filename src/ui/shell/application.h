@@ -67,6 +67,7 @@ public:
     int nFormInstanceCount() const { return formInstanceCount(); }
     QWidget* oToolBar() const { return m_oToolBar; }
     QString LoginUser() const { return m_loginUser; }
+    QString loginUser() const override { return m_loginUser; }
     QString LoginStart() const { return m_loginStart; }
     QString FontGridName() const { return m_fontGridName; }
     int FontGridSize() const { return m_fontGridSize; }

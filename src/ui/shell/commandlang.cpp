@@ -242,6 +242,13 @@ QString CommandInterpreter::runLine(const QString& line)
         m_browse();
         return {};
     }
+    if (isKeyword(verb, "EDIT") || isKeyword(verb, "CHANGE")) {
+        selectedCursor(m_tables);
+        if (!m_edit)
+            throw Error(ErrorKind::Unsupported, QStringLiteral("EDIT zde nelze použít."));
+        m_edit();
+        return {};
+    }
     if (isKeyword(verb, "LIST"))
         return list(rest);
     if (verb == QLatin1String("GO") || isKeyword(verb, "GOTO")) {

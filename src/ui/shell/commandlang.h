@@ -4,6 +4,7 @@
 //
 //   USE [table [ALIAS name] [ORDER tag] [EXCLUSIVE]]   SELECT alias
 //   BROWSE        LIST [fields] [ALL] [FOR cond]       ? expr [, expr ...]
+//   EDIT (CHANGE) the selected table in its list and edit forms
 //   GO TOP | GO BOTTOM | GO n      SKIP [n]
 //   SET FILTER TO [cond]           SET ORDER TO [tag]
 //   REPLACE field WITH expr [, field WITH expr ...] [ALL] [FOR cond]
@@ -31,6 +32,8 @@ public:
 
     // BROWSE shows the selected table; without this it is refused.
     void setBrowse(std::function<void()> browse) { m_browse = std::move(browse); }
+    // EDIT and CHANGE keep the selected table's records; without this they are refused.
+    void setEdit(std::function<void()> edit) { m_edit = std::move(edit); }
 
     // Runs every line of the text in turn; returns what LIST and ? printed.
     QString run(const QString& text);
@@ -51,6 +54,7 @@ private:
     dbf::TableSet& m_tables;
     QString m_dataFolder;
     std::function<void()> m_browse;
+    std::function<void()> m_edit;
 };
 
 }  // namespace veld::ui::shell

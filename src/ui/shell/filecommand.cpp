@@ -5,6 +5,7 @@
 #include "fileeditor.h"
 #include "tablebrowse.h"
 
+#include "dbf/cdx.h"
 #include "dbf/error.h"
 #include "dbf/pathcase.h"
 #include "dbf/table.h"
@@ -12,6 +13,7 @@
 #include "ui/framework/mainbuttons.h"
 #include "ui/framework/maineditbox.h"
 #include "ui/framework/mainformlistbox.h"
+#include "ui/framework/mainformlist.h"
 #include "ui/msgbox.h"
 #include "ui/notice.h"
 
@@ -139,6 +141,7 @@ void FileCommandForm::btnPrikaz()
     const QString text = m_command->toPlainText().trimmed();
     CommandInterpreter interpreter(m_tables, m_dataFolder);
     interpreter.setBrowse([this] { RecList(); });
+    interpreter.setEdit([this] { editSelected(); });
     try {
         if (text.startsWith(QLatin1String("BROW"))) {
             forgetOpenWindows();
@@ -219,6 +222,19 @@ void FileCommandForm::RecList()
     auto* list = new MainFormListBox(this, m_tables, alias, alias + QStringLiteral("_FILE"));
     list->setFileAccess(access);
     list->exec();
+}
+
+void FileCommandForm::editSelected()
+{
+    // The list form opens the table for itself; it keeps the records of any table.
+    const QString alias = m_tables.selectedAlias();
+    if (alias.isEmpty())
+        throw dbf::Error(dbf::ErrorKind::NoSuchAlias, QStringLiteral("Není vybrána žádná tabulka."));
+    const dbf::Table& table = m_tables.cursor(alias).table();
+    // A table with a .CDX is read only here, as in the file editor: its index could not be kept.
+    if (table.mode() == dbf::OpenMode::ReadOnly || !dbf::structuralCdxPath(table.path()).isEmpty())
+        throw dbf::Error(dbf::ErrorKind::ReadOnly, QStringLiteral("Tabulka %1 je otevřena jen pro čtení.").arg(alias));
+    openListForm(table.path(), alias);
 }
 
 }  // namespace veld::ui::shell

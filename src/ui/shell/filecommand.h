@@ -45,6 +45,8 @@ public:
     void dropCommand();
     // The selected table in a read-only list.
     void RecList();
+    // EDIT: the selected table in its list form, where records are added, edited and deleted.
+    void editSelected();
 
 private:
     void build();
