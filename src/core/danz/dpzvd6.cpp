@@ -2,6 +2,7 @@
 
 #include "core/filing/emptyelement.h"
 #include "core/filing/filingvalues.h"
+#include "core/filing/settlementfiler.h"
 #include "core/payroll/payroll.h"
 #include "dbf/tableset.h"
 
@@ -51,13 +52,25 @@ QString returnType(const Context& c)
 // --- VetaP ---------------------------------------------------------------
 
 QString dic(const Context& c) { return c.r.text(u"VZ2").mid(2).trimmed(); }
-QString typDs(const Context& c) { return c.r.flag(u"MEMTABLE.DP_PRAV") ? QStringLiteral("P") : QStringLiteral("F"); }
-QString zastTyp(const Context& c)
+
+// The filing settings as the settlement's record reaches them.
+class FilingSettings : public RecordAccess {
+public:
+    explicit FilingSettings(const RecordAccess& r) : m_r(r) {}
+    Value get(QStringView field) const override { return m_r.get(QStringLiteral("MEMTABLE.") + field.toString()); }
+    void set(QStringView, const Value&) override {}
+
+private:
+    const RecordAccess& m_r;
+};
+
+QString filer(const Context& c, QStringView attribute)
 {
-    if (c.r.text(u"MEMTABLE.DP_KODZ").trimmed().isEmpty())
-        return {};
-    return c.r.flag(u"MEMTABLE.DP_PRAVZAST") ? QStringLiteral("P") : QStringLiteral("F");
+    return filing::settlementFilerValue(FilingSettings(c.r), attribute);
 }
+QString typDs(const Context& c) { return filer(c, u"typ_ds"); }
+QString zastTyp(const Context& c) { return filer(c, u"zast_typ"); }
+QString zastKod(const Context& c) { return filer(c, u"zast_kod"); }
 
 // --- VetaO ---------------------------------------------------------------
 
@@ -115,7 +128,7 @@ const std::vector<Attr> kVetaP{
     {"typ_ds", X, nullptr, typDs}, {"zkrobchjm", T, "MEMTABLE.DP_OJMENO"}, {"ulice", T, "ULICE", nullptr, true},
     {"zast_dat_nar", DT, "MEMTABLE.DP_DATUMNAR"}, {"zast_ev_cislo", T, "MEMTABLE.DP_DATUMZ"},
     {"zast_jmeno", T, "MEMTABLE.DP_PRIJMZ"}, {"zast_prijmeni", T, "MEMTABLE.DP_PRIJMZPR"},
-    {"zast_typ", X, nullptr, zastTyp}, {"zast_kod", T, "MEMTABLE.DP_KODZ"}};
+    {"zast_typ", X, nullptr, zastTyp}, {"zast_kod", X, nullptr, zastKod}};
 
 const std::vector<Attr> kVetaO{
     {"cj_dpzi03", T, "VZ25?"}, {"kc_dpzi01", I, "VZ23?"}, {"kc_dpzi02", I, "VZ24?"},
