@@ -167,7 +167,7 @@ const std::vector<Attr> kVetaO{
     {"rok", K, "2017"}, {"sazbadsl", I, "D20?", nullptr, true},
     {"sniz", X, nullptr, sniz}, {"spz", T, "D15?"}, {"typ_rdapdsl2", T, "D28?"}};
 
-// No blank before "/>".
+// The road tax's records close right after the last value: no blank before "/>".
 QByteArray record(const char* name, const std::vector<Attr>& attrs, const Context& c)
 {
     return filing::emptyElement(name,
