@@ -58,6 +58,7 @@ using bench::ensureApplication;
 // The demo program folder made by makedemo beside this bench's build, the
 // program's context over its firm and a main window whose work area takes the form.
 struct Demo {
+    bool applicationMade = (ensureApplication(), true);
     QTemporaryDir dir;
     QString program = dir.filePath(QStringLiteral("program"));
     std::unique_ptr<ui::Application> app = std::make_unique<ui::Application>();
@@ -131,6 +132,19 @@ ui::TaxForm* startedForm(benchmark::State& state, ui::TaxForm* (*create)(QWidget
     return nullptr;
 }
 
+// The demo firm and the form opened on it; `form` is null, with the state
+// saying why, when makedemo failed or the form refused to open.
+struct DemoForm {
+    Demo demo;
+    QPointer<ui::TaxForm> form;
+
+    DemoForm(benchmark::State& state, ui::TaxForm* (*create)(QWidget*))
+    {
+        if (ready(state, demo))
+            form = startedForm(state, create);
+    }
+};
+
 // The page entered and its box of that binding, or nullptr with the state
 // saying why and the form closed.
 ui::MainTextBox* pageBox(benchmark::State& state, ui::TaxForm* form, int page, const char* binding)
@@ -144,30 +158,50 @@ ui::MainTextBox* pageBox(benchmark::State& state, ui::TaxForm* form, int page, c
     return nullptr;
 }
 
-// Types the two numbers into the box in turn and leaves it each time; then
-// closes the form.
-void leaveNumbers(benchmark::State& state, Demo& demo, ui::TaxForm* form, ui::MainTextBox* box, int first,
-                  int second, const char* label)
+// Opens the form, runs `prepare` (when given), enters the page and types the
+// two numbers into the page's box of that binding in turn, leaving it each
+// time; then closes the form.
+void leaveBox(benchmark::State& state, ui::TaxForm* (*create)(QWidget*), int page, const char* binding, int first,
+              int second, const char* label, void (*prepare)(ui::TaxForm&) = nullptr)
 {
+    DemoForm opened(state, create);
+    if (!opened.form)
+        return;
+    ui::TaxForm* form = opened.form;
+    if (prepare)
+        prepare(*form);
+    auto* box = pageBox(state, form, page, binding);
+    if (!box)
+        return;
     int typed = first;
     for (auto _ : state) {
         box->setText(QString::number(typed));
         box->commit();
         typed = typed == first ? second : first;
     }
-    finish(state, demo, form, label);
+    finish(state, opened.demo, form, label);
 }
 
-// The same with 12 and `other` months.
-void leaveMonths(benchmark::State& state, Demo& demo, ui::TaxForm* form, ui::MainTextBox* box, int other,
-                 const char* label)
+// Opens the form, enters the page (unless it is -1) and writes the form's
+// file `write(form, path)` over and over, the path in the demo's folder; then
+// closes the form.
+template <class Write>
+void writeRepeatedly(benchmark::State& state, ui::TaxForm* (*create)(QWidget*), int page, const char* fileName,
+                     Write write, const char* label)
 {
-    leaveNumbers(state, demo, form, box, 12, other, label);
+    DemoForm opened(state, create);
+    if (!opened.form)
+        return;
+    if (page >= 0)
+        opened.form->enterPage(page);
+    const QString path = opened.demo.dir.filePath(QString::fromLatin1(fileName));
+    for (auto _ : state)
+        write(*opened.form, path);
+    finish(state, opened.demo, opened.form, label);
 }
 
 void openForm(benchmark::State& state, ui::TaxForm* (*create)(QWidget*))
 {
-    ensureApplication();
     Demo demo;
     if (!ready(state, demo))
         return;
@@ -203,34 +237,18 @@ BENCHMARK(BM_OpenWithholdingSettlement)->Unit(benchmark::kMillisecond);
 
 void BM_LeaveWithheldJanuary(benchmark::State& state)
 {
-    ensureApplication();
-    Demo demo;
-    if (!ready(state, demo))
-        return;
-    QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newDansForm);
-    if (!form)
-        return;
-    auto* box = pageBox(state, form, 2, "VZ11");  // Strana 2a, with the payroll's tax taken in
-    if (!box)
-        return;
-    // Column 1 -> the row's columns 9 and 9a, then the column's total, each written to the table.
-    leaveNumbers(state, demo, form, box, 1000, 1001, "VZ11; target < 5 ms");
+    // Strana 2a, with the payroll's tax taken in. Column 1 -> the row's
+    // columns 9 and 9a, then the column's total, each written to the table.
+    leaveBox(state, ui::forms::newDansForm, 2, "VZ11", 1000, 1001, "VZ11; target < 5 ms");
 }
 BENCHMARK(BM_LeaveWithheldJanuary)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteDpsvd2File(benchmark::State& state)
 {
-    ensureApplication();
-    Demo demo;
-    if (!ready(state, demo))
-        return;
-    QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newDansForm);
-    if (!form)
-        return;
-    const QString path = demo.dir.filePath(QString::fromLatin1(core::dans::DefaultFileName));
-    for (auto _ : state)
-        core::dans::writeFile(form->tables(), path);
-    finish(state, demo, form, "DPSVD.xml; target < 50 ms");
+    writeRepeatedly(
+        state, ui::forms::newDansForm, -1, core::dans::DefaultFileName,
+        [](ui::TaxForm& form, const QString& path) { core::dans::writeFile(form.tables(), path); },
+        "DPSVD.xml; target < 50 ms");
 }
 BENCHMARK(BM_WriteDpsvd2File)->Unit(benchmark::kMicrosecond);
 
@@ -239,118 +257,57 @@ BENCHMARK(BM_OpenLegalPersonReturn)->Unit(benchmark::kMillisecond);
 
 void BM_LeaveLegalPersonLine335(benchmark::State& state)
 {
-    ensureApplication();
-    Demo demo;
-    if (!ready(state, demo))
-        return;
-    QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newDanpuForm);
-    if (!form)
-        return;
-    form->enterPage(16);  // Strana 7c
-    auto* box = qobject_cast<ui::MainTextBox*>(form->control(QStringLiteral("pull335")));
-    if (!box) {
-        state.SkipWithError("no box pull335");
-        form->release();
-        return;
-    }
-    int amount = 200;
-    for (auto _ : state) {
-        // Line 335 -> lines 340 and 360, each written to the table.
-        box->setText(QString::number(amount));
-        box->commit();
-        amount = amount == 200 ? 201 : 200;
-    }
-    finish(state, demo, form, "pull335; target < 5 ms");
+    // Strana 7c. Line 335 -> lines 340 and 360, each written to the table.
+    leaveBox(state, ui::forms::newDanpuForm, 16, "pull335", 200, 201, "pull335; target < 5 ms");
 }
 BENCHMARK(BM_LeaveLegalPersonLine335)->Unit(benchmark::kMicrosecond);
 
 void BM_LeaveChildMonths(benchmark::State& state)
 {
-    ensureApplication();
-    Demo demo;
-    if (!ready(state, demo))
-        return;
-    QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newDanForm);
-    if (!form)
-        return;
-    auto* box = pageBox(state, form, 6, "t_1_31");  // Strana 3b, the children's table
-    if (!box)
-        return;
-    // Months T_1_3 -> lines 72 (DT74), 73 (DT75), 74 (DT76), each written to the table.
-    leaveMonths(state, demo, form, box, 11, "t_1_31; target < 5 ms");
+    // Strana 3b, the children's table. Months T_1_3 -> lines 72 (DT74), 73
+    // (DT75), 74 (DT76), each written to the table.
+    leaveBox(state, ui::forms::newDanForm, 6, "t_1_31", 12, 11, "t_1_31; target < 5 ms");
 }
 BENCHMARK(BM_LeaveChildMonths)->Unit(benchmark::kMicrosecond);
 
 void BM_LeaveSocialMonths(benchmark::State& state)
 {
-    ensureApplication();
-    Demo demo;
-    if (!ready(state, demo))
-        return;
-    QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newSocForm);
-    if (!form)
-        return;
-    // Main and secondary activity: page 4 carries the two columns.
-    if (auto* kind = qobject_cast<ui::MainOptionGroup*>(form->control(QStringLiteral("TYP"))))
-        kind->button(2)->click();
-    auto* box = pageBox(state, form, 3, "O4DV");
-    if (!box)
-        return;
-    // Months O4DV -> o5aa, o26a, o27aa: lines 29, 30 and 32, each written to the table.
-    leaveMonths(state, demo, form, box, 6, "O4DV; target < 5 ms");
+    // Main and secondary activity: page 4 carries the two columns. Months
+    // O4DV -> o5aa, o26a, o27aa: lines 29, 30 and 32, each written to the table.
+    leaveBox(state, ui::forms::newSocForm, 3, "O4DV", 12, 6, "O4DV; target < 5 ms", [](ui::TaxForm& form) {
+        if (auto* kind = qobject_cast<ui::MainOptionGroup*>(form.control(QStringLiteral("TYP"))))
+            kind->button(2)->click();
+    });
 }
 BENCHMARK(BM_LeaveSocialMonths)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteOsvcFile(benchmark::State& state)
 {
-    ensureApplication();
-    Demo demo;
-    if (!ready(state, demo))
-        return;
-    QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newSocForm);
-    if (!form)
-        return;
-    form->enterPage(2);  // the journal's sums and line 26
-    const QString path = demo.dir.filePath(QStringLiteral("OSVC2017.xml"));
-    for (auto _ : state) {
-        const core::TableSetRecord record(form->tables(), form->mainAlias());
-        core::soc::writeOsvc(record, path, ui::forms::osvcNamespace());
-    }
-    finish(state, demo, form, "OSVC2017.xml; target < 50 ms");
+    // Page 2: the journal's sums and line 26.
+    writeRepeatedly(
+        state, ui::forms::newSocForm, 2, "OSVC2017.xml",
+        [](ui::TaxForm& form, const QString& path) {
+            const core::TableSetRecord record(form.tables(), form.mainAlias());
+            core::soc::writeOsvc(record, path, ui::forms::osvcNamespace());
+        },
+        "OSVC2017.xml; target < 50 ms");
 }
 BENCHMARK(BM_WriteOsvcFile)->Unit(benchmark::kMicrosecond);
 
 void BM_LeaveHealthInsuranceIncome(benchmark::State& state)
 {
-    ensureApplication();
-    Demo demo;
-    if (!ready(state, demo))
-        return;
-    QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newZdrForm);
-    if (!form)
-        return;
-    auto* box = pageBox(state, form, 1, "ZDR1");  // Strana 2a
-    if (!box)
-        return;
-    // Line 1 -> lines 12 and 14, each written to the table.
-    leaveNumbers(state, demo, form, box, 500000, 500001, "ZDR1; target < 5 ms");
+    // Strana 2a. Line 1 -> lines 12 and 14, each written to the table.
+    leaveBox(state, ui::forms::newZdrForm, 1, "ZDR1", 500000, 500001, "ZDR1; target < 5 ms");
 }
 BENCHMARK(BM_LeaveHealthInsuranceIncome)->Unit(benchmark::kMicrosecond);
 
 void BM_HealthInsurancePackage(benchmark::State& state)
 {
-    ensureApplication();
-    Demo demo;
-    if (!ready(state, demo))
-        return;
     ui::RecordingShellOpener shell;  // the reader is not started
     ui::ServiceOverride<ui::ShellOpener> useShell(shell);
-    QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newZdrForm);
-    if (!form)
-        return;
-    for (auto _ : state)
-        ui::forms::writeZdrPackage(*form);
-    finish(state, demo, form, "vzp.xdp; target < 50 ms");
+    writeRepeatedly(
+        state, ui::forms::newZdrForm, -1, "vzp.xdp",
+        [](ui::TaxForm& form, const QString&) { ui::forms::writeZdrPackage(form); }, "vzp.xdp; target < 50 ms");
 }
 BENCHMARK(BM_HealthInsurancePackage)->Unit(benchmark::kMillisecond);
 
@@ -365,39 +322,18 @@ BENCHMARK(BM_OpenEmploymentAttachment1)->Unit(benchmark::kMillisecond);
 
 void BM_LeaveEmploymentColumnOne(benchmark::State& state)
 {
-    ensureApplication();
-    Demo demo;
-    if (!ready(state, demo))
-        return;
-    QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newDanzForm);
-    if (!form)
-        return;
-    form->enterPage(2);  // Strana 2, the payroll import
-    auto* box = qobject_cast<ui::MainTextBox*>(form->control(QStringLiteral("vz23a")));
-    if (!box) {
-        state.SkipWithError("no box vz23a");
-        form->release();
-        return;
-    }
-    // sl. 1 of January -> its total, then sl. 8 and sl. 9 of every month with their totals.
-    leaveMonths(state, demo, form, box, 2048, "vz23a; target < 5 ms");
+    // Strana 2, the payroll import. sl. 1 of January -> its total, then sl. 8
+    // and sl. 9 of every month with their totals.
+    leaveBox(state, ui::forms::newDanzForm, 2, "vz23a", 12, 2048, "vz23a; target < 5 ms");
 }
 BENCHMARK(BM_LeaveEmploymentColumnOne)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteDpzvd6(benchmark::State& state)
 {
-    ensureApplication();
-    Demo demo;
-    if (!ready(state, demo))
-        return;
-    QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newDanzForm);
-    if (!form)
-        return;
-    form->enterPage(2);
-    const QString path = demo.dir.filePath(QStringLiteral("DPZVD.xml"));
-    for (auto _ : state)
-        core::danz::writeFile(form->tables(), path);
-    finish(state, demo, form, "DPZVD.xml; target < 50 ms");
+    writeRepeatedly(
+        state, ui::forms::newDanzForm, 2, "DPZVD.xml",
+        [](ui::TaxForm& form, const QString& path) { core::danz::writeFile(form.tables(), path); },
+        "DPZVD.xml; target < 50 ms");
 }
 BENCHMARK(BM_WriteDpzvd6)->Unit(benchmark::kMicrosecond);
 
@@ -406,44 +342,18 @@ BENCHMARK(BM_OpenRoadTax)->Unit(benchmark::kMillisecond);
 
 void BM_LeaveRoadTaxEngineVolume(benchmark::State& state)
 {
-    ensureApplication();
-    Demo demo;
-    if (!ready(state, demo))
-        return;
-    QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newDansilForm);
-    if (!form)
-        return;
-    form->enterPage(2);  // Strana 2a, the first sheet's vehicles
-    auto* box = qobject_cast<ui::MainTextBox*>(form->control(QStringLiteral("D17a"), 2));
-    if (!box) {
-        state.SkipWithError("no box D17a");
-        form->release();
-        return;
-    }
-    // The engine volume -> the rate from SILOSOB, read with the form's tables, written to the sheet.
-    int ccm = 1598;
-    for (auto _ : state) {
-        box->setText(QString::number(ccm));
-        box->commit();
-        ccm = ccm == 1598 ? 1198 : 1598;
-    }
-    finish(state, demo, form, "D17a; target < 5 ms");
+    // Strana 2a, the first sheet's vehicles. The engine volume -> the rate
+    // from SILOSOB, read with the form's tables, written to the sheet.
+    leaveBox(state, ui::forms::newDansilForm, 2, "D17a", 1598, 1198, "D17a; target < 5 ms");
 }
 BENCHMARK(BM_LeaveRoadTaxEngineVolume)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteDsldp1File(benchmark::State& state)
 {
-    ensureApplication();
-    Demo demo;
-    if (!ready(state, demo))
-        return;
-    QPointer<ui::TaxForm> form = startedForm(state, ui::forms::newDansilForm);
-    if (!form)
-        return;
-    const QString path = demo.dir.filePath(QStringLiteral("DANSIL.xml"));
-    for (auto _ : state)
-        core::dansil::writeFile(form->tables(), path);
-    finish(state, demo, form, "DANSIL.xml, two sheets; target < 50 ms");
+    writeRepeatedly(
+        state, ui::forms::newDansilForm, -1, "DANSIL.xml",
+        [](ui::TaxForm& form, const QString& path) { core::dansil::writeFile(form.tables(), path); },
+        "DANSIL.xml, two sheets; target < 50 ms");
 }
 BENCHMARK(BM_WriteDsldp1File)->Unit(benchmark::kMicrosecond);
 

@@ -258,3 +258,15 @@ TEST(SchemaLayouts, LookupIgnoresCaseAndRefusesOtherNames)
         EXPECT_TRUE(e.message().contains("DENIK"));
     }
 }
+
+// What the forms' fills write into a text field is cut to its width; a memo's
+// width is no bound on its text, and a name the layout lacks takes it whole.
+TEST(SchemaLayouts, FitTextCutsOnlyTextFields)
+{
+    const QString longText(60, u'x');
+    EXPECT_EQ(table("17DAN").fitText(u"d1", longText), QString(14, u'x'));
+    EXPECT_EQ(table("17DAN").fitText(u"D1", QStringLiteral("krátký")), QStringLiteral("krátký"));
+    EXPECT_EQ(table("17SILDAN").fitText(u"SPECIFIK", longText), longText);
+    EXPECT_EQ(table("17DAN").fitText(u"ROK", QStringLiteral("201799")), "201799");
+    EXPECT_EQ(table("17DAN").fitText(u"nic", longText), longText);
+}

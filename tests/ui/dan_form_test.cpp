@@ -27,11 +27,6 @@
 namespace veld::ui::test {
 namespace {
 
-using dbf::Decimal;
-using dbf::FieldDef;
-using dbf::Table;
-using dbf::Value;
-
 struct DanForm : TaxFormTest {
     void SetUp() override
     {

@@ -24,10 +24,6 @@
 namespace veld::ui::test {
 namespace {
 
-using dbf::Decimal;
-using dbf::FieldDef;
-using dbf::Table;
-using dbf::Value;
 using fixture::num;
 
 struct DansForm : TaxFormTest {

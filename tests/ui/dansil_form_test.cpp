@@ -30,11 +30,6 @@
 namespace veld::ui::test {
 namespace {
 
-using dbf::Decimal;
-using dbf::FieldDef;
-using dbf::Table;
-using dbf::Value;
-
 enum Page { P1a, P1b, P2a, P2b, P2c };
 
 void writeCompanions(const QString& data, const QString& program)

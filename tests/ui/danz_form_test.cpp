@@ -28,9 +28,6 @@
 namespace veld::ui::test {
 namespace {
 
-using dbf::Decimal;
-using dbf::FieldDef;
-using dbf::Value;
 using fixture::day;
 using fixture::num;
 

@@ -21,10 +21,6 @@
 namespace veld::ui::test {
 namespace {
 
-using dbf::Decimal;
-using dbf::Table;
-using dbf::Value;
-
 struct Dpril2Form : TaxFormTest {
     void SetUp() override { prepare("POUC_D2", {{"D205", "Řádek 201", "Příjmy z nájmu."}}); }
     TaxForm* open() { return TaxFormTest::open(forms::newDpril2Form()); }

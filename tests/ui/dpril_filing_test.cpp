@@ -21,8 +21,6 @@
 namespace veld::ui::test {
 namespace {
 
-using dbf::Value;
-
 QByteArray bytesOf(const QString& path)
 {
     QFile f(path);

@@ -7,13 +7,8 @@
 #include "dbf/table.h"
 #include "dbf/tableset.h"
 
-
 using namespace veld::ui;
 using namespace veld::ui::test;
-using veld::dbf::Decimal;
-using veld::dbf::FieldDef;
-using veld::dbf::Table;
-using veld::dbf::Value;
 
 namespace {
 

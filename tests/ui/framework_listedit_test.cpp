@@ -20,10 +20,6 @@
 
 using namespace veld::ui;
 using namespace veld::ui::test;
-using veld::dbf::Decimal;
-using veld::dbf::FieldDef;
-using veld::dbf::Table;
-using veld::dbf::Value;
 
 namespace {
 

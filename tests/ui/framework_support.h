@@ -20,6 +20,10 @@
 #include <initializer_list>
 #include <memory>
 
+#include "dbf/decimal.h"
+#include "dbf/field.h"
+#include "dbf/table.h"
+#include "dbf/tableset.h"
 #include "dbf/value.h"
 
 #include <ostream>
@@ -30,6 +34,13 @@ inline void PrintTo(const Value& v, std::ostream* os) { *os << v.toDisplayString
 }
 
 namespace veld::ui::test {
+
+// The engine's names the widget tests build their tables with.
+using dbf::Decimal;
+using dbf::FieldDef;
+using dbf::Table;
+using dbf::TableSet;
+using dbf::Value;
 
 struct TestApp {
     QTemporaryDir dir;

@@ -18,7 +18,6 @@
 
 using namespace veld::ui;
 using namespace veld::ui::test;
-using veld::dbf::Value;
 
 namespace {
 

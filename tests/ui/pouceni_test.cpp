@@ -19,7 +19,6 @@ namespace veld::ui::test {
 namespace {
 
 namespace rep = veld::core::report;
-using dbf::Value;
 using veld::test::Child;
 
 // The test instruction table, generated in reportd17 of the program folder.

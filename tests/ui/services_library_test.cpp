@@ -12,9 +12,6 @@
 
 using namespace veld::ui;
 using namespace veld::ui::test;
-using veld::dbf::FieldDef;
-using veld::dbf::Table;
-using veld::dbf::TableSet;
 
 namespace {
 

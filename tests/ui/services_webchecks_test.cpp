@@ -11,10 +11,6 @@
 
 using namespace veld::ui;
 using namespace veld::ui::test;
-using veld::dbf::FieldDef;
-using veld::dbf::Table;
-using veld::dbf::TableSet;
-using veld::dbf::Value;
 using veld::test::CannedServer;
 
 namespace {

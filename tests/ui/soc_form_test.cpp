@@ -25,10 +25,6 @@
 namespace veld::ui::test {
 namespace {
 
-using dbf::Decimal;
-using dbf::FieldDef;
-using dbf::Table;
-using dbf::Value;
 using fixture::day;
 using fixture::num;
 

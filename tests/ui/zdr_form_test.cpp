@@ -23,11 +23,6 @@
 namespace veld::ui::test {
 namespace {
 
-using dbf::Decimal;
-using dbf::FieldDef;
-using dbf::Table;
-using dbf::Value;
-
 struct ZdrForm : TaxFormTest {
     RecordingShellOpener shell;
     ServiceOverride<ShellOpener> useShell{shell};

@@ -24,19 +24,10 @@ QString text(const RecordAccess& r, const QString& field)
 void putText(RecordAccess& r, const char* field, const QString& value)
 {
     const QString name = QString::fromLatin1(field);
-    r.set(name, Value(fitText(name, value)));
+    r.set(name, Value(schema::tableLayout(u"17DAN").fitText(name, value)));
 }
 
 }  // namespace
-
-QString fitText(const QString& field, const QString& text)
-{
-    const auto& layout = schema::tableLayout(u"17DAN");
-    const int i = layout.fieldIndex(field);
-    if (i < 0 || layout.fields[i].type != 'C')
-        return text;
-    return text.left(layout.fields[i].width);
-}
 
 void fillPage1(RecordAccess& r)
 {

@@ -28,8 +28,4 @@ void fillPage10(RecordAccess& r, QDate today);
 void presetD31a(RecordAccess& r);
 void presetD36a(RecordAccess& r);
 
-// A text cut to the width of its field of 17DAN (the text itself when the
-// field is not a text field of that table).
-QString fitText(const QString& field, const QString& text);
-
 }  // namespace veld::core::dan

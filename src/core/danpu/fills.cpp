@@ -16,6 +16,15 @@ namespace {
 // The corporate income tax rate of 2017.
 constexpr int TaxRate = 19;
 
+// A text cut to the width of its field of 17DANPU, or of 17DANPUK for a
+// field of the second alias.
+QString fitText(const QString& field, const QString& text)
+{
+    const qsizetype dot = field.indexOf(QLatin1Char('.'));
+    const bool second = dot >= 0 && field.left(dot).compare(QLatin1String(SecondAlias), Qt::CaseInsensitive) == 0;
+    return schema::tableLayout(second ? u"17DANPUK" : u"17DANPU").fitText(dot >= 0 ? field.mid(dot + 1) : field, text);
+}
+
 void putText(RecordAccess& r, const char* field, const QString& value)
 {
     r.set(QString::fromLatin1(field), Value(fitText(QString::fromLatin1(field), value)));
@@ -43,17 +52,6 @@ void putDateWhenEmpty(RecordAccess& r, const char* field, QDate date)
 }
 
 }  // namespace
-
-QString fitText(const QString& field, const QString& text)
-{
-    const qsizetype dot = field.indexOf(QLatin1Char('.'));
-    const bool second = dot >= 0 && field.left(dot).compare(QLatin1String(SecondAlias), Qt::CaseInsensitive) == 0;
-    const auto& layout = schema::tableLayout(second ? u"17DANPUK" : u"17DANPU");
-    const int i = layout.fieldIndex(dot >= 0 ? field.mid(dot + 1) : field);
-    if (i < 0 || layout.fields[i].type != 'C')
-        return text;
-    return text.left(layout.fields[i].width);
-}
 
 void fillPage1(RecordAccess& r, int year)
 {

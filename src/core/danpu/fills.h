@@ -37,8 +37,4 @@ void fillPage18(RecordAccess& r);
 // "Strana 8b": the date of the return.
 void fillPage19(RecordAccess& r, QDate today);
 
-// A text cut to the width of its field of 17DANPU or 17DANPUK (the text
-// itself when the field is not a text field of either).
-QString fitText(const QString& field, const QString& text);
-
 }  // namespace veld::core::danpu

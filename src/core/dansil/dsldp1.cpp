@@ -1,5 +1,6 @@
 #include "core/dansil/dsldp1.h"
 
+#include "core/filing/emptyelement.h"
 #include "core/filing/filingvalues.h"
 #include "dbf/error.h"
 #include "dbf/tableset.h"
@@ -12,15 +13,7 @@ using dbf::Value;
 
 namespace {
 
-enum class Form {
-    Integer,
-    Amount,    // two places after a comma
-    Text,      // trimmed
-    Date,
-    Count,     // integer, empty when zero
-    Constant,  // `field` holds the text
-    Computed,
-};
+using filing::ValueForm;
 
 // What a value is worked out from: the header record, and for a vehicle
 // record the sheet, the column and the record's row number.
@@ -31,17 +24,8 @@ struct Context {
     int row;
 };
 
-using Compute = QString (*)(const Context&);
-
 // In a vehicle record's field '?' stands for the column letter.
-struct Attr {
-    const char* name;
-    Form form;
-    const char* field = nullptr;
-    Compute compute = nullptr;
-    bool lineEnds = false;  // the record goes on in the next line
-    bool spaced = false;    // blanks around "="
-};
+using Attr = filing::AttributeRule<Context>;
 
 QString fieldName(const char* field, char letter)
 {
@@ -145,8 +129,8 @@ QString sniz(const Context& c)
     return {};
 }
 
-constexpr Form I = Form::Integer, A = Form::Amount, T = Form::Text, DT = Form::Date, C = Form::Count,
-               K = Form::Constant, X = Form::Computed;
+constexpr ValueForm I = ValueForm::Integer, A = ValueForm::Amount, T = ValueForm::Text, DT = ValueForm::Date,
+                    C = ValueForm::Count, K = ValueForm::Constant, X = ValueForm::Computed;
 
 const std::vector<Attr> kVetaD{
     {"c_ufo_cil", T, "D1a"}, {"d_zjist", X, nullptr, dZjist}, {"dapdsl_forma", X, nullptr, forma},
@@ -183,43 +167,15 @@ const std::vector<Attr> kVetaO{
     {"rok", K, "2017"}, {"sazbadsl", I, "D20?", nullptr, true},
     {"sniz", X, nullptr, sniz}, {"spz", T, "D15?"}, {"typ_rdapdsl2", T, "D28?"}};
 
-QString valueOf(const Attr& a, const Context& c)
-{
-    if (a.form == Form::Constant)
-        return QString::fromLatin1(a.field);
-    if (a.form == Form::Computed)
-        return a.compute(c);
-    const Value v = c.sheet.get(fieldName(a.field, c.letter));
-    switch (a.form) {
-    case Form::Integer: return filing::integerValue(v);
-    case Form::Amount: return filing::decimalValue(v);
-    case Form::Text: return filing::textValue(v);
-    case Form::Date: return filing::dateValue(v);
-    case Form::Count: return filing::countValue(v);
-    default: return {};
-    }
-}
-
-// An empty element; where it spreads over lines, a line ends after a value's
-// closing quote and a blank.
+// The road tax's records close right after the last value: no blank before "/>".
 QByteArray record(const char* name, const std::vector<Attr>& attrs, const Context& c)
 {
-    QByteArray out = QByteArray("<") + name + ' ';
-    for (size_t i = 0; i < attrs.size(); ++i) {
-        const Attr& a = attrs[i];
-        out += a.name;
-        out += a.spaced ? " = \"" : "=\"";
-        out += filing::attributeBytes(valueOf(a, c));
-        out += '"';
-        if (i + 1 == attrs.size())
-            break;
-        out += ' ';
-        if (a.lineEnds)
-            out += filing::LineEnd;
-    }
-    out += "/>";
-    out += filing::LineEnd;
-    return out;
+    return filing::emptyElement(name,
+                                filing::attributeValues(attrs, c,
+                                                        [](const Context& at, const char* field) {
+                                                            return at.sheet.get(fieldName(field, at.letter));
+                                                        }),
+                                filing::Closing::Tight);
 }
 
 const char kAdvanceRows[] = {'a', 'b', 'c', 'd'};

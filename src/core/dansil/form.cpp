@@ -5,7 +5,6 @@
 #include "dsldp1.h"
 
 #include "dbf/cursor.h"
-#include "dbf/error.h"
 #include "dbf/table.h"
 #include "dbf/tableset.h"
 
@@ -22,9 +21,7 @@ using taxform::RuleContext;
 
 dbf::TableSet& tablesOf(const RuleContext& c)
 {
-    if (!c.tables)
-        throw dbf::Error(dbf::ErrorKind::NoSuchAlias, QStringLiteral("Formulář nemá otevřené své tabulky."));
-    return *c.tables;
+    return taxform::tablesOf(c, QStringLiteral("Formulář nemá otevřené své tabulky."));
 }
 
 // The rate tables open in the form's set, read afresh: they are a few rows.

@@ -301,10 +301,6 @@ bool isLineMethod(const QString& action)
 }
 
 Message blankPlateMessage() { return message("Na formuláři nebyla vyplněna všechna vozidla...", "PRÁZDNÁ SPZ"); }
-Message firstSheetMessage() { return message("První záznam nelze zrušit...", "PRVNÍ ZÁZNAM"); }
-Message deleteQuestion() { return message("Chcete záznam skutečně zrušit ?", "RUŠENÍ ZÁZNAMU"); }
-Message lastSheetMessage() { return message("Konec souboru !", "UPOZORNĚNÍ"); }
-Message firstSheetReached() { return message("Začátek souboru !", "UPOZORNĚNÍ"); }
 
 Account splitAccount(const QString& ucet)
 {

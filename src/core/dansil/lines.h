@@ -89,12 +89,9 @@ void defaultMonths(RecordAccess& sheet, char letter, bool locked);
 Messages runLine(const QString& action, RecordAccess& sheet, bool locked, const RateTables* rates = nullptr);
 bool isLineMethod(const QString& action);
 
-// The messages of the sheet actions.
-Message blankPlateMessage();     // adding a sheet while a plate is blank
-Message firstSheetMessage();     // deleting the year's first sheet
-Message deleteQuestion();        // asked before a later sheet is deleted
-Message lastSheetMessage();      // next on the last sheet
-Message firstSheetReached();     // previous on the first sheet
+// Adding a sheet while a plate is blank; the frame gives the other messages
+// of moving through and deleting the sheets.
+Message blankPlateMessage();
 
 // A bank account of BUC (prefix-number/bank code) split for line 14: the
 // prefix before the first "-" as it stands, the number after it (the whole

@@ -1,6 +1,8 @@
 #include "core/danz/dpzvd6.h"
 
+#include "core/filing/emptyelement.h"
 #include "core/filing/filingvalues.h"
+#include "core/filing/settlementfiler.h"
 #include "core/payroll/payroll.h"
 #include "dbf/tableset.h"
 
@@ -12,7 +14,7 @@ using dbf::Value;
 
 namespace {
 
-enum class Form { Integer, Text, Date, Constant, Computed };
+using filing::ValueForm;
 
 // What a value is worked out from: the settlement's record and, for a month
 // or a row of an attachment, its number.
@@ -21,16 +23,8 @@ struct Context {
     int n;
 };
 
-using Compute = QString (*)(const Context&);
-
 // In a field, '?' stands for the month suffix and '#' for the row number.
-struct Attr {
-    const char* name;
-    Form form;
-    const char* field = nullptr;
-    Compute compute = nullptr;
-    bool lineEnds = false;  // the record goes on in the next line
-};
+using Attr = filing::AttributeRule<Context>;
 
 QString fieldName(const char* field, int n)
 {
@@ -58,13 +52,25 @@ QString returnType(const Context& c)
 // --- VetaP ---------------------------------------------------------------
 
 QString dic(const Context& c) { return c.r.text(u"VZ2").mid(2).trimmed(); }
-QString typDs(const Context& c) { return c.r.flag(u"MEMTABLE.DP_PRAV") ? QStringLiteral("P") : QStringLiteral("F"); }
-QString zastTyp(const Context& c)
+
+// The filing settings as the settlement's record reaches them.
+class FilingSettings : public RecordAccess {
+public:
+    explicit FilingSettings(const RecordAccess& r) : m_r(r) {}
+    Value get(QStringView field) const override { return m_r.get(QStringLiteral("MEMTABLE.") + field.toString()); }
+    void set(QStringView, const Value&) override {}
+
+private:
+    const RecordAccess& m_r;
+};
+
+QString filer(const Context& c, QStringView attribute)
 {
-    if (c.r.text(u"MEMTABLE.DP_KODZ").trimmed().isEmpty())
-        return {};
-    return c.r.flag(u"MEMTABLE.DP_PRAVZAST") ? QStringLiteral("P") : QStringLiteral("F");
+    return filing::settlementFilerValue(FilingSettings(c.r), attribute);
 }
+QString typDs(const Context& c) { return filer(c, u"typ_ds"); }
+QString zastTyp(const Context& c) { return filer(c, u"zast_typ"); }
+QString zastKod(const Context& c) { return filer(c, u"zast_kod"); }
 
 // --- VetaO ---------------------------------------------------------------
 
@@ -99,7 +105,8 @@ QString correctionMonth(const Context& c) { return monthOf(c, "_prilz.D#_3"); }
 QString correctionYear(const Context& c) { return yearOf(c, "_prilz.D#_3"); }
 QString subject(const Context& c) { return c.r.text(fieldName("_prilz.D#_6", c.n)).left(1); }
 
-constexpr Form I = Form::Integer, T = Form::Text, DT = Form::Date, K = Form::Constant, X = Form::Computed;
+constexpr ValueForm I = ValueForm::Integer, T = ValueForm::Text, DT = ValueForm::Date, K = ValueForm::Constant,
+                    X = ValueForm::Computed;
 
 const std::vector<Attr> kVetaD{
     {"c_ufo_cil", T, "D1a"}, {"d_ins", DT, "VZ1b"}, {"d_srazky", DT, "D_SRAZKY"}, {"d_zjist", DT, "VZ1ab"},
@@ -121,7 +128,7 @@ const std::vector<Attr> kVetaP{
     {"typ_ds", X, nullptr, typDs}, {"zkrobchjm", T, "MEMTABLE.DP_OJMENO"}, {"ulice", T, "ULICE", nullptr, true},
     {"zast_dat_nar", DT, "MEMTABLE.DP_DATUMNAR"}, {"zast_ev_cislo", T, "MEMTABLE.DP_DATUMZ"},
     {"zast_jmeno", T, "MEMTABLE.DP_PRIJMZ"}, {"zast_prijmeni", T, "MEMTABLE.DP_PRIJMZPR"},
-    {"zast_typ", X, nullptr, zastTyp}, {"zast_kod", T, "MEMTABLE.DP_KODZ"}};
+    {"zast_typ", X, nullptr, zastTyp}, {"zast_kod", X, nullptr, zastKod}};
 
 const std::vector<Attr> kVetaO{
     {"cj_dpzi03", T, "VZ25?"}, {"kc_dpzi01", I, "VZ23?"}, {"kc_dpzi02", I, "VZ24?"},
@@ -138,37 +145,11 @@ const std::vector<Attr> kVetaB{{"c_obce_zuj", T, "_danzam.R#D"}, {"naz_obce_zuj"
                                {"naz_vykonu", T, "_danzam.R#A"}, {"naz_zko", T, "_danzam.R#E"},
                                {"poc_zam", I, "_danzam.R#B"}};
 
-QString valueOf(const Attr& a, const Context& c)
-{
-    if (a.form == Form::Constant)
-        return QString::fromLatin1(a.field);
-    if (a.form == Form::Computed)
-        return a.compute(c);
-    const Value v = c.r.get(fieldName(a.field, c.n));
-    switch (a.form) {
-    case Form::Integer: return filing::integerValue(v);
-    case Form::Text: return filing::textValue(v);
-    case Form::Date: return filing::dateValue(v);
-    default: return {};
-    }
-}
-
-// An empty element, each attribute followed by a blank; where it spreads over
-// lines, a line ends after that blank.
 QByteArray record(const char* name, const std::vector<Attr>& attrs, const Context& c)
 {
-    QByteArray out = QByteArray("<") + name + ' ';
-    for (const Attr& a : attrs) {
-        out += a.name;
-        out += "=\"";
-        out += filing::attributeBytes(valueOf(a, c));
-        out += "\" ";
-        if (a.lineEnds)
-            out += filing::LineEnd;
-    }
-    out += "/>";
-    out += filing::LineEnd;
-    return out;
+    return filing::emptyElement(name, filing::attributeValues(attrs, c, [](const Context& at, const char* field) {
+                                    return at.r.get(fieldName(field, at.n));
+                                }));
 }
 
 bool filled(const RecordAccess& r, const char* field, int n) { return !r.text(fieldName(field, n)).trimmed().isEmpty(); }

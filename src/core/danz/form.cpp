@@ -2,7 +2,6 @@
 
 #include "lines.h"
 
-#include "dbf/error.h"
 
 static void initDanzResource() { Q_INIT_RESOURCE(danz); }
 
@@ -15,9 +14,7 @@ using taxform::RuleContext;
 
 dbf::TableSet& tablesOf(const RuleContext& c)
 {
-    if (!c.tables)
-        throw dbf::Error(dbf::ErrorKind::NoSuchAlias, QStringLiteral("Formulář nemá otevřené tabulky mezd."));
-    return *c.tables;
+    return taxform::tablesOf(c, QStringLiteral("Formulář nemá otevřené tabulky mezd."));
 }
 
 taxform::Actions actions()

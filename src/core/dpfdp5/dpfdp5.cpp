@@ -1,5 +1,6 @@
 #include "core/dpfdp5/dpfdp5.h"
 
+#include "core/filing/emptyelement.h"
 #include "core/filing/filingvalues.h"
 #include "dbf/tableset.h"
 
@@ -13,16 +14,7 @@ namespace {
 
 enum class Src { Dan, P1, P2 };
 
-enum class Form {
-    Integer,   // amounts, months, counts
-    Decimal,   // two places after a comma
-    Text,
-    Flag,
-    Date,
-    Count,     // integer, empty when zero
-    Constant,  // `field` holds the text
-    Computed,  // `compute` gives the text
-};
+using filing::ValueForm;
 
 using Compute = QString (*)(const Sources&, QChar row);
 
@@ -31,7 +23,7 @@ struct Attr {
     const char* name;
     Src src;
     const char* field;
-    Form form;
+    ValueForm form;
     Compute compute = nullptr;
 };
 
@@ -166,8 +158,8 @@ bool refundToAccount(const Sources& s, QChar)
 }
 
 constexpr Src D = Src::Dan, P1 = Src::P1, P2 = Src::P2;
-constexpr Form I = Form::Integer, DEC = Form::Decimal, T = Form::Text, F = Form::Flag, DT = Form::Date,
-               C = Form::Count, K = Form::Constant, X = Form::Computed;
+constexpr ValueForm I = ValueForm::Integer, DEC = ValueForm::Amount, T = ValueForm::Text, F = ValueForm::Flag,
+                    DT = ValueForm::Date, C = ValueForm::Count, K = ValueForm::Constant, X = ValueForm::Computed;
 
 const std::vector<Record>& records()
 {
@@ -294,20 +286,11 @@ const std::vector<Record>& records()
 
 QString attributeText(const Sources& s, const Attr& a, QChar row)
 {
-    if (a.form == Form::Constant)
+    if (a.form == ValueForm::Constant)
         return QString::fromLatin1(a.field);
-    if (a.form == Form::Computed)
+    if (a.form == ValueForm::Computed)
         return a.compute(s, row);
-    const Value v = of(s, a.src).get(rowField(a.field, row));
-    switch (a.form) {
-    case Form::Integer: return filing::integerValue(v);
-    case Form::Decimal: return filing::decimalValue(v);
-    case Form::Text: return filing::textValue(v);
-    case Form::Flag: return filing::flagValue(v);
-    case Form::Date: return filing::dateValue(v);
-    case Form::Count: return filing::countValue(v);
-    default: return {};
-    }
+    return filing::formValue(a.form, of(s, a.src).get(rowField(a.field, row)));
 }
 
 template <class Visit>
@@ -328,17 +311,10 @@ QByteArray fileBytes(const Sources& sources)
 {
     QByteArray out = filing::envelopeStart("37.13.1", "DPFDP5", "02.01");
     eachRecord(sources, [&](const Record& r, QChar row) {
-        out += '<';
-        out += r.name;
-        for (const Attr& a : r.attrs) {
-            out += ' ';
-            out += a.name;
-            out += "=\"";
-            out += filing::attributeBytes(attributeText(sources, a, row));
-            out += '"';
-        }
-        out += r.blankBeforeClose ? " />" : "/>";
-        out += filing::LineEnd;
+        std::vector<filing::AttributeValue> values;
+        for (const Attr& a : r.attrs)
+            values.push_back({a.name, attributeText(sources, a, row)});
+        out += filing::emptyElement(r.name, values, r.blankBeforeClose ? filing::Closing::Spaced : filing::Closing::Tight);
     });
     out += filing::envelopeEnd("DPFDP5");
     out += filing::LineEnd;

@@ -3,7 +3,6 @@
 #include "balances.h"
 #include "lines.h"
 
-#include "dbf/error.h"
 
 static void initDpril1Resource() { Q_INIT_RESOURCE(dpril1); }
 
@@ -16,9 +15,7 @@ using taxform::RuleContext;
 
 dbf::TableSet& tablesOf(const RuleContext& c)
 {
-    if (!c.tables)
-        throw dbf::Error(dbf::ErrorKind::NoSuchAlias, QStringLiteral("Formulář nemá otevřené tabulky deníku."));
-    return *c.tables;
+    return taxform::tablesOf(c, QStringLiteral("Formulář nemá otevřené tabulky deníku."));
 }
 
 taxform::Actions actions()

@@ -4,24 +4,47 @@
 
 namespace veld::core::filing {
 
-QByteArray emptyElement(const char* name, const std::vector<AttributeValue>& attributes)
+namespace {
+
+// What follows a value's closing quote when another attribute or a spaced
+// closing comes after it.
+QByteArray separator(const AttributeValue& a) { return a.lineEnds ? QByteArray(" ") + LineEnd : QByteArray(" "); }
+
+}  // namespace
+
+QByteArray emptyElement(const char* name, const std::vector<AttributeValue>& attributes, Closing closing)
 {
     QByteArray out = QByteArray("<") + name;
-    bool lineStart = false;
-    for (const AttributeValue& a : attributes) {
-        if (!lineStart)
-            out += ' ';
+    if (attributes.empty())
+        return out + (closing == Closing::Spaced ? " />" : "/>") + LineEnd;
+    out += ' ';
+    for (size_t i = 0; i < attributes.size(); ++i) {
+        const AttributeValue& a = attributes[i];
+        if (i > 0)
+            out += separator(attributes[i - 1]);
         out += a.name;
-        out += "=\"";
+        out += a.spaced ? " = \"" : "=\"";
         out += attributeBytes(a.value);
         out += '"';
-        lineStart = a.lineEnds;
-        if (a.lineEnds)
-            out += QByteArray(" ") + LineEnd;
     }
-    out += lineStart ? "/>" : " />";
+    if (closing == Closing::Spaced)
+        out += separator(attributes.back());
+    out += "/>";
     out += LineEnd;
     return out;
+}
+
+QString formValue(ValueForm form, const dbf::Value& v)
+{
+    switch (form) {
+    case ValueForm::Integer: return integerValue(v);
+    case ValueForm::Amount: return decimalValue(v);
+    case ValueForm::Text: return textValue(v);
+    case ValueForm::Flag: return flagValue(v);
+    case ValueForm::Date: return dateValue(v);
+    case ValueForm::Count: return countValue(v);
+    default: return {};
+    }
 }
 
 }  // namespace veld::core::filing

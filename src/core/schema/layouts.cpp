@@ -98,7 +98,7 @@ int TableLayout::fieldIndex(QStringView field) const
 QString TableLayout::fitText(QStringView field, const QString& text) const
 {
     const int i = fieldIndex(field);
-    return i >= 0 ? text.left(fields[size_t(i)].width) : text;
+    return i >= 0 && fields[size_t(i)].type == 'C' ? text.left(fields[size_t(i)].width) : text;
 }
 
 const std::vector<TableLayout>& tableLayouts()

@@ -28,7 +28,8 @@ struct TableLayout {
 
     // Without regard to case; -1 when missing.
     int fieldIndex(QStringView field) const;
-    // The text cut to the field's width; as it is for a field the layout lacks.
+    // The text cut to the width of a text (C) field; as it is for another field
+    // or one the layout lacks.
     QString fitText(QStringView field, const QString& text) const;
 };
 

@@ -3,7 +3,6 @@
 #include "fills.h"
 #include "lines.h"
 
-#include "dbf/error.h"
 
 static void initSocResource() { Q_INIT_RESOURCE(soc); }
 
@@ -17,9 +16,8 @@ using taxform::RuleContext;
 // Entering page 3 or 4: the journal's sums, then line 26.
 Messages enterLine26(RuleContext& c, void (*line26)(RecordAccess&))
 {
-    if (!c.tables)
-        throw dbf::Error(dbf::ErrorKind::NoSuchAlias, QStringLiteral("Formulář nemá otevřené tabulky deníku."));
-    prijvyd(c.record, journalTotals(*c.tables, c.year));
+    dbf::TableSet& tables = taxform::tablesOf(c, QStringLiteral("Formulář nemá otevřené tabulky deníku."));
+    prijvyd(c.record, journalTotals(tables, c.year));
     line26(c.record);
     return {};
 }

@@ -12,6 +12,13 @@ std::pair<QString, QString> splitCall(const QString& call)
     return {call.left(colon).trimmed().toLower(), call.mid(colon + 1).trimmed()};
 }
 
+dbf::TableSet& tablesOf(const RuleContext& c, const QString& missing)
+{
+    if (!c.tables)
+        throw dbf::Error(dbf::ErrorKind::NoSuchAlias, missing);
+    return *c.tables;
+}
+
 bool locked(const RecordAccess& r) { return r.flag(u"BLOKZ"); }
 
 bool locked(const RuleContext& c)

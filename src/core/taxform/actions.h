@@ -100,6 +100,10 @@ private:
 // The name and the argument of a call: "d53:d47_2" -> ("d53", "d47_2").
 std::pair<QString, QString> splitCall(const QString& call);
 
+// The form's set of open tables; Error(NoSuchAlias) saying `missing` when
+// the frame gave none.
+dbf::TableSet& tablesOf(const RuleContext& c, const QString& missing);
+
 // BLOKZ of the record.
 bool locked(const RecordAccess& r);
 // The lock that holds for the context: its `lock`, else BLOKZ of the record

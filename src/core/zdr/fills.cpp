@@ -14,9 +14,7 @@ const char Table[] = "17DANZDR";
 void putText(RecordAccess& r, const char* field, const QString& value)
 {
     const QString name = QString::fromLatin1(field);
-    const auto& layout = schema::tableLayout(QString::fromLatin1(Table));
-    const int i = layout.fieldIndex(name);
-    r.set(name, Value(i >= 0 ? value.left(layout.fields[i].width) : value));
+    r.set(name, Value(schema::tableLayout(QString::fromLatin1(Table)).fitText(name, value)));
 }
 
 // The firm's postcode as five digits, whether it is kept as a number or as

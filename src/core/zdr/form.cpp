@@ -3,7 +3,6 @@
 #include "fills.h"
 #include "lines.h"
 
-#include "dbf/error.h"
 
 static void initZdrResource() { Q_INIT_RESOURCE(zdr); }
 
@@ -29,9 +28,8 @@ taxform::Actions actions()
         return Messages{};
     });
     a.add(QStringLiteral("fill_2"), [](RuleContext& c, const QString&) {
-        if (!c.tables)
-            throw dbf::Error(dbf::ErrorKind::NoSuchAlias, QStringLiteral("Formulář nemá otevřené tabulky deníku."));
-        fillPage2(c.record, journalTotals(*c.tables, c.year));
+        dbf::TableSet& tables = taxform::tablesOf(c, QStringLiteral("Formulář nemá otevřené tabulky deníku."));
+        fillPage2(c.record, journalTotals(tables, c.year));
         return Messages{};
     }, taxform::ActionOptions::journalFill(QStringLiteral("Probíhá výpočet, čekejte...")));
     a.add(QStringLiteral("fill_3"), fillPage3);
