@@ -35,6 +35,18 @@ struct LoggedIn : Application {
 
 const QDateTime Now(QDate(2017, 3, 15), QTime(10, 30));
 
+// Closes every open window, answering No to what their closing asks.
+void closeAll(QuietErrors& errors)
+{
+    for (int i = 0; i < 5 && !MainForm::openForms().empty(); ++i) {
+        errors.boxes.script({AnswerNo, AnswerNo});
+        std::vector<MainForm*> open = MainForm::openForms();
+        for (MainForm* f : open)
+            f->release();
+    }
+    flushDeletes();
+}
+
 struct ListEdit {
     QuietErrors errors;
     RecordingNotices notices;
@@ -62,16 +74,7 @@ struct ListEdit {
             beforeOpen(path);
         list = openListForm(path);
     }
-    ~ListEdit()
-    {
-        for (int i = 0; i < 5 && !MainForm::openForms().empty(); ++i) {
-            errors.boxes.script({AnswerNo, AnswerNo});
-            std::vector<MainForm*> open = MainForm::openForms();
-            for (MainForm* f : open)
-                f->release();
-        }
-        flushDeletes();
-    }
+    ~ListEdit() { closeAll(errors); }
 
     MainFormEdit* edit() const
     {
@@ -681,12 +684,5 @@ TEST(FrameworkListEdit, HledatInTheEditFormSearchesTheRowsOfTheRecordShown)
     EXPECT_EQ(edit->cursor().value(u"CISLO").text().trimmed(), "F2") << "the form stays on its record";
     EXPECT_TRUE(errors.boxes.calls().isEmpty());
 
-    list->release();
-    for (int i = 0; i < 3 && !MainForm::openForms().empty(); ++i) {
-        errors.boxes.script({AnswerNo, AnswerNo});
-        std::vector<MainForm*> open = MainForm::openForms();
-        for (MainForm* f : open)
-            f->release();
-    }
-    flushDeletes();
+    closeAll(errors);
 }
