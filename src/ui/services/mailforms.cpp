@@ -237,8 +237,11 @@ void SysMailForm::init(const QVariant& parameter)
     MainFormModal::init(parameter);
     dbf::Cursor& sys = tables().cursor(u"sys");
     sys.top();
-    for (auto& [field, box] : m_boxes)
+    m_shown.clear();
+    for (auto& [field, box] : m_boxes) {
         box->setText(sys.table().fieldIndex(field) >= 0 ? sys.value(field).text().trimmed() : QString());
+        m_shown.append(box->text());
+    }
 }
 
 MainTextBox* SysMailForm::box(const QString& field) const
@@ -256,11 +259,15 @@ void SysMailForm::writeBoxes()
     dbf::Cursor& sys = set.cursor(u"sys");
     if (sys.eof())
         sys.appendBlank();
-    // Only what was changed, so that an untouched form asks nothing.
-    for (const auto& [field, b] : m_boxes)
-        if (const int i = sys.table().fieldIndex(field);
-            i >= 0 && sys.value(i).text().trimmed() != b->text().trimmed())
+    // Only what the user changed: an untouched form asks nothing, and a field
+    // that another program changed meanwhile keeps its new value.
+    for (size_t k = 0; k < m_boxes.size(); ++k) {
+        const auto& [field, b] = m_boxes[k];
+        const int i = sys.table().fieldIndex(field);
+        if (i >= 0 && b->text().trimmed() != m_shown.value(qsizetype(k)).trimmed() &&
+            sys.value(i).text().trimmed() != b->text().trimmed())
             sys.setValue(i, Value(b->text()));
+    }
 }
 
 bool SysMailForm::confirm()

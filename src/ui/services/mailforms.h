@@ -74,6 +74,7 @@ private:
 
     MainPageFrame* m_pages;
     std::vector<std::pair<QString, MainTextBox*>> m_boxes;
+    QStringList m_shown;  // each box's text as the form opened
 };
 
 // email_mapi: sends one message through the desktop's mail client and shows
