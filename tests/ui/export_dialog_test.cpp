@@ -11,6 +11,7 @@
 #include "ui/export/exportvyber.h"
 #include "ui/filing/savexml.h"
 #include "ui/framework/mainchoice.h"
+#include "ui/framework/mainformlistbox.h"
 #include "ui/framework/maintextbox.h"
 #include "ui/notice.h"
 
@@ -112,7 +113,12 @@ TEST(ExportDialog, ChosenFieldsAreSavedRecalledAndStartFromAllAgain)
         onModal(QStringLiteral("Výběr položek pro export"), [&](QWidget* vyber) {
             EXPECT_EQ(core::exportfile::markedFields(r.form->tables()).size(), 4);
             onModal(QStringLiteral("Uložená nastavení"), [](QWidget* list) {
-                EXPECT_EQ(child<QListWidget>(list, "Mainlistbox1")->item(0)->text(), "JMÉNA");
+                // The pick list over the saved names, as the framework shows any table.
+                EXPECT_NE(qobject_cast<MainFormListBox*>(list), nullptr);
+                EXPECT_EQ(list->objectName(), "XEXPORT");
+                auto* grid = child<QTableView>(list, "Maingridlist1");
+                ASSERT_EQ(grid->model()->rowCount(), 1);
+                EXPECT_EQ(grid->model()->index(0, 0).data().toString().trimmed(), "JMÉNA");
                 child<QAbstractButton>(list, "Mainbtnok1")->click();
             });
             child<QAbstractButton>(vyber, "cmdVybrat")->click();

@@ -4,6 +4,7 @@
 #include "ui/framework/maintextboxlist.h"
 #include "ui/msgbox.h"
 
+#include "dbf/error.h"
 #include "dbf/field.h"
 #include "dbf/table.h"
 #include "dbf/tableset.h"
@@ -306,4 +307,27 @@ TEST(FrameworkBinding, AWriteTheTableRefusesShowsTheStoredValueAgain)
     QTest::keyClick(box, Qt::Key_Tab);
     EXPECT_EQ(f.errors.boxes.calls().size(), 1);
     EXPECT_EQ(box->text(), "Novák");
+}
+
+TEST(FrameworkBinding, ACheckThatFailsWithAnErrorRefusesTheValue)
+{
+    ColumnForm f;
+    auto* box = new MainTextBox;
+    auto* next = new MainTextBox;
+    f.layOut({box, next});
+    f.form->tables().use(makeDan(f.dir), QStringLiteral("_dan"));
+    box->bind(QStringLiteral("_dan.jmeno"));
+    box->setValid([]() -> bool {
+        throw veld::dbf::Error(veld::dbf::ErrorKind::NoSuchField, QStringLiteral("Položka LIMIT neexistuje."));
+    });
+    f.open();
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(box, "Kos");
+    QTest::keyClick(box, Qt::Key_Tab);
+    ASSERT_EQ(f.errors.boxes.calls().size(), 1) << "the handler shows the error";
+    EXPECT_TRUE(f.errors.boxes.calls()[0].text.contains(QStringLiteral("LIMIT")));
+    EXPECT_TRUE(box->hasFocus()) << "the box keeps the focus";
+    EXPECT_EQ(f.form->tables().cursor(u"_dan").value(u"JMENO").text().trimmed(), QStringLiteral("Novák"));
+    auto t = Table::open(f.dir.filePath(QStringLiteral("17dan.dbf")));
+    EXPECT_EQ(t->value(1, 1).text().trimmed(), QStringLiteral("Novák")) << "nothing stored";
 }

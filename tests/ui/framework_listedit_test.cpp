@@ -14,8 +14,10 @@
 #include "ui/framework/maingrid.h"
 #include "ui/framework/maintextbox.h"
 #include "ui/framework/saveflag.h"
+#include "ui/framework/searchforms.h"
 #include "ui/notice.h"
 
+#include <QComboBox>
 #include <functional>
 
 using namespace veld::ui;
@@ -28,6 +30,18 @@ struct LoggedIn : Application {
 };
 
 const QDateTime Now(QDate(2017, 3, 15), QTime(10, 30));
+
+// Closes every open window, answering No to what their closing asks.
+void closeAll(QuietErrors& errors)
+{
+    for (int i = 0; i < 5 && !MainForm::openForms().empty(); ++i) {
+        errors.boxes.script({AnswerNo, AnswerNo});
+        std::vector<MainForm*> open = MainForm::openForms();
+        for (MainForm* f : open)
+            f->release();
+    }
+    flushDeletes();
+}
 
 struct ListEdit {
     QuietErrors errors;
@@ -56,16 +70,7 @@ struct ListEdit {
             beforeOpen(path);
         list = openListForm(path);
     }
-    ~ListEdit()
-    {
-        for (int i = 0; i < 5 && !MainForm::openForms().empty(); ++i) {
-            errors.boxes.script({AnswerNo, AnswerNo});
-            std::vector<MainForm*> open = MainForm::openForms();
-            for (MainForm* f : open)
-                f->release();
-        }
-        flushDeletes();
-    }
+    ~ListEdit() { closeAll(errors); }
 
     MainFormEdit* edit() const
     {
@@ -575,4 +580,105 @@ TEST(FrameworkListEdit, ClosingTheEditWindowOtherwiseAsksWithYesAndNoOnly)
         EXPECT_EQ(f.app.windowMenu().bars()[0].prompt, "FIRMY");
         EXPECT_EQ(f.app.formInstanceCount(), 1);
     }
+}
+
+TEST(FrameworkListEdit, SortingWhileTheEditFormHoldsUnsavedChangesIsRefused)
+{
+    ListEdit f;
+    MainFormEdit* e = f.editRow(1);
+    f.type("NAZEV", "Zmena");
+    f.list->grid()->setCurrentIndex(f.list->grid()->model()->index(0, 0));
+    ListEdit::click(f.list, "Mainbtnsearch1", "cmdRadit");
+    EXPECT_TRUE(f.asked("Je otevřeno editační okno souboru, nelze provést řazení.", "ŘADIT"));
+    EXPECT_TRUE(f.list->tables().orderName(u"FIRMY").isEmpty()) << "the order stays";
+    EXPECT_FALSE(QFile::exists(f.dir.filePath("FIRMY.IDX")));
+    EXPECT_TRUE(e->isChanged()) << "the change waits in the buffer";
+
+    ListEdit::click(e, "Mainbtnedit1", "cmdSave");
+    f.list->grid()->setCurrentIndex(f.list->grid()->model()->index(0, 0));
+    ListEdit::click(f.list, "Mainbtnsearch1", "cmdRadit");
+    EXPECT_FALSE(f.list->tables().orderName(u"FIRMY").isEmpty()) << "once saved the sort goes on";
+}
+
+namespace {
+
+// An invoice's edit form with its rows in a detail grid below the fields.
+class InvoiceEdit : public MainFormEdit {
+public:
+    MainGridEdit* rows = new MainGridEdit(this);
+    InvoiceEdit(const QString& path, const QString& name, const QString& rowsPath)
+        : MainFormEdit(path, QStringLiteral("FAKTT"), name)
+    {
+        tables().use(rowsPath, QStringLiteral("FAKTD"));
+        tables().select(u"FAKTT");
+        setRelation({QStringLiteral("FAKTT"), QStringLiteral("FAKTD"), QStringLiteral("ID")});
+        rows->setObjectName(QStringLiteral("MainGridEdit1"));
+        rows->setSource(tables(), QStringLiteral("FAKTD"));
+        layout()->addWidget(rows);
+    }
+};
+
+class InvoiceList : public MainFormList {
+public:
+    InvoiceList(const QString& path, const QString& rowsPath) : MainFormList(path), m_rows(rowsPath) {}
+
+protected:
+    MainForm* createEditForm() override { return new InvoiceEdit(tablePath(), editForm(), m_rows); }
+
+private:
+    QString m_rows;
+};
+
+}  // namespace
+
+TEST(FrameworkListEdit, HledatInTheEditFormSearchesTheRowsOfTheRecordShown)
+{
+    QuietErrors errors;
+    QTemporaryDir dir;
+    Application app;
+    app.setProgramFolder(dir.path());
+    auto head = Table::create(dir.filePath("FAKTT.DBF"), {FieldDef::numeric("ID", 5), FieldDef::character("CISLO", 10)});
+    head->append({{0, 1}, {1, QString("F1")}});
+    head->append({{0, 2}, {1, QString("F2")}});
+    head.reset();
+    auto rows = Table::create(dir.filePath("FAKTD.DBF"), {FieldDef::numeric("ID", 5), FieldDef::character("TEXT", 20)});
+    rows->append({{0, 1}, {1, QString("Matice")}});
+    rows->append({{0, 2}, {1, QString("Šrouby")}});
+    rows->append({{0, 2}, {1, QString("Matice")}});
+    rows.reset();
+    auto* list = openForm<InvoiceList>(dir.filePath("FAKTT.DBF"), dir.filePath("FAKTD.DBF"));
+    ASSERT_NE(list, nullptr);
+    list->grid()->setCurrentIndex(list->grid()->model()->index(1, 0));
+    list->findChild<MainButtonRow*>("Mainbtnlist1")->button("cmdEdit")->click();
+    QCoreApplication::processEvents();
+    InvoiceEdit* edit = nullptr;
+    for (MainForm* form : MainForm::openForms())
+        if (auto* e = dynamic_cast<InvoiceEdit*>(form))
+            edit = e;
+    ASSERT_NE(edit, nullptr);
+    ASSERT_EQ(edit->cursor().value(u"CISLO").text().trimmed(), "F2");
+
+    QString field, preset;
+    onNextModal(
+        [&](QWidget* modal) {
+            auto* dialog = qobject_cast<SearchForm*>(modal);
+            field = dialog->builder()->fields(0)->currentText();
+            preset = dialog->builder()->value(0)->text().trimmed();
+            dialog->builder()->value(0)->setText("Matice");
+            dialog->okButton()->click();
+        },
+        [](QWidget* w) { return qobject_cast<SearchForm*>(w) != nullptr; });
+    QApplication::setActiveWindow(edit);
+    edit->rows->setCurrentIndex(edit->rows->model()->index(1, 1));
+    edit->rows->setFocus();
+    QTest::keyClick(edit->rows, Qt::Key_F5);
+    flushDeletes();
+    EXPECT_EQ(field, "TEXT") << "the dialog is built over the detail rows";
+    EXPECT_EQ(preset, "Šrouby");
+    EXPECT_EQ(edit->tables().cursor(u"FAKTD").recno(), 3u) << "the row of this invoice, not the first match";
+    EXPECT_EQ(edit->tables().selectedAlias(), "FAKTT");
+    EXPECT_EQ(edit->cursor().value(u"CISLO").text().trimmed(), "F2") << "the form stays on its record";
+    EXPECT_TRUE(errors.boxes.calls().isEmpty());
+
+    closeAll(errors);
 }

@@ -243,6 +243,22 @@ TEST_F(MailSettings, CancelledQuestionKeepsTheFormOpen)
     EXPECT_EQ(stored(u"POP3"), QStringLiteral("pop3.firma.cz"));
 }
 
+TEST_F(MailSettings, OkStoresOnlyWhatTheUserChangedAndKeepsAnotherProgramsChange)
+{
+    settings([&](QWidget* form) {
+        form->findChild<MainTextBox*>(QStringLiteral("txtsmtp"))->setText(QStringLiteral("mail.jinde.cz"));
+        {
+            // Another program changes the incoming server meanwhile.
+            auto t = Table::open(QDir(app.dir.path()).filePath(QStringLiteral("FIRMA/SYS.DBF")));
+            t->setValue(1, t->fieldIndex(u"POP3"), Value(QStringLiteral("pop.novy.cz")));
+        }
+        errors.boxes.script({AnswerYes});
+        click(form, "mainbtnok");
+    });
+    EXPECT_EQ(stored(u"SMTP"), QStringLiteral("mail.jinde.cz"));
+    EXPECT_EQ(stored(u"POP3"), QStringLiteral("pop.novy.cz"));
+}
+
 TEST_F(MailSettings, OFirmeStartsTheMailProgramWithoutArgument)
 {
     settings([&](QWidget* form) {

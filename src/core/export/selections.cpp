@@ -1,6 +1,8 @@
 #include "selections.h"
 
 #include "core/shownrows.h"
+#include "core/worktable.h"
+#include "dbf/table.h"
 #include "dbf/tableset.h"
 
 namespace veld::core::exportfile {
@@ -88,6 +90,22 @@ void ExportSelections::add(const QString& alias, const QString& name, const QStr
                   {t.fieldIndex(u"ZNAK"), dbf::Value(true)}});
     }
     cursor().top();
+}
+
+void buildSavedNames(dbf::TableSet& set, const QStringList& names)
+{
+    const QString alias = QString::fromLatin1(SavedNamesAlias);
+    if (set.isUsed(alias))
+        set.close(alias);
+    const QString path = newWorkTablePath(alias);
+    {
+        std::shared_ptr<dbf::Table> t = dbf::Table::create(path, {dbf::FieldDef::character(QStringLiteral("NAZEV"), 30)});
+        for (const QString& name : names)
+            t->append({{0, dbf::Value(name)}});
+    }
+    set.use(path, alias);
+    set.select(alias);
+    set.cursor(alias).top();
 }
 
 }  // namespace veld::core::exportfile

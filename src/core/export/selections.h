@@ -18,6 +18,12 @@ namespace veld::core::exportfile {
 
 inline constexpr char SelectionTable[] = "EXPORT";
 inline constexpr char SelectionOrder[] = "NAZEV";
+// The work table of the names offered by the pick list "Uložená nastavení".
+inline constexpr char SavedNamesAlias[] = "XEXPORT";
+
+// XEXPORT: one row per name (NAZEV, 30 characters), in the given order, open
+// in the set under its alias and selected at its first row.
+void buildSavedNames(dbf::TableSet& set, const QStringList& names);
 
 class ExportSelections {
 public:

@@ -4,10 +4,12 @@
 
 #include "core/export/fieldlist.h"
 #include "core/export/selections.h"
+#include "dbf/cursor.h"
 #include "dbf/tableset.h"
 #include "ui/framework/appcontext.h"
 #include "ui/framework/mainbuttons.h"
 #include "ui/framework/maingrid.h"
+#include "ui/framework/mainformlistbox.h"
 #include "ui/framework/mainchoice.h"
 #include "ui/framework/mainlabels.h"
 #include "ui/framework/maintextbox.h"
@@ -176,9 +178,22 @@ QString ExportVyber::pickSaved()
     const QStringList names = m_selections->names(m_alias);
     if (names.isEmpty())
         return {};
-    auto* list = new SavedNamesList(*this, names);  // pubReturn false until "OK"
-    const QVariant chosen = list->exec();
-    return chosen.typeId() == QMetaType::QString ? chosen.toString() : QString();
+    dbf::TableSet& set = tables();
+    const QString alias = QString::fromLatin1(ex::SavedNamesAlias);
+    ex::buildSavedNames(set, names);
+    PickResult result;  // pubReturn false until "OK"
+    auto* list = new MainFormListBox(this, set, QStringLiteral("Uložená nastavení"), alias, &result);
+    list->exec();
+    QString chosen;
+    if (result.pubReturn && set.isUsed(alias)) {
+        dbf::Cursor& c = set.cursor(alias);
+        if (!c.eof())
+            chosen = c.value(0).text().trimmed();
+    }
+    if (set.isUsed(alias))
+        set.close(alias);
+    set.select(FieldList);
+    return chosen;
 }
 
 void ExportVyber::recall()
@@ -264,35 +279,6 @@ bool ExportUloz::store()
     m_selections.add(m_alias, name, ex::markedFields(tables()));
     showStatus(QStringLiteral("Nastavení uloženo..."));
     return true;
-}
-
-// ---- the pick list of saved names
-
-SavedNamesList::SavedNamesList(MainForm& owner, const QStringList& names)
-    : MainFormModal(&owner, &owner.tables())
-{
-    setName(QStringLiteral("XEXPORT"));
-    setCaption(QStringLiteral("Uložená nastavení"));
-    auto* layout = new QVBoxLayout(this);
-    auto* list = new MainListBox(this);
-    list->setObjectName(QStringLiteral("Mainlistbox1"));
-    list->addItems(names);
-    list->setCurrentRow(0);
-    auto* ok = new MainBtnOk(this);
-    ok->setObjectName(QStringLiteral("Mainbtnok1"));
-    ok->setClick([this, list] {
-        if (list->currentItem())
-            setURetVal(list->currentItem()->text());
-        release();
-    });
-    auto* cancel = new MainBtnCancel(this);
-    cancel->setObjectName(QStringLiteral("Mainbtncancel1"));
-    layout->addWidget(list);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
 }
 
 }  // namespace veld::ui

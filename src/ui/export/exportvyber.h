@@ -69,12 +69,4 @@ private:
     MainTextBox* m_name;
 };
 
-// The pick list "Uložená nastavení" over the saved names (XEXPORT): the name
-// chosen with "OK", or empty.
-class SavedNamesList : public MainFormModal {
-    Q_OBJECT
-public:
-    SavedNamesList(MainForm& owner, const QStringList& names);
-};
-
 }  // namespace veld::ui

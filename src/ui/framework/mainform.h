@@ -155,7 +155,8 @@ public:
     virtual bool keyPreview(QKeyEvent* event);
 
     // Methods the framework's buttons call; the form kinds that need them give them a body.
-    virtual void printRecord() {}
+    // PrintRecord: the system menu's "Tisk..." and the print buttons; RecPrint.
+    virtual void printRecord();
     // A blank record in the selected table (the parent in master-detail
     // mode), buffered when the table is; IsAdd marks it.
     virtual void addRecord();
@@ -178,6 +179,8 @@ public:
     virtual void searchVyber();
     virtual void searchVse();
     virtual void searchSuma();
+    // FormEdit: an edit form, whose "Hledat" searches its detail rows.
+    virtual bool formEdit() const { return false; }
     // OldTag: the order in force before the first sort.
     QString oldTag() const { return m_oldTag; }
     void setOldTag(const QString& tag) { m_oldTag = tag; }
@@ -187,13 +190,15 @@ public:
     // ALIAS1 .. ALIAS4 while the one before is in use, else ALIAS5.
     static QString sortFilePath(const QString& folder, const QString& alias);
     // Toolbar hooks: what the navigation toolbar's buttons call on the active
-    // form. RecList opens a pick list over the selected table; the others
-    // are given their bodies by the form kinds that print and export.
+    // form. RecList opens a pick list over the selected table, RecPrint the
+    // user print layouts and RecExport the export dialog over it; the detail
+    // versions work on the child grid's table, filtered to the rows of the
+    // master's current record, and drop that filter afterwards.
     virtual void recList();
-    virtual void recPrint() {}
-    virtual void recPrintDetail() {}
-    virtual void recExport() {}
-    virtual void recExportDetail() {}
+    virtual void recPrint();
+    virtual void recPrintDetail();
+    virtual void recExport();
+    virtual void recExportDetail();
     virtual void gridAdd();
     virtual void gridDelete();
     virtual void gridPop(int bar);
@@ -323,6 +328,8 @@ private:
     // Search and sort.
     QString searchField(bool fallBackToGrid);
     void openSearchDialog(bool selection);
+    // The edit form's detail table: of its edit grid, else the relation's child.
+    QString editDetailAlias();
     void focusMainGrid();
     QString m_oldTag;
     // The index file of each sorted alias, held open while its order is in force.

@@ -4,6 +4,7 @@
 #include "frozen.h"
 #include "mainbuttons.h"
 #include "maineditbox.h"
+#include "maingrid.h"
 #include "mainlabels.h"
 #include "maintextbox.h"
 #include "saveflag.h"
@@ -285,7 +286,13 @@ bool MainFormEdit::keyPreview(QKeyEvent* event)
     }
     if (mods == Qt::NoModifier && form1N()) {
         if (event->key() == Qt::Key_F5)
-            return run([&] { searchHledat(); });
+            return run([&] {
+                // The detail grid's current column is the one searched.
+                auto* grid = qobject_cast<MainGrid*>(controlAt(gridPropertyEdit()));
+                if (grid && grid->source() && grid->currentIndex().isValid())
+                    setGridVarread(grid->source()->fieldAt(grid->currentIndex().column()));
+                searchHledat();
+            });
         if (event->key() == Qt::Key_F6)
             return run([&] { searchDalsi(); });
     }

@@ -23,6 +23,7 @@ public:
     MainFormEdit(const QString& tablePath, const QString& alias, const QString& name);
 
     dbf::Cursor& cursor();
+    bool formEdit() const override { return true; }
     QString editCaption() const { return m_editCaption; }
     void setEditCaption(const QString& caption) { m_editCaption = caption; }
     QString firstField() const { return m_firstField; }

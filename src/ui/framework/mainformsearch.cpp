@@ -57,6 +57,23 @@ QString presetText(const dbf::Value& v)
     }
 }
 
+// Changes of the table file held in the buffer of some open window (its edit
+// form among them), not yet saved: a sort then is refused.
+bool bufferedEditsWaiting(const QString& path)
+{
+    const QString file = QFileInfo(path).absoluteFilePath();
+    for (MainForm* form : MainForm::openForms()) {
+        dbf::TableSet& set = form->tables();
+        for (const QString& alias : set.aliases()) {
+            const dbf::Cursor& c = set.cursor(alias);
+            if (c.buffering() != dbf::Buffering::None && QFileInfo(c.table().path()).absoluteFilePath() == file &&
+                c.hasChanges())
+                return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 QString MainForm::fieldOfFocus() const
@@ -96,23 +113,62 @@ void MainForm::focusMainGrid()
     grid->setFocus();
 }
 
+QString MainForm::editDetailAlias()
+{
+    dbf::TableSet& set = tables();
+    if (auto* grid = qobject_cast<MainGrid*>(m_gridPropertyEdit.isEmpty() ? nullptr : controlAt(m_gridPropertyEdit));
+        grid && grid->source() && set.isUsed(grid->alias()))
+        return grid->alias();
+    if (form1N() && set.isUsed(m_relation.child))
+        return m_relation.child;
+    return QString();
+}
+
 void MainForm::openSearchDialog(bool selection)
 {
-    if (!tables().selected())
+    dbf::TableSet& set = tables();
+    if (!set.selected())
         return;
-    const QString field = searchField(true);
-    if (field.isEmpty())
+    // In an edit form "Hledat" searches the detail rows of the record shown:
+    // the dialog is built over the detail table, so that its fields, the
+    // search and the record it goes back to all belong to that table.
+    const bool editForm = !selection && formEdit();
+    const QString before = set.selectedAlias();
+    const QString detail = editForm ? editDetailAlias() : QString();
+    if (!detail.isEmpty())
+        set.select(detail);
+    const auto selectBefore = [&] {
+        if (!detail.isEmpty() && set.isUsed(before))
+            set.select(before);
+    };
+    const QString field = searchField(!editForm);
+    if (field.isEmpty()) {
+        selectBefore();
         return;
-    dbf::Cursor& c = *tables().selected();
+    }
+    dbf::Cursor& c = *set.selected();
     const dbf::FieldDef& def = c.table().field(c.table().fieldIndex(field));
-    SearchForm* dialog = selection ? static_cast<SearchForm*>(new SearchFormVyber(this, tables()))
-                                   : new SearchFormHledat(this, tables());
+    SearchForm* dialog = selection ? static_cast<SearchForm*>(new SearchFormVyber(this, set))
+                                   : new SearchFormHledat(this, set);
     const bool number = core::isNumberType(def.type) && def.type != 'Y';
     dialog->builder()->preset(field, presetText(c.value(field)),
                               number ? core::SearchOperator::Equals : core::SearchOperator::Contains);
     dialog->builder()->value(0)->setFocus();
+    if (editForm) {
+        // Only the rows of the record shown: those sharing its ID.
+        const int id = c.table().fieldIndex(u"ID");
+        if (!detail.isEmpty() && id >= 0 && !c.eof() && c.value(id).type() == dbf::ValueType::Number)
+            dialog->builder()->setSearchForId(c.value(id).number().toInt64());
+        setLogNoActivate(true);
+    }
     dialog->exec();
     focusMainGrid();
+    if (editForm)
+        if (auto* grid = qobject_cast<MainGrid*>(m_gridPropertyEdit.isEmpty() ? nullptr : controlAt(m_gridPropertyEdit))) {
+            grid->refreshRows();
+            grid->setFocus();
+        }
+    selectBefore();
     if (isWindow())
         activateWindow();
 }
@@ -126,7 +182,10 @@ void MainForm::searchDalsi()
     dbf::Cursor* c = tables().selected();
     if (!c)
         return;
-    const QString alias = tables().selectedAlias();
+    // An edit form continues the search of its detail rows ("Hledat" above).
+    const QString detail = formEdit() ? editDetailAlias() : QString();
+    const QString alias = detail.isEmpty() ? tables().selectedAlias() : detail;
+    c = &tables().cursor(alias);
     const core::RecordPredicate condition = lastSearch(tables(), alias);
     if (!condition)
         throw NumberedError(errnum::NoSearchYet, QStringLiteral("Není zadána podmínka hledání."));
@@ -142,6 +201,9 @@ void MainForm::searchDalsi()
         c->bottom();
     }
     focusMainGrid();
+    if (!detail.isEmpty())
+        if (auto* grid = qobject_cast<MainGrid*>(controlAt(m_gridPropertyEdit)))
+            grid->refreshRows();
 }
 
 QString MainForm::sortFilePath(const QString& folder, const QString& alias)
@@ -173,6 +235,8 @@ void MainForm::searchRadit()
         showStatus(QStringLiteral("Podle memo položky nelze řadit..."));
         return;
     }
+    if (bufferedEditsWaiting(c->table().path()))
+        throw NumberedError(errnum::SortWithEdits, QStringLiteral("Tabulka má neuložené změny v bufferu."));
     showStatus(QStringLiteral("Probíhá řazení, čekejte..."));
     const QString alias = tables().selectedAlias();
     if (m_oldTag.isEmpty())

@@ -68,6 +68,15 @@ public:
     CursorTableModel* source() const { return m_model; }
     QString alias() const;
     void refreshRows();
+    // A detail grid's link to its master (LinkMaster, RelationalExpr): the
+    // header table's alias and the key field its rows share with the header.
+    void setLink(const QString& masterAlias, const QString& keyField)
+    {
+        m_linkMaster = masterAlias;
+        m_relationalExpr = keyField;
+    }
+    QString linkMaster() const { return m_linkMaster; }
+    QString relationalExpr() const { return m_relationalExpr; }
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -76,6 +85,8 @@ protected:
 
 private:
     CursorTableModel* m_model = nullptr;
+    QString m_linkMaster;
+    QString m_relationalExpr;
 };
 
 class MainGridList : public MainGrid {

@@ -280,8 +280,10 @@ void MainTextBox::focusOutEvent(QFocusEvent* event)
         }
     }
     if (m_valid) {
-        // The check comes before the write: a refused value never reaches the record.
-        bool ok = true;
+        // The check comes before the write: a refused value never reaches the
+        // record. A check that fails with an error (shown by the handler) has
+        // not accepted the value either.
+        bool ok = false;
         guarded(this, objectName() + QStringLiteral(".Valid"), [&] { ok = m_valid(); });
         if (!ok) {
             // Refused: the focus comes back and the box stays entered.

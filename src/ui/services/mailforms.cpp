@@ -1,6 +1,7 @@
 #include "ui/services/mailforms.h"
 
 #include "core/services/mail.h"
+#include "dbf/cursor.h"
 #include "dbf/error.h"
 #include "dbf/pathcase.h"
 #include "dbf/tableset.h"
@@ -227,6 +228,8 @@ void SysMailForm::dataPath()
         throw dbf::Error(dbf::ErrorKind::NoSuchTable,
                          QStringLiteral("Soubor %1 neexistuje.").arg(QDir(folder).filePath(QStringLiteral("SYS.DBF"))));
     tables().use(path, QStringLiteral("sys"));
+    // The edits wait in the buffer until "OK" stores them; "Storno" drops them.
+    tables().cursor(u"sys").setBuffering(dbf::Buffering::Table);
 }
 
 void SysMailForm::init(const QVariant& parameter)
@@ -234,8 +237,11 @@ void SysMailForm::init(const QVariant& parameter)
     MainFormModal::init(parameter);
     dbf::Cursor& sys = tables().cursor(u"sys");
     sys.top();
-    for (auto& [field, box] : m_boxes)
+    m_shown.clear();
+    for (auto& [field, box] : m_boxes) {
         box->setText(sys.table().fieldIndex(field) >= 0 ? sys.value(field).text().trimmed() : QString());
+        m_shown.append(box->text());
+    }
 }
 
 MainTextBox* SysMailForm::box(const QString& field) const
@@ -246,41 +252,34 @@ MainTextBox* SysMailForm::box(const QString& field) const
     return nullptr;
 }
 
-bool SysMailForm::changed() const
+void SysMailForm::writeBoxes()
 {
-    dbf::TableSet& set = const_cast<SysMailForm*>(this)->tables();
-    const dbf::Cursor& sys = set.cursor(u"sys");
-    for (const auto& [field, b] : m_boxes)
-        if (sys.table().fieldIndex(field) >= 0 && sys.value(field).text().trimmed() != b->text().trimmed())
-            return true;
-    return false;
-}
-
-bool SysMailForm::store()
-{
-    return guard(*this, ErrorContext(QStringLiteral("SaveRecord")), [&] {
-        dbf::Cursor& sys = tables().cursor(u"sys");
-        if (sys.eof())
-            sys.goTo(sys.table().append());
-        std::vector<std::pair<int, Value>> values;
-        for (const auto& [field, b] : m_boxes)
-            if (const int i = sys.table().fieldIndex(field); i >= 0)
-                values.emplace_back(i, Value(b->text()));
-        sys.table().setValues(sys.recno(), values);
-    });
+    dbf::TableSet& set = tables();
+    set.select(u"sys");
+    dbf::Cursor& sys = set.cursor(u"sys");
+    if (sys.eof())
+        sys.appendBlank();
+    // Only what the user changed: an untouched form asks nothing, and a field
+    // that another program changed meanwhile keeps its new value.
+    for (size_t k = 0; k < m_boxes.size(); ++k) {
+        const auto& [field, b] = m_boxes[k];
+        const int i = sys.table().fieldIndex(field);
+        if (i >= 0 && b->text().trimmed() != m_shown.value(qsizetype(k)).trimmed() &&
+            sys.value(i).text().trimmed() != b->text().trimmed())
+            sys.setValue(i, Value(b->text()));
+    }
 }
 
 bool SysMailForm::confirm()
 {
     commitFocusedField();
-    if (changed()) {
-        const int answer = MsgBoxYesCancel(QStringLiteral("Data byla změněna, chcete změny uložit !"),
-                                           QStringLiteral("Změna záznamu"));
-        if (answer == AnswerCancel)
-            return false;
-        if (answer == AnswerYes && !store())
-            return false;
-    }
+    bool goOn = false;
+    if (!guard(*this, ErrorContext(QStringLiteral("SaveRecord")), [&] {
+            writeBoxes();
+            goOn = saveYesNo();
+        }) ||
+        !goOn)
+        return false;
     release();
     return true;
 }

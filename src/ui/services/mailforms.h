@@ -53,7 +53,8 @@ private:
 };
 
 // The firm's mail account in SYS.DBF of the data folder, in a set of its own.
-// The edits stay in the boxes until "OK" stores them after the question.
+// The table is buffered: "OK" puts the boxes into the buffer and asks the form
+// base's save question; "Storno" leaves the table as it was.
 class SysMailForm : public MainFormModal {
     Q_OBJECT
 public:
@@ -68,11 +69,12 @@ public:
     void startMailProgram();
 
 private:
-    bool changed() const;
-    bool store();
+    // The boxes that differ from the record go into its buffer.
+    void writeBoxes();
 
     MainPageFrame* m_pages;
     std::vector<std::pair<QString, MainTextBox*>> m_boxes;
+    QStringList m_shown;  // each box's text as the form opened
 };
 
 // email_mapi: sends one message through the desktop's mail client and shows
