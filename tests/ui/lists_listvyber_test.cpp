@@ -427,10 +427,14 @@ TEST(ListVyber, DosaditDatumFillsOnlyEmptyDatesWithEachRecordsOwnQuantity)
                       FieldDef::numeric("MNOZSTVI", 10, 3)},
                      {{Value(QDate()), Value(0), Value(5)}, {Value(had), Value(2), Value(7)},
                       {Value(QDate()), Value(0), Value(9)}});
+    c.make("OBJT", {FieldDef::memo("POZNAMKA")}, {{Value("Dodat do pátku")}});
     c.errors.boxes.script({AnswerNo, AnswerYes});
     bool untouchedAfterNo = false;
     c.open("DULAN_FYZ_PRIJEM", "XPOMOBJ", [&](ListVyber* list) {
         EXPECT_EQ(qobject_cast<MainTextBox*>(list->extra("txtDatum"))->value(), Value(QDate(2018, 1, 15)));
+        auto* note = qobject_cast<MainEditBox*>(list->extra("edtPoznamka"));
+        EXPECT_EQ(note->toPlainText(), QStringLiteral("Dodat do pátku"));
+        EXPECT_TRUE(note->isReadOnly());
         click(list, "cmdDosadit");
         untouchedAfterNo = x.table().value(1, 0).isEmpty() && x.table().value(3, 0).isEmpty();
         click(list, "cmdDosadit");
@@ -504,7 +508,7 @@ TEST(ListVyber, TheProductionOrderSearchMovesToTheOrderAndAnEmptyOneStays)
     }
 }
 
-TEST(ListVyber, F5InTheProductionOrderColumnSearchesElsewhereTheListsSearch)
+TEST(ListVyber, F5InTheProductionOrderColumnOpensTheProductionOrderSearch)
 {
     ListCaller c;
     c.make("XZAK_M", {FieldDef::logical("VYBER"), FieldDef::character("VYR_PRIK", 10)},

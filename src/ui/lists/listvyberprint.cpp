@@ -13,6 +13,7 @@
 #include "ui/msgbox.h"
 #include "ui/report/prevmax.h"
 #include "ui/report/reportoutput.h"
+#include "ui/thenalways.h"
 
 #include <QTemporaryDir>
 
@@ -20,23 +21,6 @@ namespace veld::ui {
 
 namespace lists = core::lists;
 using dbf::Value;
-
-namespace {
-
-// Runs the step, then the tidy-up, also when the step fails.
-template <class Step, class Tidy>
-void thenTidy(Step&& step, Tidy&& tidy)
-{
-    try {
-        step();
-    } catch (...) {
-        tidy();
-        throw;
-    }
-    tidy();
-}
-
-}  // namespace
 
 void ListVyber::printRecord()
 {
@@ -63,7 +47,7 @@ void ListVyber::printFyzPrijem()
     set.select(alias);
     set.setFilter(alias, QStringLiteral("!EMPTY(DATUMF)"));
     c.top();
-    thenTidy([&] { PREVMAX(set, modeLayoutPath(QStringLiteral("R_FYZKREDIT"))); },
+    thenAlways([&] { PREVMAX(set, modeLayoutPath(QStringLiteral("R_FYZKREDIT"))); },
              [&] {
                  set.setFilter(alias, QString());
                  dbf::V_RECNO(set, here, alias);
@@ -81,7 +65,7 @@ void ListVyber::stitek()
     const dbf::FieldList fields = firmy.table().fields();
     QTemporaryDir folder;
     const QString cursorAlias = QStringLiteral("XFIRSTITEK");
-    thenTidy(
+    thenAlways(
         [&] {
             if (!folder.isValid())
                 throw dbf::Error(dbf::ErrorKind::Io,
@@ -143,7 +127,7 @@ void ListVyber::dalsiPrijemka()
     (new MainFormListBoxPrivate(this, QStringLiteral("PRIJEMT"), QStringLiteral("PRIJEMT_FILE"), options, &picked))
         ->exec();
 
-    thenTidy(
+    thenAlways(
         [&] {
             if (!doklad || doklad->isEmpty())
                 return;
@@ -165,7 +149,7 @@ void ListVyber::dalsiPrijemka()
             set.setOrder(u"PRIJEMD", u"ID");
             dbf::Table& target = list.table();
             const dbf::FieldList& from = lines.table().fields();
-            thenTidy(
+            thenAlways(
                 [&] {
                     for (bool more = set.seek(id, u"PRIJEMD", dbf::SeekMode::Exact);
                          more && !lines.eof() && lines.value(u"ID") == id; lines.skip(1)) {

@@ -16,11 +16,7 @@ Poznamka::Poznamka(QWidget* owner, dbf::TableSet& callerSet, const QVariant& cap
 {
     setName(QStringLiteral("poznamka"));
     setCaption(Registered);
-    setGridProperty({});
-    setGridPropertyChild({});
-    setGridPropertyEdit({});
-    setGridEditButton({});
-    setPageFrameProperty({});
+    clearManagedGrids();
     auto* layout = new QVBoxLayout(this);
     m_edit = new MainEditBox(this);
     m_edit->setObjectName(QStringLiteral("Maineditbox1"));

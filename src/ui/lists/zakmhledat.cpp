@@ -19,11 +19,7 @@ ZakMHledat::ZakMHledat(QWidget* owner, dbf::TableSet& callerSet) : MainFormModal
     setName(QStringLiteral("zak_m_hledat"));
     setCaption(QStringLiteral("Hledat výrobní příkaz"));
     setBorderStyle(BorderStyle::FixedDialog);
-    setGridProperty({});
-    setGridPropertyChild({});
-    setGridPropertyEdit({});
-    setGridEditButton({});
-    setPageFrameProperty({});
+    clearManagedGrids();
     auto* row = new QHBoxLayout(this);
     row->addWidget(new MainLabel(QStringLiteral("Výrobní příkaz"), this));
     m_box = new MainTextBox(this);
