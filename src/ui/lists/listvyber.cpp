@@ -7,7 +7,6 @@
 #include "dbf/collation.h"
 #include "dbf/error.h"
 #include "dbf/field.h"
-#include "dbf/recno.h"
 #include "dbf/tableset.h"
 #include "ui/framework/appcontext.h"
 #include "ui/framework/mainbuttons.h"
@@ -18,7 +17,6 @@
 #include "ui/framework/mainchoice.h"
 #include "ui/msgbox.h"
 #include "ui/notice.h"
-#include "ui/report/prevmax.h"
 
 #include <QApplication>
 #include <QCloseEvent>
