@@ -247,6 +247,8 @@ MainFormListBoxPrivate::MainFormListBoxPrivate(QWidget* owner, const QString& ca
                 tables().setOrder(options.alias, options.tag);
         }
         tables().select(options.alias);
+        if (options.prepare)
+            options.prepare(tables());
         if (!options.filter.isEmpty())
             tables().setFilter(options.alias, options.filter);
         dbf::Cursor& c = tables().cursor(options.alias);

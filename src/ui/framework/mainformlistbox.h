@@ -104,6 +104,8 @@ public:
         quint32 recno = 0;
         std::function<void(dbf::Cursor& picked)> onOk;
         QString filter;
+        // Runs on the private set before the filter is set (the filter's variables).
+        std::function<void(dbf::TableSet&)> prepare;
         QString keepColumns;
         QString folder;
         QString dropColumns;

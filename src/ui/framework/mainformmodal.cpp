@@ -18,6 +18,11 @@ void MainFormModal::makeTaxForm()
 {
     m_modal = false;
     m_minMax = true;
+    clearManagedGrids();
+}
+
+void MainFormModal::clearManagedGrids()
+{
     setGridProperty({});
     setGridPropertyChild({});
     setGridPropertyEdit({});

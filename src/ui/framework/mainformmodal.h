@@ -22,6 +22,8 @@ public:
     void setMinMaxButtons(bool on) { m_minMax = on; }
     // The tax forms' settings: modeless, minimise and maximise, no managed grids.
     void makeTaxForm();
+    // Blanks the grid and page-frame properties: a dialog without managed grids.
+    void clearManagedGrids();
 
     bool searchKeyActive() const { return m_searchKeyActive; }
     void setSearchKeyActive(bool on) { m_searchKeyActive = on; }

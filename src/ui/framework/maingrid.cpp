@@ -93,13 +93,30 @@ QVariant CursorTableModel::data(const QModelIndex& index, int role) const
     if (!index.isValid())
         return {};
     const quint32 recno = recnoAt(index.row());
-    if (role == Qt::BackgroundRole)
-        return recno == m_highlight ? QColor(0, 255, 255) : QColor(255, 255, 255);
+    const Column& column = m_columns[size_t(index.column())];
+    if (role == Qt::BackgroundRole) {
+        if (recno == m_highlight)
+            return QColor(0, 255, 255);
+        return column.background.isValid() ? column.background : QColor(255, 255, 255);
+    }
     const int field = m_fieldIndex[size_t(index.column())];
     if (field < 0)
         return {};
     dbf::Table& table = cursor().table();
     const dbf::FieldDef& def = table.field(field);
+    if (role == Qt::FontRole && column.bold) {
+        QFont f;
+        f.setBold(true);
+        return f;
+    }
+    if (column.tick) {
+        if (role != Qt::CheckStateRole)
+            return {};
+        const Value v = table.value(recno, field);
+        return v.type() == dbf::ValueType::Logical && v.logical() ? Qt::Checked : Qt::Unchecked;
+    }
+    if (role == Qt::EditRole && column.editable && def.type != 'M')
+        return showValue(table.value(recno, field), FieldShape::forField(def)).trimmed();
     if (role == Qt::TextAlignmentRole) {
         const auto shape = FieldShape::forField(def);
         return int((shape.type == FieldShape::Type::Number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
@@ -119,6 +136,57 @@ QVariant CursorTableModel::headerData(int section, Qt::Orientation orientation, 
         return {};
     const auto& c = m_columns[size_t(section)];
     return c.header.isEmpty() ? c.field : c.header;
+}
+
+Qt::ItemFlags CursorTableModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (!index.isValid())
+        return f;
+    const Column& column = m_columns[size_t(index.column())];
+    const int field = m_fieldIndex[size_t(index.column())];
+    if (field < 0)
+        return f;
+    if (column.tick)
+        f |= Qt::ItemIsUserCheckable;
+    else if (column.editable && cursor().table().field(field).type != 'M')
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool CursorTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid())
+        return false;
+    const Column& column = m_columns[size_t(index.column())];
+    const int field = m_fieldIndex[size_t(index.column())];
+    const quint32 recno = recnoAt(index.row());
+    if (field < 0 || !recno || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+        return false;
+    dbf::Table& table = cursor().table();
+    std::optional<Value> v;
+    if (column.tick) {
+        if (role != Qt::CheckStateRole)
+            return false;
+        v = Value(value.toInt() == Qt::Checked);
+    } else {
+        if (role != Qt::EditRole)
+            return false;
+        v = takeValue(value.toString(), FieldShape::forField(table.field(field)));
+    }
+    if (!v)
+        return false;
+    try {
+        table.setValue(recno, field, *v);
+    } catch (...) {
+        if (!m_writeFailed)
+            throw;
+        m_writeFailed();
+        emit dataChanged(index, index);
+        return false;
+    }
+    emit dataChanged(index, index);
+    return true;
 }
 
 // ---- maingrid
@@ -146,6 +214,11 @@ void MainGrid::setSource(dbf::TableSet& set, const QString& alias,
     m_model = new CursorTableModel(set, alias, this);
     if (!columns.empty())
         m_model->setColumns(columns);
+    m_model->setWriteFailed([this] {
+        MainForm* form = formOf(this);
+        routeCurrentError(form ? static_cast<ErrorSite&>(*form) : noSite(),
+                          ErrorContext(objectName() + QStringLiteral(".Error")), std::source_location::current());
+    });
     setModel(m_model);
     delete old;
     const int row = m_model->rowOf(m_model->cursor().recno());

@@ -8,7 +8,9 @@
 #include "control.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QTableView>
+#include <functional>
 #include <vector>
 
 namespace veld::dbf {
@@ -23,9 +25,21 @@ class CursorTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     struct Column {
+        Column() = default;
+        Column(QString fieldName, QString headerText = {})
+            : field(std::move(fieldName)), header(std::move(headerText)) {}
         QString field;   // a field of the table
         QString header;  // empty: the field's name
+        // Editable lists: the column takes typed values; a tick column shows
+        // a check box in every row and is editable too.
+        bool editable = false;
+        bool tick = false;
+        bool bold = false;
+        QColor background;  // invalid: white
     };
+    // A write from the grid failed: called inside the catch, so the handler
+    // may rethrow to look at the error. The grid routes it to its form.
+    using WriteFailed = std::function<void()>;
 
     CursorTableModel(dbf::TableSet& set, const QString& alias, QObject* parent = nullptr);
     // Empty: every field of the table.
@@ -46,6 +60,12 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // An editable column writes the typed text (or the tick) into the record;
+    // a text that cannot be read as the field's value is refused.
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    void setWriteFailed(WriteFailed handler) { m_writeFailed = std::move(handler); }
+    const Column& column(int column) const { return m_columns.at(size_t(column)); }
 
 private:
     dbf::TableSet& m_set;
@@ -54,6 +74,7 @@ private:
     std::vector<int> m_fieldIndex;
     std::vector<quint32> m_rows;
     quint32 m_highlight = 0;
+    WriteFailed m_writeFailed;
 };
 
 class MainGrid : public QTableView, public Control {

@@ -168,11 +168,7 @@ SearchForm::SearchForm(QWidget* owner, dbf::TableSet& callerSet, const QString& 
     setCaption(caption);
     setBorderStyle(BorderStyle::FixedDialog);
     setWindowFlag(Qt::WindowStaysOnTopHint);
-    setGridProperty({});
-    setGridPropertyChild({});
-    setGridPropertyEdit({});
-    setGridEditButton({});
-    setPageFrameProperty({});
+    clearManagedGrids();
     m_alias = tables().selectedAlias();
     dbf::Cursor& c = tables().cursor(m_alias);
     m_recno = c.eof() ? 0 : c.recno();

@@ -13,6 +13,7 @@
 #include "ui/report/layoutdesigner.h"
 #include "ui/report/prevmax.h"
 #include "ui/report/reportoutput.h"
+#include "ui/thenalways.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -175,23 +176,6 @@ void PrintForm::mainPrint(bool print)
 }
 
 namespace {
-
-// Runs the body, then the cleanup, also when the body fails; the body's
-// error is the one reported.
-template <class Body, class Cleanup>
-void thenAlways(Body&& body, Cleanup&& cleanup)
-{
-    try {
-        body();
-    } catch (...) {
-        try {
-            cleanup();
-        } catch (...) {
-        }
-        throw;
-    }
-    cleanup();
-}
 
 // Where a cursor stands, to go back there: a record, or the end.
 struct Position {

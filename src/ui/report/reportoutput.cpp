@@ -63,6 +63,16 @@ void writePdf(const core::report::Document& doc, const QString& path)
         throw dbf::Error(dbf::ErrorKind::Io, QStringLiteral("Soubor %1 nelze vytvořit.").arg(path));
 }
 
+void ReportOutput::printDirect(const core::report::Document& doc)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(doc.title);
+    printer.setFullPage(true);
+    if (!paintDocument(doc, printer))
+        throw dbf::Error(dbf::ErrorKind::Io, QStringLiteral("Sestavu %1 nelze vytisknout na %2.")
+                                                 .arg(doc.title, printer.printerName()));
+}
+
 bool printWithDialog(const core::report::Document& doc, QWidget* parent)
 {
     QPrinter printer(QPrinter::HighResolution);

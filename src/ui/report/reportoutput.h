@@ -38,6 +38,8 @@ public:
     // Asks for the printer and prints without showing the pages; false when
     // the user cancelled the printer dialog.
     virtual bool print(const core::report::Document& doc) = 0;
+    // Prints on the system's default printer without asking.
+    virtual void printDirect(const core::report::Document& doc);
     static ReportOutput& standard();
 };
 
@@ -63,7 +65,13 @@ public:
         ++m_printRequests;
         return m_printAnswer;
     }
+    void printDirect(const core::report::Document& doc) override
+    {
+        m_printed.push_back(doc);
+        ++m_directPrints;
+    }
     void answerPrint(bool ok) { m_printAnswer = ok; }
+    int directPrints() const { return m_directPrints; }
 
     const std::vector<Shown>& previews() const { return m_previews; }
     const std::vector<core::report::Document>& printed() const { return m_printed; }
@@ -73,6 +81,7 @@ private:
     std::vector<Shown> m_previews;
     std::vector<core::report::Document> m_printed;
     int m_printRequests = 0;
+    int m_directPrints = 0;
     bool m_printAnswer = true;
 };
 

@@ -20,11 +20,7 @@ LoginForm::LoginForm(const QString& caption) : m_box(new MainTextBox(this))
     setName(QStringLiteral("Loginform"));
     setCaption(caption);
     setBorderStyle(BorderStyle::FixedDialog);
-    setGridProperty({});
-    setGridPropertyChild({});
-    setGridPropertyEdit({});
-    setGridEditButton({});
-    setPageFrameProperty({});
+    clearManagedGrids();
     // A title bar without the close button (and without the system menu that
     // would bring one back).
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
