@@ -7,6 +7,10 @@
 #include "../support/canned_server.h"
 #include "dbf/tableset.h"
 #include "ui/notice.h"
+#include "ui/framework/mainbuttons.h"
+#include "ui/framework/maineditbox.h"
+#include "ui/lists/listvyber.h"
+#include "ui/lists/poznamka.h"
 #include "ui/services/webchecks.h"
 
 using namespace veld::ui;
@@ -78,6 +82,53 @@ TEST_F(WebChecks, PlatceInfoListsTheRegistersAnswer)
     EXPECT_EQ(set.selectedAlias(), QStringLiteral("faktt"));
     ASSERT_FALSE(notices.events().isEmpty());
     EXPECT_EQ(notices.events().first().text, QStringLiteral("Probíhá zpracování, čekejte..."));
+}
+
+// The program's own windows: the list in the mode PLATCEDIC, whose button
+// "Další informace o DIČ" asks the EU service and shows its answer read-only.
+TEST_F(WebChecks, PlatceInfoShowsItsListWhoseButtonShowsTheEuServicesAnswer)
+{
+    ServiceOverride<ResultViews> onScreen{ResultViews::standard()};
+    server.answer("200 OK",
+                  "<e><statusPlatceDPH dic='1' nespolehlivyPlatce='NE'><ucet datumZverejneni='2013-04-01'>"
+                  "<standardniUcet predcisli='19' cislo='2000145399' kodBanky='0800'/></ucet></statusPlatceDPH></e>");
+    QString listCaption, memoCaption, memoText;
+    int listRows = -1;
+    bool memoReadOnly = false;
+    const auto press = [](QWidget* form, const char* name) {
+        if (auto* b = form->findChild<MainButton*>(QString::fromLatin1(name)))
+            b->click();
+        else
+            ADD_FAILURE() << name;
+    };
+    onNextModal(
+        [&](QWidget* w) {
+            auto* list = qobject_cast<ListVyber*>(w);
+            listCaption = list->windowTitle();
+            listRows = int(set.cursor(u"XPLATCEDIC").table().recordCount());
+            server.answer("200 OK", "<r><valid>true</valid><name>Firma s.r.o.</name><address>Brno</address></r>");
+            onNextModal(
+                [&](QWidget* m) {
+                    auto* memo = qobject_cast<Poznamka*>(m);
+                    memoCaption = memo->caption();
+                    memoText = memo->editBox()->toPlainText();
+                    memoReadOnly = memo->editBox()->isReadOnly();
+                    press(memo, "Mainbtnclose_modal1");
+                },
+                [](QWidget* m) { return qobject_cast<Poznamka*>(m) != nullptr; });
+            press(list, "cmdDic");
+            press(list, "Mainbtncancel1");
+        },
+        [](QWidget* w) { return qobject_cast<ListVyber*>(w) != nullptr; });
+    EXPECT_TRUE(PlatceInfo(set, QStringLiteral("12345678")));
+    EXPECT_EQ(listCaption, QStringLiteral("Údaje o plátci CZ12345678"));
+    EXPECT_EQ(listRows, 2);
+    EXPECT_EQ(memoCaption, QStringLiteral("Ověření DIČ pro účely DPH v členském státě"));
+    EXPECT_TRUE(memoText.contains(QStringLiteral("Firma s.r.o.")));
+    EXPECT_TRUE(memoReadOnly);
+    EXPECT_TRUE(server.lastBody().contains("<vatNumber"));
+    EXPECT_FALSE(set.isUsed(u"XPLATCEDIC"));
+    EXPECT_EQ(set.selectedAlias(), QStringLiteral("faktt"));
 }
 
 TEST_F(WebChecks, PlatceInfoSaysWhenTheRegisterGaveNoAnswer)

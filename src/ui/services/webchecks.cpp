@@ -8,15 +8,12 @@
 #include "ui/notice.h"
 #include "ui/services/uiprompts.h"
 
+#include "core/lists/vatcheckhook.h"
+#include "ui/lists/listvyber.h"
+#include "ui/lists/poznamka.h"
+
 #include <QApplication>
-#include <QDialog>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTableWidget>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 
 namespace veld::ui {
 
@@ -62,81 +59,24 @@ private:
     QString m_alias;
 };
 
-QString textOf(const Value& v)
-{
-    switch (v.type()) {
-    case dbf::ValueType::Text: return v.text().trimmed();
-    case dbf::ValueType::Null: return {};
-    default: return v.toDisplayString();
-    }
-}
-
 }  // namespace
 
 void ResultViews::showList(dbf::TableSet& tables, const QString& caption, const QString& formName)
 {
-    dbf::Cursor& cursor = tables.cursor();
-    const dbf::Table& table = cursor.table();
-    QDialog dialog(QApplication::activeWindow());
-    dialog.setObjectName(formName);
-    dialog.setWindowTitle(caption);
-    auto* grid = new QTableWidget(&dialog);
-    grid->setObjectName(QStringLiteral("grdList"));
-    grid->setColumnCount(table.fieldCount());
-    QStringList headers;
-    for (int i = 0; i < table.fieldCount(); ++i)
-        headers << table.field(i).name.toLower();
-    grid->setHorizontalHeaderLabels(headers);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    for (cursor.top(); !cursor.eof(); cursor.skip()) {
-        const int row = grid->rowCount();
-        grid->insertRow(row);
-        for (int i = 0; i < table.fieldCount(); ++i)
-            grid->setItem(row, i, new QTableWidgetItem(textOf(cursor.value(i))));
-    }
-    cursor.top();
-    grid->horizontalHeader()->setStretchLastSection(true);
-    grid->resizeColumnsToContents();
-    auto* more = new QPushButton(QStringLiteral("Další informace o DIČ"), &dialog);
-    more->setObjectName(QStringLiteral("cmdDic"));
-    more->setToolTip(QStringLiteral("Další informace o DIČ..."));
-    const std::optional<Value> dic = tables.variable(u"pubDic");
-    more->setVisible(dic.has_value());
-    QObject::connect(more, &QPushButton::clicked, &dialog, [&tables, dic] {
-        if (dic && dic->type() == dbf::ValueType::Text)
-            DICOK(tables, dic->text());
-    });
-    auto* close = new QPushButton(QStringLiteral("OK"), &dialog);
-    QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(more);
-    buttons->addStretch();
-    buttons->addWidget(close);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(grid);
-    layout->addLayout(buttons);
-    dialog.resize(640, 320);
-    dialog.exec();
+    // The list's "Další informace o DIČ" asks the EU service over the same tables.
+    struct DicOkOverTables {
+        explicit DicOkOverTables(dbf::TableSet& t)
+        {
+            core::lists::setDicOkCheck([&t](const QString& vat, bool noDisplay) { return DICOK(t, vat, noDisplay); });
+        }
+        ~DicOkOverTables() { core::lists::setDicOkCheck({}); }
+    } check(tables);
+    openListVyber(QApplication::activeWindow(), tables, caption, formName);
 }
 
 void ResultViews::showMemo(dbf::TableSet& tables, const QString& caption)
 {
-    QDialog dialog(QApplication::activeWindow());
-    dialog.setObjectName(QStringLiteral("poznamka"));
-    dialog.setWindowTitle(caption.isEmpty() ? QStringLiteral("Poznámka") : caption);
-    auto* memo = new QPlainTextEdit(&dialog);
-    memo->setObjectName(QStringLiteral("edtPoznamka"));
-    QString text = tables.cursor().value(u"poznamka").text();
-    text.replace(u'\r', u'\n');
-    memo->setPlainText(text);
-    memo->setReadOnly(true);
-    auto* close = new QPushButton(QStringLiteral("OK"), &dialog);
-    QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(memo);
-    layout->addWidget(close, 0, Qt::AlignRight);
-    dialog.resize(480, 240);
-    dialog.exec();
+    openPoznamka(QApplication::activeWindow(), tables, caption, true);
 }
 
 ResultViews& ResultViews::standard()

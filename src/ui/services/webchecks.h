@@ -15,8 +15,7 @@ class Value;
 namespace veld::ui {
 
 // The two windows that show the answers: the multi-purpose list in the mode
-// PLATCEDIC and the memo form. The plain views here show them read-only; the
-// list forms take their place when they come.
+// PLATCEDIC and the memo form, read-only.
 class ResultViews {
 public:
     virtual ~ResultViews() = default;
