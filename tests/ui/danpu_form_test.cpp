@@ -13,6 +13,10 @@
 #include "dbf/tableset.h"
 #include "ui/framework/mainchoice.h"
 #include "ui/framework/mainpageframe.h"
+#include "ui/pouceni/pouceni.h"
+
+#include <QPushButton>
+#include <tuple>
 
 
 using namespace veld;
@@ -286,6 +290,36 @@ TEST(DanpuForm, ToolTipsComeFromTheBoxesInstructionKeys)
         TypedDan::showPage(form, 6);
         EXPECT_EQ(TypedDan::box(form, "_danpuk.pullc8c")->toolTip(), QString::fromUtf8("Opravné položky podle § 8c."));
         EXPECT_TRUE(DanpuProgram::options(form, "pu02")->toolTip().isEmpty());
+    });
+}
+
+// The instruction button finds a box's entry by the same key as its tool tip.
+TEST(DanpuForm, InstructionButtonOpensTheEntryOfTheBoxsInstructionKey)
+{
+    DanpuProgram p;
+    p.onPage(0, [&](TaxForm* form) {
+        // The entry the viewer shows; the viewer is closed again with Esc.
+        const auto shownKey = [&] {
+            const int n = MainForm::formNumber(QStringLiteral("POUCENI"));
+            auto* viewer = n > 0 ? qobject_cast<Pouceni*>(MainForm::openForms()[size_t(n - 1)]) : nullptr;
+            EXPECT_NE(viewer, nullptr);
+            if (!viewer)
+                return QString();
+            const QString key = viewer->findChild<QLineEdit*>(QStringLiteral("txtD_POL"))->text().trimmed();
+            QTest::keyClick(viewer->focusWidget() ? viewer->focusWidget() : viewer, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            return key;
+        };
+        for (const auto& [page, binding, key] :
+             {std::tuple{0, "_danpuk.pu03g", "pu03g"}, std::tuple{6, "_danpuk.pullc8c", "_danpuk.pullc8c"},
+              std::tuple{0, "pu", "pu"}}) {
+            SCOPED_TRACE(binding);
+            TypedDan::showPage(form, page);
+            TypedDan::click(TypedDan::box(form, binding));
+            // the click on the button leaves the box
+            TypedDan::click(form->findChild<QPushButton*>(QStringLiteral("btnPouceni")));
+            EXPECT_EQ(shownKey(), QString::fromLatin1(key));
+        }
     });
 }
 

@@ -1081,7 +1081,10 @@ void TaxForm::calculator()
 void TaxForm::instructions()
 {
     guard(*this, ErrorContext(QStringLiteral("btnPouceni.Click")), [&] {
-        core::report::findInstruction(tables(), lastField());
+        // The entry of the box last left, by the key its tool tip has too.
+        const QString field = lastField();
+        QWidget* box = field.isEmpty() ? nullptr : control(field);
+        core::report::findInstruction(tables(), m_instructionKeys.value(box, field));
         pouceni(*this);
     });
 }
