@@ -15,7 +15,10 @@
 #include "ui/framework/mainpageframe.h"
 #include "ui/pouceni/pouceni.h"
 
+#include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <tuple>
 
 
@@ -320,6 +323,31 @@ TEST(DanpuForm, InstructionButtonOpensTheEntryOfTheBoxsInstructionKey)
             TypedDan::click(form->findChild<QPushButton*>(QStringLiteral("btnPouceni")));
             EXPECT_EQ(shownKey(), QString::fromLatin1(key));
         }
+    });
+}
+
+// A long column head wraps over its column instead of widening it, so the
+// boxes of table F and its totals keep to the page, unscrolled.
+TEST(DanpuForm, LongColumnHeadsWrapWithinTheirColumns)
+{
+    DanpuProgram p;
+    p.onPage(10, [&](TaxForm* form) {
+        QWidget* page = form->pageFrame()->page(10);
+        for (const auto& [head, count] :
+             {std::pair{"Zdaň.období nebo období, za které je podáváno daň.přizn., v němž vznikl nárok na odpočet", 2},
+              std::pair{"Celková výše nároku na odpočet na podporu výzkumu a vývoje", 1}}) {
+            SCOPED_TRACE(head);
+            int shown = 0;
+            for (auto* label : page->findChildren<QLabel*>())
+                if (label->text() == QString::fromUtf8(head)) {
+                    ++shown;
+                    EXPECT_TRUE(label->wordWrap());
+                }
+            EXPECT_EQ(shown, count);
+        }
+        auto* scroll = page->findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "the page is wider than the window";
     });
 }
 

@@ -38,6 +38,7 @@
 #include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -364,6 +365,10 @@ void TaxForm::buildPages()
     }
 
     const std::vector<tf::Place> places = tf::placeBoxes(boxes());
+    QSet<std::pair<int, int>> boxColumns;  // (page, column) where a box stands
+    for (size_t i = 0; i < boxes().size(); ++i)
+        if (boxes()[i].kind != tf::BoxKind::Heading)
+            boxColumns.insert({boxes()[i].page, places[i].column});
     for (size_t i = 0; i < boxes().size(); ++i) {
         const tf::FormBox& b = boxes()[i];
         const tf::Place at = places[i];
@@ -375,6 +380,16 @@ void TaxForm::buildPages()
             if (b.besidePrevious) {  // a column head over its column
                 auto* head = new MainLabel(b.caption, body);
                 head->setToolTip(b.tip);
+                // A long head over a column of boxes wraps within the width
+                // the boxes give, so the columns keep to the page.
+                const QStringList lines = b.caption.split(QLatin1Char('\n'));
+                if (boxColumns.contains({b.page, at.column}) &&
+                    std::any_of(lines.begin(), lines.end(), [](const QString& l) { return l.size() > 24; })) {
+                    head->setWordWrap(true);
+                    QSizePolicy policy = head->sizePolicy();
+                    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+                    head->setSizePolicy(policy);
+                }
                 grid->addWidget(head, at.row, at.column);
                 continue;
             }
