@@ -345,9 +345,27 @@ TEST(DanpuForm, LongColumnHeadsWrapWithinTheirColumns)
                 }
             EXPECT_EQ(shown, count);
         }
-        auto* scroll = page->findChild<QScrollArea*>();
-        ASSERT_NE(scroll, nullptr);
-        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "the page is wider than the window";
+        // Table F and the items of tables H and G stand within the window;
+        // the row heading "Řádek" leaves the column heads beside it alone.
+        for (int shown : {10, 11}) {
+            SCOPED_TRACE(shown);
+            TypedDan::showPage(form, shown);
+            QWidget* on = form->pageFrame()->page(shown);
+            auto* scroll = on->findChild<QScrollArea*>();
+            ASSERT_NE(scroll, nullptr);
+            EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "the page is wider than the window";
+        }
+        QList<QLabel*> rowHeads, itemHeads;
+        for (auto* label : form->pageFrame()->page(11)->findChildren<QLabel*>()) {
+            if (label->text() == QString::fromUtf8("Řádek"))
+                rowHeads << label;
+            if (label->text() == QString::fromUtf8("Název položky"))
+                itemHeads << label;
+        }
+        ASSERT_EQ(rowHeads.size(), 2);
+        ASSERT_EQ(itemHeads.size(), 2);
+        for (int k = 0; k < 2; ++k)
+            EXPECT_LE(rowHeads[k]->x() + rowHeads[k]->sizeHint().width(), itemHeads[k]->x()) << "the heads overlap";
     });
 }
 

@@ -383,19 +383,26 @@ void TaxForm::buildPages()
                 // A long head over a column of boxes wraps within the width
                 // the boxes give, so the columns keep to the page.
                 const QStringList lines = b.caption.split(QLatin1Char('\n'));
-                if (boxColumns.contains({b.page, at.column}) &&
-                    std::any_of(lines.begin(), lines.end(), [](const QString& l) { return l.size() > 24; })) {
+                const auto longer = [&](int most) {
+                    return std::any_of(lines.begin(), lines.end(), [most](const QString& l) { return l.size() > most; });
+                };
+                if (boxColumns.contains({b.page, at.column}) && longer(24)) {
                     head->setWordWrap(true);
                     QSizePolicy policy = head->sizePolicy();
                     policy.setHorizontalPolicy(QSizePolicy::Ignored);
                     head->setSizePolicy(policy);
+                } else if (longer(80)) {  // an item's name in a column of names
+                    head->setWordWrap(true);
                 }
                 grid->addWidget(head, at.row, at.column);
                 continue;
             }
             auto* label = new MainLabelNadpis(b.caption, body);
             label->setWordWrap(true);
-            grid->addWidget(label, at.row, 0, 1, 12);
+            // A row heading with column heads beside it ("Řádek") keeps to the
+            // columns before them.
+            const bool headsBeside = i + 1 < boxes().size() && boxes()[i + 1].besidePrevious && boxes()[i + 1].page == b.page;
+            grid->addWidget(label, at.row, 0, 1, headsBeside ? std::max(1, places[i + 1].column) : 12);
             continue;
         }
         if (!b.caption.isEmpty()) {
