@@ -365,10 +365,15 @@ void TaxForm::buildPages()
     }
 
     const std::vector<tf::Place> places = tf::placeBoxes(boxes());
-    QSet<std::pair<int, int>> boxColumns;  // (page, column) where a box stands
+    // (page, column) and (page, row) where a box stands: a head in a row of
+    // heads over a column of boxes is that column's head; a head in a row of
+    // boxes names the row's item.
+    QSet<std::pair<int, int>> boxColumns, boxRows;
     for (size_t i = 0; i < boxes().size(); ++i)
-        if (boxes()[i].kind != tf::BoxKind::Heading)
+        if (boxes()[i].kind != tf::BoxKind::Heading) {
             boxColumns.insert({boxes()[i].page, places[i].column});
+            boxRows.insert({boxes()[i].page, places[i].row});
+        }
     for (size_t i = 0; i < boxes().size(); ++i) {
         const tf::FormBox& b = boxes()[i];
         const tf::Place at = places[i];
@@ -386,7 +391,7 @@ void TaxForm::buildPages()
                 const auto longer = [&](int most) {
                     return std::any_of(lines.begin(), lines.end(), [most](const QString& l) { return l.size() > most; });
                 };
-                if (boxColumns.contains({b.page, at.column}) && longer(24)) {
+                if (boxColumns.contains({b.page, at.column}) && !boxRows.contains({b.page, at.row}) && longer(24)) {
                     head->setWordWrap(true);
                     QSizePolicy policy = head->sizePolicy();
                     policy.setHorizontalPolicy(QSizePolicy::Ignored);
