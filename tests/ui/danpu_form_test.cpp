@@ -13,6 +13,13 @@
 #include "dbf/tableset.h"
 #include "ui/framework/mainchoice.h"
 #include "ui/framework/mainpageframe.h"
+#include "ui/pouceni/pouceni.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <tuple>
 
 
 using namespace veld;
@@ -286,6 +293,79 @@ TEST(DanpuForm, ToolTipsComeFromTheBoxesInstructionKeys)
         TypedDan::showPage(form, 6);
         EXPECT_EQ(TypedDan::box(form, "_danpuk.pullc8c")->toolTip(), QString::fromUtf8("Opravné položky podle § 8c."));
         EXPECT_TRUE(DanpuProgram::options(form, "pu02")->toolTip().isEmpty());
+    });
+}
+
+// The instruction button finds a box's entry by the same key as its tool tip.
+TEST(DanpuForm, InstructionButtonOpensTheEntryOfTheBoxsInstructionKey)
+{
+    DanpuProgram p;
+    p.onPage(0, [&](TaxForm* form) {
+        // The entry the viewer shows; the viewer is closed again with Esc.
+        const auto shownKey = [&] {
+            const int n = MainForm::formNumber(QStringLiteral("POUCENI"));
+            auto* viewer = n > 0 ? qobject_cast<Pouceni*>(MainForm::openForms()[size_t(n - 1)]) : nullptr;
+            EXPECT_NE(viewer, nullptr);
+            if (!viewer)
+                return QString();
+            const QString key = viewer->findChild<QLineEdit*>(QStringLiteral("txtD_POL"))->text().trimmed();
+            QTest::keyClick(viewer->focusWidget() ? viewer->focusWidget() : viewer, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            return key;
+        };
+        for (const auto& [page, binding, key] :
+             {std::tuple{0, "_danpuk.pu03g", "pu03g"}, std::tuple{6, "_danpuk.pullc8c", "_danpuk.pullc8c"},
+              std::tuple{0, "pu", "pu"}}) {
+            SCOPED_TRACE(binding);
+            TypedDan::showPage(form, page);
+            TypedDan::click(TypedDan::box(form, binding));
+            // the click on the button leaves the box
+            TypedDan::click(form->findChild<QPushButton*>(QStringLiteral("btnPouceni")));
+            EXPECT_EQ(shownKey(), QString::fromLatin1(key));
+        }
+    });
+}
+
+// A long column head wraps over its column instead of widening it, so the
+// boxes of table F and its totals keep to the page, unscrolled.
+TEST(DanpuForm, LongColumnHeadsWrapWithinTheirColumns)
+{
+    DanpuProgram p;
+    p.onPage(10, [&](TaxForm* form) {
+        QWidget* page = form->pageFrame()->page(10);
+        for (const auto& [head, count] :
+             {std::pair{"Zdaň.období nebo období, za které je podáváno daň.přizn., v němž vznikl nárok na odpočet", 2},
+              std::pair{"Celková výše nároku na odpočet na podporu výzkumu a vývoje", 1}}) {
+            SCOPED_TRACE(head);
+            int shown = 0;
+            for (auto* label : page->findChildren<QLabel*>())
+                if (label->text() == QString::fromUtf8(head)) {
+                    ++shown;
+                    EXPECT_TRUE(label->wordWrap());
+                }
+            EXPECT_EQ(shown, count);
+        }
+        // Table F and the items of tables H and G stand within the window;
+        // the row heading "Řádek" leaves the column heads beside it alone.
+        for (int shown : {10, 11}) {
+            SCOPED_TRACE(shown);
+            TypedDan::showPage(form, shown);
+            QWidget* on = form->pageFrame()->page(shown);
+            auto* scroll = on->findChild<QScrollArea*>();
+            ASSERT_NE(scroll, nullptr);
+            EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "the page is wider than the window";
+        }
+        QList<QLabel*> rowHeads, itemHeads;
+        for (auto* label : form->pageFrame()->page(11)->findChildren<QLabel*>()) {
+            if (label->text() == QString::fromUtf8("Řádek"))
+                rowHeads << label;
+            if (label->text() == QString::fromUtf8("Název položky"))
+                itemHeads << label;
+        }
+        ASSERT_EQ(rowHeads.size(), 2);
+        ASSERT_EQ(itemHeads.size(), 2);
+        for (int k = 0; k < 2; ++k)
+            EXPECT_LE(rowHeads[k]->x() + rowHeads[k]->sizeHint().width(), itemHeads[k]->x()) << "the heads overlap";
     });
 }
 

@@ -38,6 +38,7 @@
 #include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -364,6 +365,15 @@ void TaxForm::buildPages()
     }
 
     const std::vector<tf::Place> places = tf::placeBoxes(boxes());
+    // (page, column) and (page, row) where a box stands: a head in a row of
+    // heads over a column of boxes is that column's head; a head in a row of
+    // boxes names the row's item.
+    QSet<std::pair<int, int>> boxColumns, boxRows;
+    for (size_t i = 0; i < boxes().size(); ++i)
+        if (boxes()[i].kind != tf::BoxKind::Heading) {
+            boxColumns.insert({boxes()[i].page, places[i].column});
+            boxRows.insert({boxes()[i].page, places[i].row});
+        }
     for (size_t i = 0; i < boxes().size(); ++i) {
         const tf::FormBox& b = boxes()[i];
         const tf::Place at = places[i];
@@ -375,12 +385,29 @@ void TaxForm::buildPages()
             if (b.besidePrevious) {  // a column head over its column
                 auto* head = new MainLabel(b.caption, body);
                 head->setToolTip(b.tip);
+                // A long head over a column of boxes wraps within the width
+                // the boxes give, so the columns keep to the page.
+                const QStringList lines = b.caption.split(QLatin1Char('\n'));
+                const auto longer = [&](int most) {
+                    return std::any_of(lines.begin(), lines.end(), [most](const QString& l) { return l.size() > most; });
+                };
+                if (boxColumns.contains({b.page, at.column}) && !boxRows.contains({b.page, at.row}) && longer(24)) {
+                    head->setWordWrap(true);
+                    QSizePolicy policy = head->sizePolicy();
+                    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+                    head->setSizePolicy(policy);
+                } else if (longer(80)) {  // an item's name in a column of names
+                    head->setWordWrap(true);
+                }
                 grid->addWidget(head, at.row, at.column);
                 continue;
             }
             auto* label = new MainLabelNadpis(b.caption, body);
             label->setWordWrap(true);
-            grid->addWidget(label, at.row, 0, 1, 12);
+            // A row heading with column heads beside it ("Řádek") keeps to the
+            // columns before them.
+            const bool headsBeside = i + 1 < boxes().size() && boxes()[i + 1].besidePrevious && boxes()[i + 1].page == b.page;
+            grid->addWidget(label, at.row, 0, 1, headsBeside ? std::max(1, places[i + 1].column) : 12);
             continue;
         }
         if (!b.caption.isEmpty()) {
@@ -1081,7 +1108,10 @@ void TaxForm::calculator()
 void TaxForm::instructions()
 {
     guard(*this, ErrorContext(QStringLiteral("btnPouceni.Click")), [&] {
-        core::report::findInstruction(tables(), lastField());
+        // The entry of the box last left, by the key its tool tip has too.
+        const QString field = lastField();
+        QWidget* box = field.isEmpty() ? nullptr : control(field);
+        core::report::findInstruction(tables(), m_instructionKeys.value(box, field));
         pouceni(*this);
     });
 }
