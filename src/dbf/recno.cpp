@@ -5,22 +5,9 @@
 
 namespace veld::dbf {
 
-namespace {
-// Selects the remembered table again however the move ends.
-struct Reselect {
-    TableSet& set;
-    QString before;
-    ~Reselect()
-    {
-        if (!before.isEmpty() && set.isUsed(before))
-            set.select(before);
-    }
-};
-}  // namespace
-
 bool V_RECNO(TableSet& set, qint64 recno, QStringView alias)
 {
-    const Reselect reselect{set, set.selectedAlias()};
+    const KeepSelection reselect(set);
     if (!alias.isEmpty())
         set.select(alias);
     Cursor& cursor = set.cursor();

@@ -106,4 +106,23 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// Selects the table that was selected when it was made again when it goes,
+// however the work in between ends (a table closed meanwhile stays unselected).
+class KeepSelection {
+public:
+    explicit KeepSelection(TableSet& set) : m_set(set), m_alias(set.selectedAlias()) {}
+    ~KeepSelection()
+    {
+        if (!m_alias.isEmpty() && m_set.isUsed(m_alias))
+            m_set.select(m_alias);
+    }
+    KeepSelection(const KeepSelection&) = delete;
+    KeepSelection& operator=(const KeepSelection&) = delete;
+    const QString& alias() const { return m_alias; }
+
+private:
+    TableSet& m_set;
+    QString m_alias;
+};
+
 }  // namespace veld::dbf

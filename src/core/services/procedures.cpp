@@ -19,21 +19,7 @@ using dbf::Value;
 
 namespace {
 
-// Selects the caller's table again when the procedure leaves.
-class KeepSelection {
-public:
-    explicit KeepSelection(TableSet& set) : m_set(set), m_alias(set.selectedAlias()) {}
-    ~KeepSelection()
-    {
-        if (!m_alias.isEmpty() && m_set.isUsed(m_alias))
-            m_set.select(m_alias);
-    }
-    const QString& alias() const { return m_alias; }
-
-private:
-    TableSet& m_set;
-    QString m_alias;
-};
+using dbf::KeepSelection;
 
 // Opens the table under the alias when the set has no such alias yet.
 dbf::Cursor& openIfNeeded(LibraryContext& context, const QString& alias, const QString& fileName)

@@ -45,20 +45,6 @@ private:
     QString m_alias;
 };
 
-class KeepSelected {
-public:
-    explicit KeepSelected(dbf::TableSet& t) : m_tables(t), m_alias(t.selectedAlias()) {}
-    ~KeepSelected()
-    {
-        if (!m_alias.isEmpty() && m_tables.isUsed(m_alias))
-            m_tables.select(m_alias);
-    }
-
-private:
-    dbf::TableSet& m_tables;
-    QString m_alias;
-};
-
 }  // namespace
 
 void ResultViews::showList(dbf::TableSet& tables, const QString& caption, const QString& formName)
@@ -97,7 +83,7 @@ bool PlatceInfo(dbf::TableSet& tables, const QString& vatDigits)
         showStatusAndWait(QStringLiteral("Nepodařilo se ověřit spolehlivost plátce"));
         return false;
     }
-    KeepSelected keep(tables);
+    dbf::KeepSelection keep(tables);
     WorkTable list(tables, QStringLiteral("XPLATCEDIC"),
                    {dbf::FieldDef::character(QStringLiteral("typ"), 30),
                     dbf::FieldDef::character(QStringLiteral("hodnota"), 30),
@@ -129,7 +115,7 @@ QString DICOK(dbf::TableSet& tables, const QString& vatNumber, bool noDisplay)
         MsgBoxOK(text, QStringLiteral("CHYBA KOMUNIKACE"));
         return QStringLiteral("N");
     }
-    KeepSelected keep(tables);
+    dbf::KeepSelection keep(tables);
     WorkTable answer(tables, QStringLiteral("XDIC"), {dbf::FieldDef::memo(QStringLiteral("poznamka"))});
     answer.cursor().goTo(answer.cursor().table().append({{0, Value(query.check.memo())}}));
     if (!noDisplay)
