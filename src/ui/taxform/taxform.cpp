@@ -447,17 +447,23 @@ void TaxForm::buildPages()
             t->bind(b.binding);
             if (b.plain)
                 t->setThousands(false);
-            if (b.most || b.least || !b.valid.isEmpty())
-                t->setValid([this, i, t, least = b.least, most = b.most] {
-                    // A number outside what the box takes is refused; the focus stays.
+            if (b.most || b.least || !b.accepted.isEmpty() || !b.valid.isEmpty())
+                t->setValid([this, i, t] {
+                    const tf::FormBox& box = boxes()[i];
                     const Value v = t->value();
-                    if (v.type() == dbf::ValueType::Number &&
-                        ((most && v.number() > *most) || (least && v.number() < *least))) {
+                    // A number outside what the box takes, or a text it does
+                    // not list (blank stands for the empty one), is refused;
+                    // the focus stays.
+                    const bool outside = v.type() == dbf::ValueType::Number &&
+                                         ((box.most && v.number() > *box.most) || (box.least && v.number() < *box.least));
+                    const bool unlisted =
+                        !box.accepted.isEmpty() &&
+                        !box.accepted.contains(v.type() == dbf::ValueType::Text ? v.text().trimmed() : QString());
+                    if (outside || unlisted) {
                         CINK();
                         showStatus(QStringLiteral("Neplatný vstup"));
                         return false;
                     }
-                    const tf::FormBox& box = boxes()[i];
                     if (box.valid.isEmpty())
                         return true;
                     // The box's own check runs on the value stored, as every
@@ -474,16 +480,6 @@ void TaxForm::buildPages()
                     runAction(box.valid, boxPage, box.binding, box.valid, &said);
                     redraw();
                     return said.empty();
-                });
-            if (!b.accepted.isEmpty())
-                t->setValid([t, accepted = b.accepted] {
-                    // Only the listed texts; blank stands for the empty one.
-                    const Value v = t->value();
-                    if (accepted.contains(v.type() == dbf::ValueType::Text ? v.text().trimmed() : QString()))
-                        return true;
-                    CINK();
-                    showStatus(QStringLiteral("Neplatný vstup"));
-                    return false;
                 });
             w = t;
             field = t;
