@@ -290,7 +290,7 @@ TEST_F(DansForm, TheXmlButtonWritesTheSettlementsFile)
     form->enterPage(2);
     const QString path = app.dir.filePath("DPSVD.xml");
     dialogs.script(path);
-    windowClick(form->findChild<QPushButton*>("btnXML"));
+    form->findChild<QPushButton*>("btnXML")->click();
     ASSERT_EQ(dialogs.calls().size(), 1);
     EXPECT_EQ(dialogs.calls()[0].title, QString::fromUtf8("Název nového souboru xml"));
     EXPECT_EQ(dialogs.calls()[0].proposedName, "DPSVD.xml");

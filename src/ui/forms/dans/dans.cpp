@@ -41,6 +41,8 @@ void writeDpsvd2(TaxForm& form)
     dans.top();
     if (const QString refusal = core::dans::filingRefusal(core::CursorRecord(dans)); !refusal.isEmpty()) {
         MsgBoxOK(refusal, QStringLiteral("DRUH VYÚČTOVÁNÍ"));
+        if (auto* close = form.findChild<QWidget*>(QStringLiteral("Mainbtnclose_modal1")))
+            close->setFocus(Qt::OtherFocusReason);
         return;
     }
     saveXmlFileOfForm(&form, QString::fromLatin1(core::dans::DefaultFileName),
