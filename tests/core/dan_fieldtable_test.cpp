@@ -85,7 +85,7 @@ TEST(DanFieldTable, EveryRegionalTaxOfficeCanBeChosen)
 
 TEST(DanFieldTable, LeaveActionsRunThroughOneEntry)
 {
-    MemoryRecord r{{"D39", veld::dbf::Value(10000)}, {"D47_2", veld::dbf::Value(999)}, {"D46_1", veld::dbf::Value(6)}};
+    MemoryRecord r{{"D39", veld::dbf::Value(10000)}, {"D47_2", veld::dbf::Value(150)}, {"D46_1", veld::dbf::Value(6)}};
     EXPECT_EQ(runCall(form(), "d53:d47_2", r, "d47_2").size(), 1u);
     EXPECT_TRUE(runCall(form(), "month", r, "d46_1").empty());
     EXPECT_EQ(amount(r, "D46_2").toInt64(), 2010);

@@ -146,7 +146,12 @@ TEST_P(DeductionWarnings, InformAndTheComputationGoesOn)
 }
 
 const WarningCase kWarningCases[] = {
-    {"D47_2", 999, 10000, true, "HODNOTA DARU"},
+    // at least 1 000 Kč or above 2 % of the base, at most 15 % of it
+    {"D47_2", 999, 10000, false, ""},
+    {"D47_2", 201, 10000, false, ""},
+    {"D47_2", 200, 10000, true, "HODNOTA DARU"},
+    {"D47_2", 999, 100000, true, "HODNOTA DARU"},
+    {"D47_2", 2001, 100000, false, ""},
     {"D47_2", 1000, 10000, false, ""},
     {"D47_2", 0, 10000, false, ""},
     {"D47_2", 1500, 10000, false, ""},
@@ -166,12 +171,13 @@ INSTANTIATE_TEST_SUITE_P(Dan, DeductionWarnings, ::testing::ValuesIn(kWarningCas
 
 TEST(DanWarnings, GiftTextAndNoWarningWithoutAName)
 {
-    MemoryRecord r{{"D39", n(10000)}, {"D47_2", n(999)}};
+    MemoryRecord r{{"D39", n(10000)}, {"D47_2", n(150)}};
     const Messages m = d53(r, "d47_2");
     ASSERT_EQ(m.size(), 1u);
-    EXPECT_EQ(m[0].text, QString::fromUtf8("Hodnota darů nesmí být menší než 1 000 Kč a větší než 2% základu daně !"));
+    EXPECT_EQ(m[0].text, QString::fromUtf8("Hodnota darů musí činit alespoň 1 000 Kč nebo přesáhnout 2 % základu "
+                                           "daně a nesmí být větší než 15 % základu daně !"));
     EXPECT_TRUE(d53(r).empty());  // lines 52, 52a and 53 pass no name
-    EXPECT_EQ(num(r, "D55_2"), 1350);
+    EXPECT_EQ(num(r, "D55_2"), 1470);
 }
 
 struct MonthCase {

@@ -88,7 +88,7 @@ TEST(DanInstructions, TheFormFindsAnEntryOfTheAttachmentThroughItsOrder)
     ASSERT_FALSE(reports.isEmpty());
     TableSet set;
     veld::core::report::openInstructions(set, reports + "/POUCENI.DBF");
-    EXPECT_TRUE(veld::core::report::instructionToolTip(set, "_d_pril2.d201a").contains(QString::fromUtf8("35 Úhrn příjmů")));
+    EXPECT_TRUE(veld::core::report::instructionToolTip(set, "_d_pril2.d35zahr").contains(QString::fromUtf8("35 Úhrn příjmů")));
 }
 
 TEST(DanInstructions, AReportFolderGivenRelativelyIsCopiedAndBuilt)

@@ -61,13 +61,19 @@ const LineCase kLineCases[] = {
      {{"PULL220", "98500"}, {"PULL230", "100"}, {"PULL240", "200"}, {"PULL241B", "300"},
       {"_danpuk.PULL242", "400"}, {"_danpuk.PULL243", "500"}, {"PULL242", "7000"}},
      {{"PULL250", "97000"}}, {"PULL270"}},
-    // line 270 down to whole thousands, towards minus infinity
+    // the loss stands on line 220: the deductions reach at most the base
+    {"line 250 of a loss carried forward above the base", "pull250",
+     {{"PULL220", "100000"}, {"PULL230", "150000"}}, {{"PULL250", "0"}}, {"PULL270"}},
+    {"line 250 of a loss", "pull250", {{"PULL220", "-5000"}}, {{"PULL250", "0"}}, {}},
+    // line 270 down to whole thousands, never below nothing
     {"line 270 of 999", "pull270", {{"PULL250", "999"}}, {{"PULL270", "0"}}, {"PULL290"}},
-    {"line 270 of -1", "pull270", {{"PULL250", "-1"}}, {{"PULL270", "-1000"}}, {}},
+    {"line 270 of -1", "pull270", {{"PULL250", "-1"}}, {{"PULL270", "0"}}, {}},
     {"line 270 just above thousands", "pull270", {{"PULL250", "125001"}}, {{"PULL270", "125000"}}, {}},
     {"line 270 less 251 and 260", "pull270", {{"PULL250", "100000"}, {"PULL251", "1500"}, {"PULL260", "3000"}},
      {{"PULL270", "95000"}}, {}},
-    {"line 270 of a loss between thousands", "pull270", {{"PULL250", "-1001"}}, {{"PULL270", "-2000"}}, {}},
+    {"line 270 of a loss between thousands", "pull270", {{"PULL250", "-1001"}}, {{"PULL270", "0"}}, {}},
+    {"line 270 of gifts above the base", "pull270", {{"PULL250", "5000"}, {"PULL260", "6000"}},
+     {{"PULL270", "0"}}, {}},
     // line 290 in whole crowns
     {"line 290 of a typed 123", "pull290", {{"PULL270", "123"}, {"PULL280", "19"}}, {{"PULL290", "23"}}, {"PULL310"}},
     {"line 290 rounds half up", "pull290", {{"PULL270", "50"}, {"PULL280", "19"}}, {{"PULL290", "10"}}, {}},
@@ -179,6 +185,45 @@ TEST(DanpuLines, Page18ComputesSectionIIILine2FromLine340)
     EXPECT_EQ(r.number(u"PULL340"), Decimal(700));
     EXPECT_EQ(r.number(u"PULLL2"), Decimal(1700));
     EXPECT_FALSE(r.has(u"PUV4"));
+}
+
+struct GiftCase {
+    const char* base;   // line 250
+    const char* gifts;  // line 260
+    bool warns;
+    const char* line270;
+};
+
+class DanpuGiftWarning : public ::testing::TestWithParam<GiftCase> {};
+
+// Gifts count from 2 000 Kč in total up to 10 % of line 250.
+TEST_P(DanpuGiftWarning, WarnsOutsideTheLawsLimits)
+{
+    MemoryRecord r{{"PULL250", Value(dec(GetParam().base))}, {"PULL260", Value(dec(GetParam().gifts))}};
+    const veld::core::taxform::Messages m = veld::core::test::runCall(danpu(), "pull270:260", r);
+    ASSERT_EQ(m.size(), GetParam().warns ? 1u : 0u) << GetParam().base << " / " << GetParam().gifts;
+    if (GetParam().warns) {
+        EXPECT_EQ(m[0].title, QString::fromUtf8("HODNOTA DARU"));
+        EXPECT_EQ(m[0].text, QString::fromUtf8("Hodnota darů musí činit alespoň 2 000 Kč a nesmí být větší než 10 % "
+                                               "základu daně na ř. 250 !"));
+    }
+    // the line is computed as typed all the same
+    EXPECT_EQ(r.number(u"PULL270"), dec(GetParam().line270));
+}
+
+const GiftCase kGiftCases[] = {
+    {"1000000", "150000", true, "850000"}, {"1000000", "100000", false, "900000"},
+    {"1000000", "100001", true, "899000"}, {"1000000", "2000", false, "998000"},
+    {"1000000", "1999", true, "998000"},   {"1000000", "0", false, "1000000"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Danpu, DanpuGiftWarning, ::testing::ValuesIn(kGiftCases));
+
+TEST(DanpuLines, LineTwoSeventyWarnsOnlyWhenLineTwoSixtyIsLeft)
+{
+    MemoryRecord r{{"PULL250", Value(1000000)}, {"PULL260", Value(150000)}};
+    EXPECT_TRUE(veld::core::test::runCall(danpu(), "pull270", r).empty());  // entering page 16, leaving 251
+    EXPECT_EQ(r.number(u"PULL270"), Decimal(850000));
 }
 
 // No attachment table reaches section II.

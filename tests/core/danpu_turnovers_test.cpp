@@ -81,11 +81,11 @@ TEST_P(DanpuTurnoverCases, GiveLine10)
 const QDate d2017(2017, 5, 31);
 const TurnoverCase kTurnoverCases[] = {
     {"one revenue and one cost account", {{d2017, 602, "100", "1000"}, {d2017, 501, "300", "50"}}, "650"},
-    {"accounts 592 to 596 take no part",
-     {{d2017, 602, "100", "1000"}, {d2017, 501, "300", "50"}, {d2017, 592, "70", "0"}, {d2017, 595, "80", "1"},
-      {d2017, 596, "90", "0"}},
+    {"the income-tax accounts 591 to 596 take no part",
+     {{d2017, 602, "100", "1000"}, {d2017, 501, "300", "50"}, {d2017, 591, "9310", "0"}, {d2017, 592, "70", "0"},
+      {d2017, 595, "80", "1"}, {d2017, 596, "90", "0"}},
      "650"},
-    {"accounts 591 and 597 count", {{d2017, 591, "10", "0"}, {d2017, 597, "20", "5"}}, "-25"},
+    {"account 597 counts", {{d2017, 591, "10", "0"}, {d2017, 597, "20", "5"}}, "-15"},
     {"another year counts nothing",
      {{QDate(2016, 12, 31), 602, "0", "1000"}, {QDate(2018, 1, 1), 501, "300", "0"}, {d2017, 604, "0", "1"}}, "1"},
     {"an account UCTY does not list, or of another kind", {{d2017, 999, "0", "1000"}, {d2017, 311, "0", "500"}}, "0"},

@@ -26,6 +26,7 @@ MemoryRecord yearRecord()
 {
     MemoryRecord r(core::schema::tableLayout(u"17DANS").fields);
     r.set(u"ROK", 2017);
+    r.set(u"VZ1aa", 1);  // a file is written only with its type chosen
     return r;
 }
 
@@ -131,7 +132,6 @@ TEST(Dpsvd2File, SingleValues)
         {"ordinary", {{"VZ1aa", Value(1)}}, {}, "dapdps_forma", 0, "B"},
         {"corrective", {{"VZ1aa", Value(2)}}, {}, "dapdps_forma", 0, "O"},
         {"additional", {{"VZ1aa", Value(3)}}, {}, "dapdps_forma", 0, "D"},
-        {"no type chosen", {}, {}, "dapdps_forma", 0, ""},
         {"date of 01d", {{"VZ1b", Value(QDate(2018, 2, 15))}}, {}, "d_ins", 0, "15.02.2018"},
         {"empty date", {}, {}, "lh_odv", 0, ""},
         {"no decision", {}, {}, "kc_dpsi07", 0, ""},
@@ -164,6 +164,15 @@ TEST(Dpsvd2File, SingleValues)
         const QString file = text(dans::fileBytes({d, sys, memtable}));
         EXPECT_EQ(attribute(file, QString::fromLatin1(c.attribute), c.nth), QString::fromUtf8(c.expected)) << c.what;
     }
+}
+
+TEST(Dpsvd2File, ARecordWithoutItsTypeIsRefused)
+{
+    MemoryRecord d = yearRecord();
+    EXPECT_TRUE(dans::filingRefusal(d).isEmpty());
+    d.set(u"VZ1aa", 0);  // a new year's record
+    EXPECT_EQ(dans::filingRefusal(d), QString::fromUtf8("Není zvolen druh vyúčtování (01a Vyúčtování: řádné, opravné "
+                                                        "nebo dodatečné), soubor nelze vytvořit."));
 }
 
 TEST(Dpsvd2File, LinesAndRecords)

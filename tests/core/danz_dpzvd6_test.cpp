@@ -134,6 +134,17 @@ TEST(Dpzvd6, ReturnTypeAndRepresentative)
     EXPECT_TRUE(bytes.contains("zast_typ=\"P\" zast_kod=\"3\" />"));
 }
 
+// The firm's postcode kept as text or as a number is filed as its digits, as DPSVD2 files it.
+TEST(Dpzvd6, PostcodeAsTextOrNumber)
+{
+    for (const auto& [kept, written] : {std::pair{Value("280 02"), "psc=\"28002\""},
+                                        std::pair{Value(28002), "psc=\"28002\""}, std::pair{Value(""), "psc=\"\""}}) {
+        Settlement s;
+        s.set(u"SYS.PSC", kept);
+        EXPECT_TRUE(core::danz::fileBytes(s).contains(written)) << kept.toDisplayString().toStdString();
+    }
+}
+
 // The writer reads the year's records of the three tables of the set.
 TEST(Dpzvd6, WriterTakesTheYearsRecordsOfTheSet)
 {

@@ -459,7 +459,7 @@ TEST_F(DemoFolder, TurnoversOfTheYearByAccountKind)
             continue;
         const int account = whole(*turnovers, r, "UCET");
         const Decimal md = number(*turnovers, r, "MD"), dal = number(*turnovers, r, "DAL");
-        if (kind[account] == 7 && (account <= 591 || account >= 597))
+        if (kind[account] == 7 && (account <= 590 || account >= 597))
             costs += md - dal;
         if (kind[account] == 6)
             revenues += dal - md;

@@ -150,7 +150,8 @@ ReturnRecords fullReturn()
 
     auto& q = r.pril2;
     q.set(u"D201", 50000);
-    q.set(u"D201a", 40000);
+    q.set(u"D201a", 40000);    // rent, part of line 201
+    q.set(u"D35zahr", 12000);  // the return's line 35: income from abroad, part of line 31
     q.set(u"D205", 60000);
     q.set(u"D206", 18000);
     q.set(u"D207", 42000);

@@ -7,6 +7,7 @@
 #include "dbf/error.h"
 #include "dbf/tableset.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -113,6 +114,44 @@ TEST_F(JournalTotalsTest, LeavesTheJournalPointerAlone)
 
 // Categories kept with a decimal place: 2.0 and 93.0 count, 2.5 and 93.5 lie
 // between the listed ones and count for nothing.
+// A date that is no date is damage: the scan reports it as reading the field
+// does (the file, the record, the field) and gives no totals.
+TEST(JournalDamage, ADamagedDateIsReportedAndNothingIsComputed)
+{
+    for (const char* damaged : {"2017XX06", "20170230", "2016  01"}) {
+        QTemporaryDir dir;
+        writeJournal(dir.path());
+        QFile file(dir.path() + "/DENIK.DBF");
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        const qsizetype at = bytes.indexOf("20170405");  // record 4
+        ASSERT_GT(at, 0);
+        bytes.replace(at, 8, damaged);
+        file.seek(0);
+        file.write(bytes);
+        file.close();
+
+        dbf::TableSet set;
+        core::openJournalTables(set, dir.path());
+        QString fromField, fromTotals;
+        try {
+            set.cursor(u"DENIK").table().value(4, u"DATUM");
+        } catch (const dbf::Error& e) {
+            fromField = e.message();
+        }
+        try {
+            core::journalTotals(set, 2017);
+        } catch (const dbf::Error& e) {
+            EXPECT_EQ(e.kind(), dbf::ErrorKind::Damaged);
+            fromTotals = e.message();
+        }
+        EXPECT_FALSE(fromField.isEmpty()) << damaged;
+        EXPECT_EQ(fromTotals, fromField) << damaged;
+        EXPECT_TRUE(fromTotals.contains(QStringLiteral("záznam 4, pole DATUM"))) << fromTotals.toStdString();
+        EXPECT_TRUE(fromTotals.contains(QStringLiteral("DENIK.DBF"))) << fromTotals.toStdString();
+    }
+}
+
 TEST(JournalCategories, OnlyTheListedWholeCategoriesCount)
 {
     QTemporaryDir dir;

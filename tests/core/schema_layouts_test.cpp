@@ -33,7 +33,7 @@ const veld::dbf::FieldDef& field(const char* tableName, const char* fieldName)
 TEST(SchemaLayouts, TablesInCreationOrderWithTheirFieldCounts)
 {
     const std::vector<std::pair<QString, int>> expected = {
-        {"17D_PRIL1", 120}, {"17D_PRIL2", 43}, {"17D_PRIL5", 71}, {"17DANPU", 255},  {"17DANPUK", 150},
+        {"17D_PRIL1", 120}, {"17D_PRIL2", 44}, {"17D_PRIL5", 71}, {"17DANPU", 255},  {"17DANPUK", 150},
         {"17DANS", 227},    {"17DANSOC", 209}, {"17DANZ", 246},   {"17DANZAM", 58},  {"17DANZDR", 123},
         {"17PRILZ", 50},    {"17SILDAN", 144}, {"17DAN", 247},
     };
@@ -46,7 +46,7 @@ TEST(SchemaLayouts, TablesInCreationOrderWithTheirFieldCounts)
         EXPECT_EQ(layouts[i].notes.size(), layouts[i].fields.size());
         total += layouts[i].fields.size();
     }
-    EXPECT_EQ(total, 1943u);
+    EXPECT_EQ(total, 1944u);  // the return's line 35 has its own field beside line 201a
 }
 
 TEST(SchemaLayouts, RokFirstExceptPrilzAndBlokzEverywhere)
@@ -198,7 +198,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, SchemaLayoutRow, testing::Values(
     Row{"17D_PRIL1", 84, "es41", 'C', 10, 0, "", "", ""},
     Row{"17D_PRIL1", 99, "f34", 'N', 2, 0, "Strana 2c", "", "ucsdruz_podprij"},
     Row{"17D_PRIL1", 112, "h14", 'N', 3, 0, "", "", "rozdos_*"},
-    Row{"17D_PRIL2", 42, "d201a", 'N', 10, 0, "Strana 2a,Strana 1a", "35,201a", "kc_prij6zahr,kc_par9_nem"},
+    Row{"17D_PRIL2", 42, "d201a", 'N', 10, 0, "Strana 1a", "201a", "kc_par9_nem"},
+    Row{"17D_PRIL2", 44, "d35zahr", 'N', 10, 0, "Strana 2a", "35", "kc_prij6zahr"},
     Row{"17D_PRIL5", 46, "d513_4", 'N', 10, 0, "", "", ""},
     Row{"17D_PRIL5", 45, "d513_3", 'N', 2, 0, "", "", ""},
     // legal-person return

@@ -278,3 +278,73 @@ TEST(SchemaProgram, FolderThatCannotBeWrittenGivesAnError)
         EXPECT_TRUE(e.message().contains("VELD2017")) << e.message().toStdString();
     }
 }
+
+// A data store of the earlier layout, whose 17D_PRIL2 lacks the field of the
+// return's line 35: the schema program adds it, keeps every record (the
+// deleted one too) and the old file in a backup folder, and gives line 35 the
+// values that the record shows cannot be rent (above the § 9 income of line
+// 201, within lines 31 + 32).
+TEST(SchemaProgram, AnEarlierTableGetsItsMissingFieldAndKeepsItsRecords)
+{
+    QTemporaryDir dir;
+    runSchema(dir.path());
+    struct Old {
+        int rok, d201, d202, d205, d201a;
+        bool deleted;
+        int rentAfter, abroadAfter;
+    };
+    const Old rows[] = {
+        {2017, 0, 0, 120000, 120000, false, 120000, 0},       // rent of the § 9 income
+        {2016, 300000, 20000, 0, 50000, false, 0, 50000},     // no § 9 income: foreign wages
+        {2015, 200000, 0, 100000, 80000, false, 80000, 0},    // either: stays the rent it is filed as
+        {2014, 10000, 0, 0, 90000, false, 90000, 0},          // neither: kept where it was
+        {2013, 300000, 0, 0, 7, true, 0, 7},                  // deleted, moved all the same
+    };
+    {
+        auto dbc = openContainer(dir.path());
+        dbc->removeTable(u"17D_PRIL2", true);
+        veld::dbf::FieldList earlier = schema::tableLayout(u"17D_PRIL2").fields;
+        earlier.erase(earlier.begin() + schema::tableLayout(u"17D_PRIL2").fieldIndex(u"d35zahr"));
+        auto pril2 = dbc->addTable(QStringLiteral("17D_PRIL2"), earlier);
+        for (const Old& o : rows) {
+            const quint32 r = pril2->append({{pril2->fieldIndex(u"rok"), Value(o.rok)},
+                                             {pril2->fieldIndex(u"d201"), Value(o.d201)},
+                                             {pril2->fieldIndex(u"d202"), Value(o.d202)},
+                                             {pril2->fieldIndex(u"d205"), Value(o.d205)},
+                                             {pril2->fieldIndex(u"d201a"), Value(o.d201a)},
+                                             {pril2->fieldIndex(u"rozhkatu"), Value("KU-1")}});
+            pril2->setDeleted(r, o.deleted);
+        }
+        auto dan = dbc->openTable(u"17DAN");
+        dan->append({{dan->fieldIndex(u"rok"), Value(2017)}});
+    }
+
+    EXPECT_EQ(schema::completeTables(dir.path()), QStringList{"17D_PRIL2"});
+    const QStringList backups = backupFolders(dir.path());
+    ASSERT_EQ(backups.size(), 1);
+    auto old = Table::open(QDir(dir.filePath(backups[0])).filePath("17D_PRIL2.DBF"));
+    EXPECT_EQ(old->recordCount(), 5u);
+    EXPECT_EQ(old->fieldIndex(u"d35zahr"), -1);
+
+    auto dbc = openContainer(dir.path());
+    auto pril2 = dbc->openTable(u"17D_PRIL2");
+    EXPECT_EQ(pril2->fieldCount(), 44);
+    ASSERT_EQ(pril2->recordCount(), 5u);
+    for (quint32 r = 1; r <= 5; ++r) {
+        const Old& o = rows[r - 1];
+        SCOPED_TRACE(o.rok);
+        EXPECT_EQ(pril2->value(r, u"rok"), Value(o.rok));
+        EXPECT_EQ(pril2->value(r, u"d205").number(), Decimal(o.d205));
+        EXPECT_EQ(pril2->value(r, u"rozhkatu").text().trimmed(), QString("KU-1"));
+        EXPECT_EQ(pril2->value(r, u"d201a").number(), Decimal(o.rentAfter));
+        EXPECT_EQ(pril2->value(r, u"d35zahr").number(), Decimal(o.abroadAfter));
+        EXPECT_EQ(pril2->isDeleted(r), o.deleted);
+    }
+    EXPECT_EQ(dbc->openTable(u"17DAN")->recordCount(), 1u) << "a complete table is left as it is";
+
+    // Complete now: nothing more to do, no further backup.
+    pril2.reset();
+    dbc.reset();
+    EXPECT_TRUE(schema::completeTables(dir.path()).isEmpty());
+    EXPECT_EQ(backupFolders(dir.path()).size(), 1);
+}

@@ -50,7 +50,7 @@ def main():
     check = tally.expect
     tool = interop_support.tool_beside(sys.argv[1], 'veldschema')
     order, expected = layouts()
-    check(len(order) == 13 and sum(len(v) for v in expected.values()) == 1943, 'layouts.tsv: 13 tables, 1943 fields')
+    check(len(order) == 13 and sum(len(v) for v in expected.values()) == 1944, 'layouts.tsv: 13 tables, 1944 fields')
     with tempfile.TemporaryDirectory() as folder, tempfile.TemporaryDirectory() as work:
         run = subprocess.run([tool, folder], capture_output=True, text=True)
         check(run.returncode == 0, 'veldschema failed: %s' % run.stderr)

@@ -131,6 +131,8 @@ TEST_F(DanForm, LeavingBoxesRunsTheirLines)
     type("d47_2", "999");
     ASSERT_EQ(quiet.boxes.calls().size(), 1);
     EXPECT_EQ(quiet.boxes.calls()[0].title, "HODNOTA DARU");
+    EXPECT_EQ(quiet.boxes.calls()[0].text, QString::fromUtf8("Hodnota darů musí činit alespoň 1 000 Kč nebo přesáhnout "
+                                                             "2 % základu daně a nesmí být větší než 15 % základu daně !"));
     EXPECT_EQ(stored("17DAN", "D53_2").number(), Decimal(99001));
     EXPECT_EQ(stored("17DAN", "D54_2").number(), Decimal(99000));
     EXPECT_EQ(stored("17DAN", "D55_2").number(), Decimal(14850));

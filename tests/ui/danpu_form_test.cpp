@@ -223,6 +223,38 @@ TEST(DanpuForm, SectionTwoFollowsTheBoxesLeftAndThePagesEntered)
     EXPECT_EQ(p.user.boxes.calls().size(), 0u);
 }
 
+// A loss carried forward above the base leaves lines 250 and 270 at nothing;
+// gifts above 10 % of line 250 are said as they are left.
+TEST(DanpuForm, DeductionsReachAtMostTheBaseAndGiftsAboveTheLimitAreSaid)
+{
+    DanpuProgram p;
+    p.onPage(14, [&](TaxForm* form) {  // Strana 7a
+        DanpuProgram::enter(form, "pull220", "100000");
+        DanpuProgram::enter(form, "pull230", "150000");
+        EXPECT_EQ(p.amount("PULL250"), Decimal(0));
+        TypedDan::showPage(form, 15);  // Strana 7b
+        EXPECT_EQ(p.amount("PULL270"), Decimal(0));
+        EXPECT_EQ(p.amount("PULL290"), Decimal(0));
+
+        TypedDan::showPage(form, 14);
+        DanpuProgram::enter(form, "pull230", "0");
+        DanpuProgram::enter(form, "pull220", "1000000");
+        EXPECT_EQ(p.amount("PULL250"), Decimal(1000000));
+        TypedDan::showPage(form, 15);
+        p.user.boxes.clear();
+        DanpuProgram::enter(form, "pull260", "150000");
+        ASSERT_EQ(p.user.boxes.calls().size(), 1u);
+        EXPECT_EQ(p.user.boxes.calls()[0].title, QString::fromUtf8("HODNOTA DARU"));
+        EXPECT_EQ(p.user.boxes.calls()[0].text, QString::fromUtf8("Hodnota darů musí činit alespoň 2 000 Kč a nesmí být "
+                                                                  "větší než 10 % základu daně na ř. 250 !"));
+        EXPECT_EQ(p.amount("PULL270"), Decimal(850000));
+        p.user.boxes.clear();
+        DanpuProgram::enter(form, "pull260", "100000");
+        EXPECT_EQ(p.user.boxes.calls().size(), 0u);
+        EXPECT_EQ(p.amount("PULL270"), Decimal(900000));
+    });
+}
+
 // Page 5b shows and stores the second table's record; its totals obey the
 // lock of the return, which the second table's own BLOKZ never holds.
 TEST(DanpuForm, PageFiveBStoresTheSecondTableUnderTheReturnsLock)

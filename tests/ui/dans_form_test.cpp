@@ -261,9 +261,32 @@ TEST_F(DansForm, ColumnHeadsCarryTheirToolTips)
     EXPECT_EQ(tips, QStringList{QString::fromUtf8("Rozhodnutí č.j. ...")});
 }
 
+// A click as the window system delivers it.
+void windowClick(QWidget* w, QPoint at = {})
+{
+    if (at.isNull())
+        at = w->rect().center();
+    QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, {}, w->mapTo(w->window(), at));
+    QApplication::processEvents();
+}
+
 TEST_F(DansForm, TheXmlButtonWritesTheSettlementsFile)
 {
     open();
+    // no return type chosen: refused before a file name is asked for
+    quiet.boxes.clear();
+    windowClick(form->findChild<QPushButton*>("btnXML"));
+    EXPECT_TRUE(dialogs.calls().isEmpty());
+    ASSERT_EQ(quiet.boxes.calls().size(), 1);
+    EXPECT_EQ(quiet.boxes.calls()[0].text, QString::fromUtf8("Není zvolen druh vyúčtování (01a Vyúčtování: řádné, "
+                                                             "opravné nebo dodatečné), soubor nelze vytvořit."));
+    EXPECT_EQ(notices.bells(), 0);
+    auto* type = qobject_cast<MainOptionGroup*>(form->control("VZ1aa"));
+    ASSERT_NE(type, nullptr);
+    QWidget* ordinary = type->button(0);
+    windowClick(ordinary, QPoint(6, ordinary->height() / 2));
+    EXPECT_EQ(stored("17DANS", "VZ1aa"), Value(1));
+
     form->enterPage(2);
     const QString path = app.dir.filePath("DPSVD.xml");
     dialogs.script(path);
@@ -277,6 +300,7 @@ TEST_F(DansForm, TheXmlButtonWritesTheSettlementsFile)
     EXPECT_TRUE(written.contains("kc_dpsii01=\"700\""));  // 900 in January less 200 in February
     EXPECT_TRUE(written.contains("opr_prijmeni=\"Nov\xe1k\""));  // MEMTABLE, windows-1250
     EXPECT_TRUE(written.contains("psc=\"28002\""));
+    EXPECT_TRUE(written.contains("dapdps_forma=\"B\""));
     EXPECT_EQ(notices.bells(), 1);
     EXPECT_EQ(notices.events().back().text, QString::fromUtf8("Soubor vytvořen..."));
     EXPECT_TRUE(form->findChild<QWidget*>("Mainbtnclose_modal1")->hasFocus() || !form->isActiveWindow());

@@ -178,8 +178,8 @@ TEST_F(Dpril1Form, MoreThanTwelveMonthsKeepTheFocus)
     open();
     form->enterPage(3);
     QApplication::processEvents();
-    expectFocusKept(box("C5"), box("C4"), {{"13", true}, {"12", false}, {"-3", false}});
-    EXPECT_EQ(amount("C5"), Decimal(-3));
+    expectFocusKept(box("C5"), box("C4"), {{"13", true}, {"-3", true}, {"12", false}});
+    EXPECT_EQ(amount("C5"), Decimal(12));
 }
 
 TEST_F(Dpril1Form, SixPagesWithTheirFirstFields)

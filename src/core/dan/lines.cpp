@@ -56,10 +56,13 @@ const Warning kWarnings[] = {
 Messages deductionWarning(const RecordAccess& r, const QString& field)
 {
     if (field.compare(QLatin1String("D47_2"), Qt::CaseInsensitive) == 0) {
+        // Gifts count when they reach 1 000 Kč or exceed 2 % of the base, up to 15 % of it.
         const Decimal gifts = a(r, "D47_2");
-        const Decimal limit = a(r, "D39") * Decimal::fromUnits(15, 2);
-        if (gifts.sign() > 0 && (gifts < Decimal(1000) || gifts > limit))
-            return {{QStringLiteral("Hodnota darů nesmí být menší než 1 000 Kč a větší než 2% základu daně !"),
+        const Decimal base = a(r, "D39");
+        const bool enough = gifts >= Decimal(1000) || gifts > base * Decimal::fromUnits(2, 2);
+        if (gifts.sign() > 0 && (!enough || gifts > base * Decimal::fromUnits(15, 2)))
+            return {{QStringLiteral("Hodnota darů musí činit alespoň 1 000 Kč nebo přesáhnout 2 % základu daně "
+                                    "a nesmí být větší než 15 % základu daně !"),
                      QStringLiteral("HODNOTA DARU")}};
         return {};
     }

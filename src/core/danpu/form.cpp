@@ -28,6 +28,12 @@ taxform::Actions actions()
         return Messages{};
     });
 
+    // "pull270:260": leaving line 260 also checks the gifts against their limits.
+    a.add(QStringLiteral("pull270"), [](RuleContext& c, const QString& fieldLeft) {
+        pull270(c.record);
+        return fieldLeft == QLatin1String("260") ? giftWarning(c.record) : Messages{};
+    });
+
     a.add(QStringLiteral("fill_1a"), [](RuleContext& c, const QString&) {
         fillPage1(c.record, c.year);
         return Messages{};

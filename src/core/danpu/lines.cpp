@@ -54,13 +54,26 @@ void pull170(RecordAccess& r)
 void pull200(RecordAccess& r) { line(r, "PULL200", "PULL10B+PULL70-PULL170"); }
 void pull220(RecordAccess& r) { line(r, "PULL220", "PULL200-PULL201-PULL210"); }
 
+// The deductions reach at most the base, and a loss stands on line 220 (and
+// 200), not here: the base after them is never negative.
 void pull250(RecordAccess& r)
 {
-    line(r, "PULL250", "PULL220-PULL230-PULL240-PULL241B-_danpuk.PULL242-_danpuk.PULL243");
+    store(r, "PULL250", positive(terms(r, "PULL220-PULL230-PULL240-PULL241B-_danpuk.PULL242-_danpuk.PULL243")));
 }
 
-// The tax base goes down to whole thousands; a loss goes further down.
-void pull270(RecordAccess& r) { store(r, "PULL270", terms(r, "PULL250-PULL251-PULL260").floored(-3)); }
+// The tax base goes down to whole thousands, never below nothing.
+void pull270(RecordAccess& r) { store(r, "PULL270", positive(terms(r, "PULL250-PULL251-PULL260").floored(-3))); }
+
+taxform::Messages giftWarning(const RecordAccess& r)
+{
+    const Decimal gifts = r.number(u"PULL260");
+    const Decimal limit = r.number(u"PULL250") * Decimal::fromUnits(10, 2);
+    if (gifts.sign() > 0 && (gifts < Decimal(2000) || gifts > limit))
+        return {{QStringLiteral("Hodnota darů musí činit alespoň 2 000 Kč a nesmí být větší než 10 % základu daně "
+                                "na ř. 250 !"),
+                 QStringLiteral("HODNOTA DARU")}};
+    return {};
+}
 
 // A loss bears no tax: a negative base would otherwise give a negative tax
 // that line 340 and the balance of section V carry as money owed to the firm.

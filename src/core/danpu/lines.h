@@ -8,6 +8,7 @@
 // return is locked.
 
 #include "core/recordaccess.h"
+#include "core/taxform/actions.h"
 
 #include <vector>
 
@@ -22,6 +23,9 @@ void pull200(RecordAccess& r);   // 10 + 70 - 170
 void pull220(RecordAccess& r);   // 200 - 201 - 210
 void pull250(RecordAccess& r);   // 220 - 230 - 240 - 241 - 242 - 243
 void pull270(RecordAccess& r);   // 250 - 251 - 260, down to whole thousands
+// Gifts on line 260 count from 2 000 Kč in total up to 10 % of line 250;
+// outside that the user is told, and the lines are computed as typed.
+taxform::Messages giftWarning(const RecordAccess& r);
 void pull290(RecordAccess& r);   // 270 x rate 280 / 100, whole crowns; a loss gives 0
 void pull310(RecordAccess& r);   // 290 - 300 - 301
 void pull330(RecordAccess& r);   // 310 - 320, up to a whole crown

@@ -34,8 +34,9 @@ QHash<QString, Decimal> accountKinds(dbf::Table& accounts, bool showDeleted)
     return kinds;
 }
 
-// Income tax, deferred tax and the like (592 to 596) are not part of the result before tax.
-bool counts(const Decimal& account) { return account <= Decimal(591) || account >= Decimal(597); }
+// The result is before tax: income tax due (591), deferred (592), additionally
+// assessed (595) and the rest of the group up to 596 take no part.
+bool counts(const Decimal& account) { return account <= Decimal(590) || account >= Decimal(597); }
 
 }  // namespace
 

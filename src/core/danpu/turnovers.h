@@ -16,7 +16,7 @@ inline constexpr char TurnoversAlias[] = "OBRATY";
 inline constexpr char AccountsAlias[] = "UCTY";
 
 // (revenue credits - revenue debits) - (cost debits - cost credits) of the
-// year: the kind DRUH 6 is revenue, 7 cost; accounts 592 to 596 and accounts
+// year: the kind DRUH 6 is revenue, 7 cost; accounts 591 to 596 (income tax) and accounts
 // UCTY does not list take no part. A year without turnovers gives 0. Throws
 // (a table not open, a field missing, a damaged file) before it has a result,
 // so a caller that stores only what it returns never stores a part.

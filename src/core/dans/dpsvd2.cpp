@@ -4,6 +4,7 @@
 #include "core/filing/emptyelement.h"
 #include "core/filing/filingvalues.h"
 #include "core/filing/settlementfiler.h"
+#include "dbf/error.h"
 #include "dbf/tableset.h"
 
 #include <memory>
@@ -31,13 +32,6 @@ QString returnTypeLetter(const RecordAccess& r)
     }
 }
 
-QString postcode(const RecordAccess& sys)
-{
-    const Value v = sys.get(u"PSC");
-    if (v.type() == dbf::ValueType::Number)
-        return filing::integerValue(v);
-    return sys.text(u"PSC").remove(QLatin1Char(' '));
-}
 
 QByteArray vetaD(const RecordAccess& d)
 {
@@ -77,7 +71,7 @@ QByteArray vetaP(const FilingSources& s)
                   filer("opr_postaveni"),
                   filer("opr_prijmeni"),
                   prijmeni,
-                  {"psc", postcode(s.sys)},
+                  {"psc", filing::postcodeValue(s.sys.get(u"PSC"))},
                   filer("sest_jmeno"),
                   filer("sest_prijmeni"),
                   filer("sest_telef"),
@@ -137,6 +131,14 @@ std::unique_ptr<RecordAccess> firstRecord(dbf::TableSet& set, const QString& ali
 
 }  // namespace
 
+QString filingRefusal(const RecordAccess& dans)
+{
+    if (returnTypeLetter(dans).isEmpty())
+        return QStringLiteral("Není zvolen druh vyúčtování (01a Vyúčtování: řádné, opravné nebo dodatečné), "
+                              "soubor nelze vytvořit.");
+    return {};
+}
+
 QByteArray fileBytes(const FilingSources& s)
 {
     QByteArray out = filing::envelopeStart("40.3.4", "DPSVD2", "09.01");
@@ -155,6 +157,8 @@ void writeFile(dbf::TableSet& set, const QString& path)
     dbf::Cursor& dans = set.cursor(QStringLiteral("_dans"));
     dans.top();
     const CursorRecord record(dans);
+    if (const QString refusal = filingRefusal(record); !refusal.isEmpty())
+        throw dbf::Error(dbf::ErrorKind::TypeMismatch, refusal);
     const auto sys = firstRecord(set, QStringLiteral("SYS"));
     const auto memtable = firstRecord(set, QStringLiteral("MEMTABLE"));
     filing::writeFileWhole(path, fileBytes({record, *sys, *memtable}));

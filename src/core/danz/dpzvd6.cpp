@@ -52,6 +52,7 @@ QString returnType(const Context& c)
 // --- VetaP ---------------------------------------------------------------
 
 QString dic(const Context& c) { return c.r.text(u"VZ2").mid(2).trimmed(); }
+QString postcode(const Context& c) { return filing::postcodeValue(c.r.get(u"SYS.PSC")); }
 
 // The filing settings as the settlement's record reaches them.
 class FilingSettings : public RecordAccess {
@@ -123,7 +124,7 @@ const std::vector<Attr> kVetaP{
     {"c_orient", T, "C_ORIENT"}, {"c_pop", I, "C_POP"}, {"c_pracufo", I, "C_PRACUFO"}, {"dic", X, nullptr, dic},
     {"jmeno", T, "VZ5"}, {"naz_obce", T, "VZ8"}, {"opr_jmeno", T, "MEMTABLE.DP_PRAVOZ"},
     {"opr_postaveni", T, "MEMTABLE.DP_PRPOST"}, {"opr_prijmeni", T, "MEMTABLE.DP_PRPRIJ"},
-    {"prijmeni", T, "VZ4", nullptr, true}, {"psc", I, "SYS.PSC"}, {"sest_jmeno", T, "MEMTABLE.DP_SESTAV"},
+    {"prijmeni", T, "VZ4", nullptr, true}, {"psc", X, nullptr, postcode}, {"sest_jmeno", T, "MEMTABLE.DP_SESTAV"},
     {"sest_prijmeni", T, "MEMTABLE.DP_SESTPRIJ"}, {"sest_telef", T, "MEMTABLE.DP_TELEFON"}, {"titul", T, "TITUL1"},
     {"typ_ds", X, nullptr, typDs}, {"zkrobchjm", T, "MEMTABLE.DP_OJMENO"}, {"ulice", T, "ULICE", nullptr, true},
     {"zast_dat_nar", DT, "MEMTABLE.DP_DATUMNAR"}, {"zast_ev_cislo", T, "MEMTABLE.DP_DATUMZ"},

@@ -204,7 +204,7 @@ const std::vector<Record>& records()
             {"zast_prijmeni", D, nullptr, X, zastPrijmeni}, {"zast_typ", D, nullptr, X, zastTyp}}},
         {"VetaO", '0', '0', always, {
             {"kc_dan_zah", P2, "D203", I}, {"kc_poj6", P2, "D202", I}, {"kc_prij6", P2, "D201", I},
-            {"kc_prij6zahr", P2, "D201a", I}, {"kc_uhrn", D, "D36", I}, {"kc_vynprij", D, "D36a", I},
+            {"kc_prij6zahr", P2, "D35zahr", I}, {"kc_uhrn", D, "D36", I}, {"kc_vynprij", D, "D36a", I},
             {"kc_vynprij_6", D, "D31a", I}, {"kc_zakldan", D, "D39", I}, {"kc_zakldan23", D, "D37", I},
             {"kc_zakldan8", D, "D33", I}, {"kc_zd10", D, "D35", I}, {"kc_zd6", D, "D31", I},
             {"kc_zd6p", P2, "D204", I}, {"kc_zd7", D, "D32", I}, {"kc_zd9", D, "D34", I},

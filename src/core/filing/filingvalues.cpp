@@ -47,6 +47,13 @@ QString integerValue(const Value& v)
     return QString::fromStdString(numberOf(v).rounded(0).toString(0));
 }
 
+QString postcodeValue(const Value& v)
+{
+    if (v.type() == ValueType::Number)
+        return integerValue(v);
+    return textValue(v).remove(QLatin1Char(' '));
+}
+
 QString decimalValue(const Value& v)
 {
     return QString::fromStdString(numberOf(v).toString(2, ','));

@@ -21,6 +21,8 @@ QString textValue(const dbf::Value& v);
 QString flagValue(const dbf::Value& v);
 // dd.mm.yyyy; an empty date gives "".
 QString dateValue(const dbf::Value& v);
+// A postcode kept as a number or as text ("280 02"): its digits, no blanks.
+QString postcodeValue(const dbf::Value& v);
 // As integerValue, but "" for zero.
 QString countValue(const dbf::Value& v);
 

@@ -76,22 +76,25 @@ public:
     void at(quint32 recno) { m_recno = recno, m_rec = m_journal.recordData(recno); }
     bool deleted() const { return m_rec[0] == '*'; }
 
+    // A date of eight digits is read from the bytes; anything else (the empty
+    // date, damage) through the field, which reports damage as every read does.
     bool inYear(int year, const char* yearText) const
     {
-        if (!m_rawDate) {
-            const Value v = m_journal.value(m_recno, m_datum);
-            return v.type() == dbf::ValueType::Date && v.date().isValid() && v.date().year() == year;
+        if (m_rawDate) {
+            const char* p = m_rec + m_dateOffset;
+            int parts[3] = {0, 0, 0};
+            const int widths[3] = {4, 2, 2};
+            bool digits = true;
+            for (int i = 0, at = 0; i < 3; ++i)
+                for (int k = 0; k < widths[i]; ++k, ++at) {
+                    digits = digits && p[at] >= '0' && p[at] <= '9';
+                    parts[i] = parts[i] * 10 + (p[at] - '0');
+                }
+            if (digits && QDate::isValid(parts[0], parts[1], parts[2]))
+                return std::memcmp(p, yearText, 4) == 0;
         }
-        const char* p = m_rec + m_dateOffset;
-        if (std::memcmp(p, yearText, 4) != 0)
-            return false;
-        int month = 0, day = 0;
-        for (int i = 4; i < 8; ++i)
-            if (p[i] < '0' || p[i] > '9')
-                return false;
-        month = (p[4] - '0') * 10 + (p[5] - '0');
-        day = (p[6] - '0') * 10 + (p[7] - '0');
-        return QDate::isValid(year, month, day);
+        const Value v = m_journal.value(m_recno, m_datum);
+        return v.type() == dbf::ValueType::Date && v.date().isValid() && v.date().year() == year;
     }
 
     bool transfer() const

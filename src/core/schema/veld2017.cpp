@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 namespace veld::core::schema {
 
@@ -41,7 +42,124 @@ const Procedure Procedures[] = {
 // The files that belong to a table: the table, its memo and its index.
 const char* const TableSuffixes[] = {".DBF", ".FPT", ".CDX"};
 
+// A new folder ZALOHA_<stamp> inside `dir` for files moved out of the way.
+QString makeBackupFolder(const QDir& dir)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    QString name = QStringLiteral("ZALOHA_") + stamp;
+    for (int n = 2; dir.exists(name); ++n)  // a second run within the same second
+        name = QStringLiteral("ZALOHA_%1_%2").arg(stamp).arg(n);
+    if (!dir.mkdir(name))
+        throw dbf::Error(dbf::ErrorKind::Io,
+                         QStringLiteral("%1: složku %2 pro původní tabulky nelze vytvořit.").arg(dir.path(), name));
+    return name;
+}
+
+// Until the return's line 35 (income from abroad) had a field of its own, it
+// shared d201a with attachment no. 2's line 201a (rent of immovable things,
+// a part of the § 9 income on line 201, d205). A value stays with 201a, whose
+// field it is, unless the record shows it cannot be part of line 201 (it is
+// above it) while it can be part of line 35 (at most line 31 plus line 32,
+// d201 + d202); then it moves to line 35.
+void splitLine35(dbf::Table& pril2)
+{
+    const int rent = pril2.fieldIndex(u"d201a"), abroad = pril2.fieldIndex(u"d35zahr");
+    const int income9 = pril2.fieldIndex(u"d205"), income6 = pril2.fieldIndex(u"d201"),
+              premium6 = pril2.fieldIndex(u"d202");
+    if (rent < 0 || abroad < 0 || income9 < 0 || income6 < 0 || premium6 < 0)
+        return;
+    const auto number = [&](quint32 r, int f) {
+        const dbf::Value v = pril2.value(r, f);
+        return v.type() == dbf::ValueType::Number ? v.number() : dbf::Decimal();
+    };
+    for (quint32 r = 1; r <= pril2.recordCount(); ++r) {
+        const dbf::Decimal v = number(r, rent);
+        if (v.sign() <= 0 || v <= number(r, income9) || v > number(r, income6) + number(r, premium6))
+            continue;
+        pril2.setValues(r, {{abroad, dbf::Value(v)}, {rent, dbf::Value(dbf::Decimal())}});
+    }
+}
+
+struct Completion {
+    const char* table;
+    const char* addedField;
+    void (*run)(dbf::Table&);
+};
+
+// What a table needs beyond its new fields when it gains one of these.
+const Completion Completions[] = {{"17D_PRIL2", "d35zahr", splitLine35}};
+
+struct Row {
+    std::vector<std::pair<QString, dbf::Value>> values;
+    bool deleted = false;
+};
+
 }  // namespace
+
+QStringList completeTables(const QString& folder)
+{
+    const QString dbcPath = dbf::findFileNoCase(folder, ContainerName + QStringLiteral(".DBC"));
+    if (dbcPath.isEmpty())
+        return {};
+    std::unique_ptr<dbf::Container> dbc = dbf::Container::open(dbcPath);
+    const QDir dir(folder);
+    QString backup;
+    QStringList completed;
+    for (const TableLayout& layout : tableLayouts()) {
+        const std::optional<dbf::ContainerTable> entry = dbc->table(layout.name);
+        if (!entry || entry->path.isEmpty())
+            continue;
+        std::vector<Row> rows;
+        QStringList lacking;
+        {
+            std::unique_ptr<dbf::Table> old;
+            try {
+                dbf::OpenOptions exclusive;
+                exclusive.mode = dbf::OpenMode::Exclusive;
+                old = dbc->openTable(layout.name, exclusive);
+            } catch (const dbf::Error&) {
+                continue;  // in use elsewhere: the next start completes it
+            }
+            for (const dbf::FieldDef& f : layout.fields)
+                if (old->fieldIndex(f.name) < 0)
+                    lacking << f.name;
+            if (lacking.isEmpty())
+                continue;
+            for (quint32 r = 1; r <= old->recordCount(); ++r) {
+                Row row;
+                for (int i = 0; i < old->fieldCount(); ++i)
+                    row.values.emplace_back(old->field(i).name, old->value(r, i));
+                row.deleted = old->isDeleted(r);
+                rows.push_back(std::move(row));
+            }
+        }
+        if (backup.isEmpty())
+            backup = makeBackupFolder(dir);
+        const QFileInfo file(entry->path);
+        for (const char* suffix : TableSuffixes) {
+            const QString found = dbf::findFileNoCase(folder, file.completeBaseName() + QLatin1String(suffix));
+            if (!found.isEmpty() && !QFile::rename(found, dir.filePath(backup + QLatin1Char('/') + QFileInfo(found).fileName())))
+                throw dbf::Error(dbf::ErrorKind::Io,
+                                 QStringLiteral("Soubor %1 nelze přesunout do složky %2.").arg(found, backup));
+        }
+        std::unique_ptr<dbf::Table> table = dbc->addTable(layout.name, layout.fields);
+        for (const Row& row : rows) {
+            std::vector<std::pair<int, dbf::Value>> values;
+            for (const auto& [name, value] : row.values)
+                if (const int i = table->fieldIndex(name); i >= 0)
+                    values.emplace_back(i, value);
+            const quint32 r = table->append(values);
+            if (row.deleted)
+                table->setDeleted(r, true);
+        }
+        for (const Completion& c : Completions)
+            if (layout.name.compare(QLatin1String(c.table), Qt::CaseInsensitive) == 0 &&
+                lacking.contains(QLatin1String(c.addedField), Qt::CaseInsensitive))
+                c.run(*table);
+        completed << layout.name;
+    }
+    return completed;
+}
 
 std::unique_ptr<dbf::Table> MakeTable_17D_PRIL1(dbf::Container& dbc) { return makeTable(dbc, "17D_PRIL1"); }
 std::unique_ptr<dbf::Table> MakeTable_17D_PRIL2(dbf::Container& dbc) { return makeTable(dbc, "17D_PRIL2"); }
@@ -86,13 +204,7 @@ QString moveAsideOrphanTables(const QString& folder)
     if (files.isEmpty())
         return {};
 
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
-    QString name = QStringLiteral("ZALOHA_") + stamp;
-    for (int n = 2; dir.exists(name); ++n)  // a second run within the same second
-        name = QStringLiteral("ZALOHA_%1_%2").arg(stamp).arg(n);
-    if (!dir.mkdir(name))
-        throw dbf::Error(dbf::ErrorKind::Io,
-                         QStringLiteral("%1: složku %2 pro původní tabulky nelze vytvořit.").arg(folder, name));
+    const QString name = makeBackupFolder(dir);
     const QDir backup(dir.filePath(name));
     QStringList moved;
     for (const QString& file : files) {

@@ -5,6 +5,7 @@
 // existing one to replace every table by an empty one.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -34,6 +35,14 @@ void VELD2017(const QString& folder, StatusCallback displayStatus);
 // text when there was nothing to move. VELD2017 does this itself first; a
 // caller may do it earlier to tell the user in its own way.
 QString moveAsideOrphanTables(const QString& folder);
+
+// Adds to the form tables of an existing data store in `folder` the fields
+// their layouts give and the tables lack, keeping every record (deleted ones
+// too) with its values. Before a table is rebuilt its files are moved into a
+// new folder ZALOHA_yyyyMMdd_hhmmss inside `folder`, which keeps them whatever
+// happens next. A table that another process holds open is left as it is
+// until a later start. Returns the names of the tables completed.
+QStringList completeTables(const QString& folder);
 
 // The notice that tells the user where the old tables went.
 QString movedAsideNotice(const QString& backupFolderName);

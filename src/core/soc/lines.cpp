@@ -30,6 +30,10 @@ Decimal wholeQuotient(const Decimal& dividend, const Decimal& divisor)
 
 int typ(const RecordAccess& r) { return int(a(r, "TYP").toInt64()); }
 
+// The 2018 advances are owed for the activity of 2018 (section G): main when
+// TYPBUD is 1, secondary otherwise, as the filing file says it.
+bool mainIn2018(const RecordAccess& r) { return a(r, "TYPBUD") == Decimal(1); }
+
 bool savings(const RecordAccess& r) { return r.flag(u"DUCHODSPOR"); }
 
 Decimal pensionRate(const RecordAccess& r) { return savings(r) ? SavingsPensionRate : PensionRate; }
@@ -137,26 +141,17 @@ void o12(RecordAccess& r)
                                        : a(r, "O4C");
     if (months.sign() <= 0)
         return;
-    Decimal base = ceilQuotient(a(r, "O3") * Half, months);
-    if (kind == 1 && base < Decimal(MinAdvanceBaseMain2018))
-        base = MinAdvanceBaseMain2018;
-    else if (kind == 2 && base < Decimal(MinAdvanceBaseSecondary2018))
-        base = MinAdvanceBaseSecondary2018;
+    const Decimal minimum(mainIn2018(r) ? MinAdvanceBaseMain2018 : MinAdvanceBaseSecondary2018);
+    const Decimal base = std::max(ceilQuotient(a(r, "O3") * Half, months), minimum);
     put(r, "O12", std::min(base, Decimal(MaxAdvanceBase2018)));
 }
 
 void o13(RecordAccess& r)
 {
-    const int kind = typ(r);
     const Decimal base = a(r, "O12");
-    Decimal advance = (base * pensionRate(r)).ceiled(0);
-    const Decimal mainMinimum(savings(r) ? MinSavingsAdvanceMain2018 : MinAdvanceMain2018);
-    const Decimal sideMinimum(savings(r) ? MinSavingsAdvanceSecondary2018 : MinAdvanceSecondary2018);
-    if (kind == 1 && advance < mainMinimum)
-        advance = mainMinimum;
-    else if (kind == 2 && advance < sideMinimum)
-        advance = sideMinimum;
-    put(r, "O13", advance);
+    const Decimal minimum(mainIn2018(r) ? (savings(r) ? MinSavingsAdvanceMain2018 : MinAdvanceMain2018)
+                                        : (savings(r) ? MinSavingsAdvanceSecondary2018 : MinAdvanceSecondary2018));
+    put(r, "O13", std::max((base * pensionRate(r)).ceiled(0), minimum));
     put(r, "POJNP", std::max((base * SicknessRate).ceiled(0), Decimal(MinSicknessPremium2018)));
 }
 

@@ -22,6 +22,9 @@ void rebuild(const QString& dataFolder)
             if (!aside.isEmpty())
                 MsgBoxOK(core::schema::movedAsideNotice(aside), QStringLiteral("AKTUALIZACE TABULEK"));
             core::schema::VELD2017(dataFolder, [](const QString& text) { showStatus(text); });
+        } else {
+            // A data store of an earlier version gets the fields it lacks, its records kept.
+            core::schema::completeTables(dataFolder);
         }
     } catch (...) {
         // Ignored by design: start-up goes on and the container opening reports what is missing.

@@ -12,8 +12,8 @@ inline const QString UpdateNotice = QStringLiteral("Probíhá aktualizace tabule
 // True when the folder holds VELD2017.DBC (in any case).
 bool hasContainer(const QString& dataFolder);
 
-// The notice, the schema program when the container is missing, the bell,
-// the notice removed.
+// The notice, the schema program when the container is missing (otherwise
+// the fields the tables lack are added), the bell, the notice removed.
 void rebuild(const QString& dataFolder);
 
 }  // namespace veld::ui::shell

@@ -2,7 +2,9 @@
 
 #include "core/dans/dpsvd2.h"
 #include "core/dans/form.h"
+#include "dbf/tableset.h"
 #include "ui/filing/savexml.h"
+#include "ui/msgbox.h"
 #include "ui/shell/formregistry.h"
 
 namespace veld::ui::forms {
@@ -34,6 +36,15 @@ TaxForm* newDansForm(QWidget* parent)
 
 void writeDpsvd2(TaxForm& form)
 {
+    // What the office would reject is said before a file name is asked for.
+    dbf::Cursor& dans = form.tables().cursor(QStringLiteral("_dans"));
+    dans.top();
+    if (const QString refusal = core::dans::filingRefusal(core::CursorRecord(dans)); !refusal.isEmpty()) {
+        MsgBoxOK(refusal, QStringLiteral("DRUH VYÚČTOVÁNÍ"));
+        if (auto* close = form.findChild<QWidget*>(QStringLiteral("Mainbtnclose_modal1")))
+            close->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     saveXmlFileOfForm(&form, QString::fromLatin1(core::dans::DefaultFileName),
                       [&form](const QString& path) { core::dans::writeFile(form.tables(), path); });
 }
