@@ -139,7 +139,7 @@ TEST_F(DansilForm, AColumnIsComputedBoxByBoxAsTheUserTabsThroughIt)
     open();
     form->enterPage(P2a);
     QApplication::processEvents();
-    tab("D15a", QString());  // the register's lowest plate
+    tab("D15a", "1");  // completed from the register
     EXPECT_EQ(text(1, "D15A"), "1AB2233");
     tab("D16a", "1");
     tab("D17a", "1400");

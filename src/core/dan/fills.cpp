@@ -1,6 +1,7 @@
 #include "fills.h"
 
 #include "lines.h"
+#include "core/firmfill.h"
 #include "core/schema/layouts.h"
 
 namespace veld::core::dan {
@@ -29,21 +30,20 @@ void putText(RecordAccess& r, const char* field, const QString& value)
 
 }  // namespace
 
-void fillPage1(RecordAccess& r)
+taxform::Messages fillPage1(RecordAccess& r)
 {
-    // The firm's texts go over as they stand, cut to the field's width; a
-    // leading blank stays.
-    putText(r, "D1", text(r, "SYS.DICO"));
-    // The return is ordinary until the user chooses another type.
-    if (text(r, "D3a").trimmed().isEmpty())
-        putText(r, "D3a", QStringLiteral("řádné"));
-    putText(r, "D12", text(r, "SYS.MESTO"));
-    putText(r, "D13", text(r, "SYS.ULICE"));
-    putText(r, "D15", text(r, "SYS.PSC").trimmed().rightJustified(5, QLatin1Char(' ')));
-    putText(r, "D16a", text(r, "SYS.TELEFON"));
-    putText(r, "D17b", text(r, "SYS.EMAIL"));
-    putText(r, "D17a", text(r, "SYS.FAX"));
+    // The firm's texts go over whole; a leading blank stays.
+    FirmFill firm(r, QStringLiteral("17DAN"), QStringLiteral("dan"));
+    firm.put(u"D1", text(r, "SYS.DICO"));
+    presetReturnType(r, u"D3a");
+    firm.put(u"D12", text(r, "SYS.MESTO"));
+    firm.put(u"D13", text(r, "SYS.ULICE"));
+    firm.put(u"D15", text(r, "SYS.PSC").trimmed().rightJustified(5, QLatin1Char(' ')));
+    firm.putNumber(u"D16a", text(r, "SYS.TELEFON"));
+    firm.put(u"D17b", text(r, "SYS.EMAIL"));
+    firm.putNumber(u"D17a", text(r, "SYS.FAX"));
     putText(r, "D18", QStringLiteral("ČR"));
+    return firm.messages();
 }
 
 void fillPage4(RecordAccess& r)

@@ -255,16 +255,12 @@ void MainTextBoxList::focusInEvent(QFocusEvent* event)
         return;
     guarded(this, objectName() + QStringLiteral(".GotFocus"), [&] {
         placeList();
-        // Under the change lock an empty box takes nothing.
-        if (text().trimmed().isEmpty() && !isReadOnly()) {
-            const QString first = l->firstValue();
-            setValue(l->numField() ? takeValue(first, FieldShape{FieldShape::Type::Number, 0, -1, {}}).value_or(Value(0))
-                                   : Value(first));
-            // The plate taken is stored at once, not only when the box is left.
-            writeValue();
-            selectAll();
-        }
-        if (!m_aliasSeek.isEmpty())
+        // The focus alone takes nothing: an empty box stays empty until the
+        // user types, picks a row of the list or presses F2, so tabbing
+        // through an empty column makes no vehicle of it.
+        if (text().trimmed().isEmpty())
+            l->setCurrentValue(QString());
+        else if (!m_aliasSeek.isEmpty())
             seek(text().trimmed());
     });
 }
