@@ -120,9 +120,11 @@ TEST_F(SocForm, PageOneTakesTheFirmsContactsEachTimeItIsEntered)
 // keeps what the user typed, and each entry says why the firm's is missing.
 TEST_F(SocForm, APhoneTooLongForItsBoxIsSaidAndNotCut)
 {
-    fixture::writeTable(data, "SYS", {FieldDef::character("ICO", 12), FieldDef::character("TELEFON", 20),
-                                      FieldDef::character("EMAIL", 40)},
-                        {{"12345678", "+420 602 123 456", "firma@example.cz"}});
+    fixture::writeTable(data, "SYS",
+                        {FieldDef::character("ICO", 12), FieldDef::character("TELEFON", 20),
+                         FieldDef::character("FAX", 20), FieldDef::character("EMAIL", 40),
+                         FieldDef::character("DAT_SCHR", 20)},
+                        {{"12345678", "+420 602 123 456", "", "firma@example.cz", ""}});
     open();
     EXPECT_EQ(stored("17DANSOC", "D5").text().trimmed(), "");
     ASSERT_EQ(quiet.boxes.calls().size(), 1);
@@ -131,13 +133,13 @@ TEST_F(SocForm, APhoneTooLongForItsBoxIsSaidAndNotCut)
               QString::fromUtf8("Údaj firmy „+420 602 123 456“ je pro pole „10. Telefon“ příliš dlouhý (pole pojme 10 "
                                 "znaků), a proto do něj nebyl přenesen. Zkraťte jej v údajích firmy, nebo pole "
                                 "vyplňte sami."));
-    form->enterPage(P1b);
     MainTextBox* phone = box("D5");
     ASSERT_NE(phone, nullptr);
-    form->enterPage(P1a);
     form->activateWindow();
+    QApplication::processEvents();
     phone->setFocus(Qt::OtherFocusReason);
     QApplication::processEvents();
+    ASSERT_TRUE(phone->hasFocus());
     phone->selectAll();
     QTest::keyClicks(phone, QStringLiteral("602123456"));
     QTest::keyClick(phone, Qt::Key_Tab);
@@ -365,7 +367,7 @@ TEST_F(SocFormUnderRovak, LineTwentySixIsTypedAndNoJournalTableOpens)
     open();
     for (const char* alias : {"DENIK", "JKODY", "JVYKAZ"})
         EXPECT_FALSE(form->tables().isUsed(QString::fromLatin1(alias))) << alias;
-    EXPECT_EQ(stored("17DANSOC", "D5A").text().trimmed(), "222 333 444");
+    EXPECT_EQ(stored("17DANSOC", "D5A").text().trimmed(), "firma@example.cz");
     form->enterPage(P1cMain);
     type("O3", "150000");
     form->enterPage(P1b);

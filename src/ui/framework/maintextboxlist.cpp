@@ -285,7 +285,12 @@ void MainTextBoxList::keyPressEvent(QKeyEvent* event)
     const int key = event->key();
     if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
         m_noMyValid = true;
+        const bool noneChosen = !l->currentIndex().isValid();
         l->setFocus(Qt::OtherFocusReason);
+        // From a box with no row chosen the list's focus chooses its first
+        // row, which the box takes; the key moves no further.
+        if (noneChosen && l->currentIndex().isValid())
+            return;
         QKeyEvent copy(event->type(), key, event->modifiers());
         QCoreApplication::sendEvent(l, &copy);
         return;
