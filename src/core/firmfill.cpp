@@ -42,10 +42,19 @@ int FirmFill::width(QStringView field) const
 
 QString FirmFill::caption(QStringView field) const
 {
+    // A box without a caption of its own stands beside the one whose caption
+    // names the row ("17 Fax / e-mail").
+    QString rowCaption;
     if (const taxform::Form* form = taxform::registeredForm(m_form))
-        for (const taxform::FormBox& box : form->boxes)
-            if (box.binding.compare(field, Qt::CaseInsensitive) == 0 && !box.caption.trimmed().isEmpty())
-                return QString(box.caption).replace(QStringLiteral("\\n"), QStringLiteral(" ")).simplified();
+        for (const taxform::FormBox& box : form->boxes) {
+            const QString own = QString(box.caption).replace(QStringLiteral("\\n"), QStringLiteral(" ")).simplified();
+            if (!own.isEmpty())
+                rowCaption = own;
+            else if (!box.besidePrevious)
+                rowCaption.clear();
+            if (box.binding.compare(field, Qt::CaseInsensitive) == 0 && !rowCaption.isEmpty())
+                return rowCaption;
+        }
     return field.toString().toUpper();
 }
 

@@ -134,6 +134,34 @@ TEST_F(DansilForm, OpeningPreparesTheHeaderRecordWithTheOfficeAndTheFirm)
     EXPECT_EQ(text(1, "D13E"), QString::fromUtf8("ČESKÁ REPUBLIKA"));
 }
 
+// A supplementary return stays one: neither entering page 1a again nor a new
+// opening (which enters it) puts "řádné" back, and the filing file says "D".
+TEST_F(DansilForm, TheChosenReturnTypeStaysOnEveryEntryAndOpening)
+{
+    open();
+    auto* type = qobject_cast<MainOptionGroup*>(form->control("D4"));
+    ASSERT_NE(type, nullptr);
+    QAbstractButton* supplementary = type->button(1);  // "dodatečné"
+    form->activateWindow();
+    QApplication::processEvents();
+    QTest::mouseClick(supplementary->window()->windowHandle(), Qt::LeftButton, {},
+                      supplementary->mapTo(supplementary->window(), QPoint(6, supplementary->height() / 2)));
+    QApplication::processEvents();
+    EXPECT_EQ(text(1, "D4"), QString::fromUtf8("dodatečné"));
+    form->enterPage(P1b);
+    form->enterPage(P1a);
+    EXPECT_EQ(text(1, "D4"), QString::fromUtf8("dodatečné"));
+    form->release();
+    flushDeletes();
+    open();
+    EXPECT_EQ(text(1, "D4"), QString::fromUtf8("dodatečné"));
+    const QString path = app.dir.filePath("DPSDP.xml");
+    core::dansil::writeFile(form->tables(), path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("dapdsl_forma=\"D\""));
+}
+
 TEST_F(DansilForm, AColumnIsComputedBoxByBoxAsTheUserTabsThroughIt)
 {
     open();
