@@ -84,6 +84,11 @@ bool FirmFill::store(QStringView field, const QString& value, const QString& sho
 
 void FirmFill::put(QStringView field, const QString& value) { store(field, value, QString()); }
 
+void FirmFill::put(QStringView field, const QString& value, const QString& shorter)
+{
+    store(field, value, rightTrimmed(shorter));
+}
+
 void FirmFill::putNumber(QStringView field, const QString& value)
 {
     QString digits = value.trimmed();

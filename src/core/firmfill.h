@@ -25,6 +25,8 @@ public:
 
     // The value over what the field holds.
     void put(QStringView field, const QString& value);
+    // The value, or its shorter form where the value does not fit.
+    void put(QStringView field, const QString& value, const QString& shorter);
     // A phone or fax number: when it does not fit as it stands, without its blanks.
     void putNumber(QStringView field, const QString& value);
     // The value only while the field is empty or holds what a fill put there:

@@ -15,7 +15,7 @@ using veld::dbf::Value;
 namespace {
 
 Value n(long long v) { return Value(Decimal(v)); }
-QString t(const MemoryRecord& r, const char* f) { return r.get(QString::fromLatin1(f)).text(); }
+QString t(const MemoryRecord& r, const char* f) { return r.text(QString::fromLatin1(f)); }
 long long num(const MemoryRecord& r, const char* f) { return amount(r, QString::fromLatin1(f)).toInt64(); }
 Decimal amount_of(const MemoryRecord& r, const char* f) { return amount(r, QString::fromLatin1(f)); }
 
@@ -152,13 +152,20 @@ TEST(DanFillPage10, RefundFromTheAccountThatSortsLast)
     EXPECT_EQ(r.get(u"DEN_1").date(), today);
     EXPECT_EQ(num(r, "CASTKA"), 1500);
     EXPECT_EQ(t(r, "BANKA_1"), "KB Praha");
-    EXPECT_EQ(t(r, "BANKA_3"), "000019-1234567890/01");
+    EXPECT_EQ(t(r, "BANKA_3"), "");  // 22 characters into 20: never without its bank code
     EXPECT_EQ(t(r, "MISTO"), "Brno");
     EXPECT_EQ(r.get(u"DEN_2").date(), today);
 
+    r.set(u"BUC.UCET", Value("19-1234567890/0100"));
     r.set(u"BUC.BANKA", Value("Komerční banka"));
-    fillPage10(r, today);
-    EXPECT_EQ(t(r, "BANKA_1"), QString::fromUtf8("Komerční"));
+    const auto said = fillPage10(r, today);
+    EXPECT_EQ(t(r, "BANKA_3"), "19-1234567890/0100");
+    EXPECT_EQ(t(r, "BANKA_1"), "KB Praha");  // too long even without its town: not cut, the box keeps its own
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_TRUE(said[0].text.contains(QString::fromUtf8("„Komerční banka Praha“"))) << said[0].text.toStdString();
+    r.set(u"BUC.BANKA", Value("ČSOB"));
+    EXPECT_TRUE(fillPage10(r, today).empty());
+    EXPECT_EQ(t(r, "BANKA_1"), QString::fromUtf8("ČSOB"));  // "ČSOB Praha" is 10 of 8: the town gives way
 }
 
 TEST(DanFillPage10, NoOverpaymentTouchesOnlyTheDate)

@@ -311,7 +311,7 @@ TEST_F(DanForm, RefundFromTheLastAccount)
     form->enterPage(9);
     EXPECT_EQ(stored("17DAN", "CASTKA").number(), Decimal(1500));
     EXPECT_EQ(stored("17DAN", "BANKA_3").text().trimmed(), "9999-1234567890/0800");
-    EXPECT_EQ(stored("17DAN", "BANKA_1").text().trimmed(), QString::fromUtf8("ČS Jihla"));
+    EXPECT_EQ(stored("17DAN", "BANKA_1").text().trimmed(), QString::fromUtf8("ČS"));  // "ČS Jihlava" is 10 of 8
     EXPECT_EQ(stored("17DAN", "DEN_1").date(), QDate::currentDate());
 }
 

@@ -76,22 +76,26 @@ void fillPage6(RecordAccess& r)
     d71(r);
 }
 
-void fillPage10(RecordAccess& r, QDate today)
+taxform::Messages fillPage10(RecordAccess& r, QDate today)
 {
     r.set(QStringLiteral("DEN_1"), Value(today));
     const Decimal line91 = amount(r, QStringLiteral("D72"));
     if (line91.sign() >= 0)
-        return;
+        return {};
     r.set(QStringLiteral("CASTKA"), Value(line91.abs()));
-    QString bank, account;
+    QString bank, bankAlone, account;
     if (r.goLast(QStringLiteral("BUC"))) {
-        bank = text(r, "BUC.BANKA").trimmed() + QLatin1Char(' ') + text(r, "BUC.MESTO");
+        bankAlone = text(r, "BUC.BANKA").trimmed();
+        bank = bankAlone + QLatin1Char(' ') + text(r, "BUC.MESTO");
         account = text(r, "BUC.UCET");
     }
-    putText(r, "BANKA_1", bank);
-    putText(r, "BANKA_3", account);
-    putText(r, "MISTO", text(r, "SYS.MESTO"));
+    FirmFill firm(r, QStringLiteral("17DAN"), QStringLiteral("dan"));
+    // The bank's town gives way where the bank's name and town do not fit.
+    firm.put(u"BANKA_1", bank, bankAlone);
+    firm.put(u"BANKA_3", account);
+    firm.put(u"MISTO", text(r, "SYS.MESTO"));
     r.set(QStringLiteral("DEN_2"), Value(today));
+    return firm.messages();
 }
 
 void presetD31a(RecordAccess& r)

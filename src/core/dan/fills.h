@@ -24,7 +24,7 @@ void fillPage5(RecordAccess& r);
 void fillPage6(RecordAccess& r);
 // Page "Strana 4b": the date of the return and, for an overpayment, the
 // refund request from the bank account that sorts last in BUC.
-void fillPage10(RecordAccess& r, QDate today);
+taxform::Messages fillPage10(RecordAccess& r, QDate today);
 
 // Entering the box of line 36a presets it to line 36; line 41a to line 41.
 void presetD31a(RecordAccess& r);

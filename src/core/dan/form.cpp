@@ -42,10 +42,7 @@ Actions actions()
     a.add(QStringLiteral("fill_2b"), fillPage4);
     a.add(QStringLiteral("fill_2c"), fillPage5);
     a.add(QStringLiteral("fill_3a"), fillPage6);
-    a.add(QStringLiteral("fill_4b"), [](RuleContext& c, const QString&) {
-        fillPage10(c.record, c.today);
-        return Messages{};
-    });
+    a.add(QStringLiteral("fill_4b"), [](RuleContext& c, const QString&) { return fillPage10(c.record, c.today); });
     return a;
 }
 
