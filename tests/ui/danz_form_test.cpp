@@ -192,6 +192,16 @@ TEST_F(DanzForm, PartOneAndPartTwoFollowTheBoxesLeft)
     EXPECT_EQ(stored("17DANZ", "VZ45"), Value(QDate::currentDate()));
 }
 
+// A natural person files no legal person's name: line 03 stays empty.
+TEST_F(DanzForm, LineThreeStaysEmptyForANaturalPerson)
+{
+    dbf::Table::open(data + "/MEMTABLE.DBF")->setValue(1, u"DP_PRAV", Value(false));
+    open();
+    EXPECT_EQ(stored("17DANZ", "VZ6").text().trimmed(), "");
+    EXPECT_EQ(box("vz6")->text().trimmed(), "");
+    EXPECT_EQ(stored("17DANZ", "VZ8").text().trimmed(), QString::fromUtf8("Jihlava"));
+}
+
 TEST_F(DanzForm, TheLockKeepsEveryPageAsItIs)
 {
     open();
