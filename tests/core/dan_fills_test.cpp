@@ -15,7 +15,7 @@ using veld::dbf::Value;
 namespace {
 
 Value n(long long v) { return Value(Decimal(v)); }
-QString t(const MemoryRecord& r, const char* f) { return r.get(QString::fromLatin1(f)).text(); }
+QString t(const MemoryRecord& r, const char* f) { return r.text(QString::fromLatin1(f)); }
 long long num(const MemoryRecord& r, const char* f) { return amount(r, QString::fromLatin1(f)).toInt64(); }
 Decimal amount_of(const MemoryRecord& r, const char* f) { return amount(r, QString::fromLatin1(f)); }
 
@@ -34,10 +34,12 @@ MemoryRecord firm()
 TEST(DanFillPage1, CopiesTheFirmAndKeepsAChosenReturnType)
 {
     MemoryRecord r = firm();
-    fillPage1(r);
+    r.set(u"SYS.MESTO", Value(QString::fromUtf8("Nové Město na Moravě")));
+    const auto said = fillPage1(r);
+    EXPECT_TRUE(said.empty());
     EXPECT_EQ(t(r, "D1"), "CZ7001011234  ");
     EXPECT_EQ(t(r, "D3a"), QString::fromUtf8("opravné"));  // a corrective return stays one
-    EXPECT_EQ(t(r, "D12"), QString::fromUtf8("Nové Město na Moravě, místní část Zadní "));  // cut to 40
+    EXPECT_EQ(t(r, "D12"), QString::fromUtf8("Nové Město na Moravě"));
     EXPECT_EQ(t(r, "D13"), "Dlouhá 12");
     EXPECT_EQ(t(r, "D15"), " 1234");
     EXPECT_EQ(t(r, "D16a"), "602 123 456");
@@ -60,15 +62,25 @@ TEST(DanFillPage1, TheReturnIsOrdinaryWhileNoTypeIsChosen)
     EXPECT_EQ(t(r, "D3a"), QString::fromUtf8("dodatečné"));
 }
 
-TEST(DanFillPage1, TextsGoOverAsTheyStandCutToTheField)
+TEST(DanFillPage1, TextsGoOverAsTheyStandOrNotAtAll)
 {
     MemoryRecord r = firm();
     r.set(u"SYS.ULICE", Value("  Dlouhá 12"));
     // 44 characters: two blanks, then 42 letters; D12 holds 40
     r.set(u"SYS.MESTO", Value("  " + QString(42, QLatin1Char('M'))));
-    fillPage1(r);
+    r.set(u"D12", Value("  " + QString(38, QLatin1Char('M'))));  // as an earlier fill cut it
+    // 26 characters into the 20 of line 17b
+    r.set(u"SYS.EMAIL", Value("novak@truhlarstvi-novak.cz"));
+    r.set(u"D17b", Value("jan@novak.cz"));  // typed by the user
+    const auto said = fillPage1(r);
     EXPECT_EQ(t(r, "D13"), QString::fromUtf8("  Dlouhá 12"));
-    EXPECT_EQ(t(r, "D12"), "  " + QString(38, QLatin1Char('M')));
+    EXPECT_EQ(t(r, "D12"), "");  // never a town cut short
+    EXPECT_EQ(t(r, "D17b"), "jan@novak.cz");  // what the user typed instead stays
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[0].title, QString::fromUtf8("Údaje firmy"));
+    EXPECT_TRUE(said[0].text.contains("(pole pojme 40 znaků)")) << said[0].text.toStdString();
+    EXPECT_TRUE(said[1].text.contains(QString::fromUtf8("„novak@truhlarstvi-novak.cz“"))) << said[1].text.toStdString();
+    EXPECT_TRUE(said[1].text.contains("(pole pojme 20 znaků)")) << said[1].text.toStdString();
 }
 
 TEST(DanFillPage4, CopiesFourLinesAndNoSums)
@@ -140,13 +152,20 @@ TEST(DanFillPage10, RefundFromTheAccountThatSortsLast)
     EXPECT_EQ(r.get(u"DEN_1").date(), today);
     EXPECT_EQ(num(r, "CASTKA"), 1500);
     EXPECT_EQ(t(r, "BANKA_1"), "KB Praha");
-    EXPECT_EQ(t(r, "BANKA_3"), "000019-1234567890/01");
+    EXPECT_EQ(t(r, "BANKA_3"), "");  // 22 characters into 20: never without its bank code
     EXPECT_EQ(t(r, "MISTO"), "Brno");
     EXPECT_EQ(r.get(u"DEN_2").date(), today);
 
+    r.set(u"BUC.UCET", Value("19-1234567890/0100"));
     r.set(u"BUC.BANKA", Value("Komerční banka"));
-    fillPage10(r, today);
-    EXPECT_EQ(t(r, "BANKA_1"), QString::fromUtf8("Komerční"));
+    const auto said = fillPage10(r, today);
+    EXPECT_EQ(t(r, "BANKA_3"), "19-1234567890/0100");
+    EXPECT_EQ(t(r, "BANKA_1"), "KB Praha");  // too long even without its town: not cut, the box keeps its own
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_TRUE(said[0].text.contains(QString::fromUtf8("„Komerční banka Praha“"))) << said[0].text.toStdString();
+    r.set(u"BUC.BANKA", Value("ČSOB"));
+    EXPECT_TRUE(fillPage10(r, today).empty());
+    EXPECT_EQ(t(r, "BANKA_1"), QString::fromUtf8("ČSOB"));  // "ČSOB Praha" is 10 of 8: the town gives way
 }
 
 TEST(DanFillPage10, NoOverpaymentTouchesOnlyTheDate)

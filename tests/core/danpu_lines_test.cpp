@@ -293,9 +293,13 @@ TEST(DanpuFills, Page2FillsTheSeatTheAnswersWhileEmptyAndTheFirstAccount)
     MemoryRecord r{{"SYS.MESTO", Value("Frýdek-Místek Lískovec")}, {"SYS.ULICE", Value("Na Příkopě velmi dlouhá 12")},
                    {"SYS.PSC", Value(73801)}, {"SYS.TELEFON", Value("558 123 456")}, {"PU10", Value("Ne")},
                    {"BUC.UCET", Value("19-123/0100")}};
-    veld::core::test::runCall(danpu(), "fill_1b", r);
-    EXPECT_EQ(r.text(u"PU06A"), QString::fromUtf8("Frýdek-Místek Lí"));
-    EXPECT_EQ(r.text(u"PU06D"), QString::fromUtf8("Na Příkopě velmi dlouh"));
+    const auto said = veld::core::test::runCall(danpu(), "fill_1b", r);
+    // too long for their boxes: not cut, and each said
+    EXPECT_EQ(r.text(u"PU06A"), "");
+    EXPECT_EQ(r.text(u"PU06D"), "");
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_TRUE(said[0].text.contains(QString::fromUtf8("„Frýdek-Místek Lískovec“"))) << said[0].text.toStdString();
+    EXPECT_TRUE(said[1].text.contains(QString::fromUtf8("„Na Příkopě velmi dlouhá 12“"))) << said[1].text.toStdString();
     EXPECT_EQ(r.text(u"PU06B"), "73801");
     EXPECT_EQ(r.text(u"PU06C"), "558 123 456");
     EXPECT_EQ(r.text(u"PU06G"), QString::fromUtf8("ČR"));

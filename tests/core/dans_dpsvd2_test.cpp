@@ -40,7 +40,7 @@ MemoryRecord fullDans()
         {"VZ", "Kolín"}, {"D1a", "452"}, {"VZ_UP", "Kolín"}, {"C_PRACUFO", 2109}, {"VZ1", "CZ27082440    "},
         {"VZ1aa", 3}, {"VZ1ab", QDate(2018, 3, 1)}, {"VZ1a", "A"}, {"VZ1b", QDate(2018, 2, 15)},
         {"VZ2a", ""}, {"VZ2b", ""}, {"VZ2d", ""}, {"VZ3a", "Novák & syn <s.r.o.>"}, {"VZ3b", ""},
-        {"VZ4f", "Palackého 1254/18 Kolín"}, {"ULICE", "Palackého"}, {"C_POP", 1254}, {"C_ORIENT", "18"},
+        {"VZ4f", "Kolín"}, {"ULICE", "Palackého"}, {"C_POP", 1254}, {"C_ORIENT", "18"},
         {"VZ6", QDate(2018, 3, 31)}, {"VZ_R_1", 9000}, {"VZ_R_4", 8500}, {"VZ_R_5", -500},
     };
     for (const auto& [f, v] : values)

@@ -140,9 +140,13 @@ TEST(DansFills, PageOneAFromTheFirm)
     r.set(u"ULICE", Value("typed"));
     dans::fillPage1a(both);
     EXPECT_EQ(r.text(u"VZ1").trimmed(), "CZ7504121240");
-    // the street trimmed, one blank, the town as stored, cut to 50
-    EXPECT_EQ(r.text(u"VZ4f"), QString::fromUtf8("Palackého 1254/18 Kolín                         ").left(50));
+    // the municipality is the town; the street has its own box
+    EXPECT_EQ(r.text(u"VZ4f").trimmed(), QString::fromUtf8("Kolín"));
     EXPECT_EQ(r.text(u"ULICE"), "typed");
+    // the town the user corrected stays on the next entry
+    r.set(u"VZ4f", Value(QString::fromUtf8("Kolín 4")));
+    dans::fillPage1a(both);
+    EXPECT_EQ(r.text(u"VZ4f"), QString::fromUtf8("Kolín 4"));
 }
 
 TEST(DansFills, PageThreeBTotalsContactsAndDate)

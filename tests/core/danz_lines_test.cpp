@@ -144,25 +144,61 @@ TEST(DanzFills, PageFourCopiesThePartOneTotals)
 
 TEST(DanzFills, PageOneTakesThePayerAndTheEmployees)
 {
-    MemoryRecord r{{"SYS.DICO", "CZ12345678901234"},
-                   {"SYS.NAZEV", "Truhlářství Novák a synové, výroba nábytku a dřevěných hraček s.r.o."},
+    MemoryRecord r{{"SYS.DICO", "CZ1234567890"},
+                   {"SYS.NAZEV", "Truhlářství Novák s.r.o."},
                    {"SYS.ULICE", "  Dlouhá 12   "},
                    {"SYS.MESTO", "Jihlava"},
+                   {"MEMTABLE.DP_PRAV", true},
                    {"PRACT.VYPLATA", 15}};
-    fillPage1(r, 2017, QDate(2018, 2, 5), [] { return std::vector<Employee>{Employee{}}; });
-    EXPECT_EQ(r.text(u"VZ2"), "CZ123456789012");
+    EXPECT_TRUE(fillPage1(r, 2017, QDate(2018, 2, 5), [] { return std::vector<Employee>{Employee{}}; }).empty());
+    EXPECT_EQ(r.text(u"VZ2"), "CZ1234567890");
     EXPECT_EQ(r.number(u"VZ3"), Decimal(2017));
-    EXPECT_EQ(r.text(u"VZ6"), QString::fromUtf8("Truhlářství Novák a synové, výroba nábytku a dřevě"));
-    EXPECT_EQ(r.text(u"VZ8"), QString::fromUtf8("Dlouhá 12 Jihlava"));
+    EXPECT_EQ(r.text(u"VZ6"), QString::fromUtf8("Truhlářství Novák s.r.o."));
+    EXPECT_EQ(r.text(u"VZ8"), QString::fromUtf8("Jihlava"));  // the municipality is the town
     EXPECT_EQ(r.get(u"VZ21"), Value(QDate(2018, 2, 5)));
     EXPECT_EQ(r.number(u"VZ9"), Decimal(1));
     EXPECT_EQ(r.number(u"VZ22"), Decimal(15));
 
     MemoryRecord empty{{"SYS.ULICE", ""}, {"SYS.MESTO", "Brno"}, {"VZ22", 7}};
     fillPage1(empty, 2017, QDate(2018, 2, 5), [] { return std::vector<Employee>{}; });
-    EXPECT_EQ(empty.text(u"VZ8"), " Brno");              // an empty street leaves its blank
+    EXPECT_EQ(empty.text(u"VZ8"), "Brno");
     EXPECT_EQ(empty.number(u"VZ22"), Decimal(7));        // PRACT shows no record
     EXPECT_EQ(empty.number(u"VZ20"), Decimal(0));
+}
+
+// Line 03 is the legal person's: a natural person's stays empty, and the
+// firm's name an earlier fill put there goes; what the user typed stays.
+TEST(DanzFills, LineThreeHoldsTheNameOnlyOfALegalPerson)
+{
+    struct Case {
+        bool legal;
+        const char* held;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {true, "", "Jan Novák - truhlářství"},
+        {false, "", ""},
+        {false, "Jan Novák - truhlářství", ""},
+        {false, "Novák a syn", "Novák a syn"},
+    };
+    for (const Case& c : cases) {
+        MemoryRecord r{{"SYS.NAZEV", "Jan Novák - truhlářství"}, {"SYS.MESTO", "Kolín"},
+                       {"MEMTABLE.DP_PRAV", c.legal}, {"VZ6", QString::fromUtf8(c.held)}};
+        fillPage1(r, 2017, QDate(2018, 2, 5), [] { return std::vector<Employee>{}; });
+        EXPECT_EQ(r.text(u"VZ6"), QString::fromUtf8(c.stored)) << c.legal << " " << c.held;
+    }
+}
+
+// The municipality a user corrected stays; the street and town an earlier
+// version joined there give way to the town.
+TEST(DanzFills, TheMunicipalityIsTheTownUnlessTheUserTypedAnother)
+{
+    for (const auto& [held, stored] : {std::pair{"Palackého 1254/18 Kolín", "Kolín"}, std::pair{"Kolín", "Kolín"},
+                                       std::pair{"Kolín 3", "Kolín 3"}}) {
+        MemoryRecord r{{"SYS.ULICE", "Palackého 1254/18"}, {"SYS.MESTO", "Kolín"}, {"VZ8", QString::fromUtf8(held)}};
+        fillPage1(r, 2017, QDate(2018, 2, 5), [] { return std::vector<Employee>{}; });
+        EXPECT_EQ(r.text(u"VZ8"), QString::fromUtf8(stored)) << held;
+    }
 }
 
 TEST(DanzFills, AMissingPayrollLeavesTheCountsAfterThePayer)

@@ -8,6 +8,7 @@
 #include "core/dans/lines.h"
 #include "core/payroll/mzdy.h"
 #include "core/danpu/form.h"
+#include "core/taxform/form.h"
 #include "core/recordaccess.h"
 #include "dbf/error.h"
 #include "dbf/tableset.h"
@@ -412,7 +413,7 @@ TEST_F(DemoFolder, PayrollOfTheYear)
 TEST_F(DemoFolder, EmploymentSettlementAsItsPagesComputeIt)
 {
     veld::dbf::TableSet set;
-    for (const char* t : {"MZDY", "PRACT", "ROKDAN", "SYS"}) {
+    for (const char* t : {"MZDY", "PRACT", "ROKDAN", "SYS", "MEMTABLE"}) {
         OpenOptions o;
         o.mode = OpenMode::ReadOnly;
         set.use(firm() + "/" + t + ".DBF", QString::fromLatin1(t), o);
@@ -426,6 +427,7 @@ TEST_F(DemoFolder, EmploymentSettlementAsItsPagesComputeIt)
     }
     for (const char* f : {"DICO", "NAZEV", "ULICE", "MESTO"})
         computed.set(QStringLiteral("SYS.") + f, set.cursor(u"SYS").value(QString::fromLatin1(f)));
+    computed.set(u"MEMTABLE.DP_PRAV", set.cursor(u"MEMTABLE").value(u"DP_PRAV"));  // a natural person
     computed.set(u"PRACT.VYPLATA", Value(15));  // the last employee's, as goLast would read it
     veld::core::danz::fillPage1(computed, 2017, stored.get(u"VZ21").date(),
                                 [&] { return veld::core::payroll::employees(set); });
@@ -444,6 +446,36 @@ TEST_F(DemoFolder, EmploymentSettlementAsItsPagesComputeIt)
     EXPECT_EQ(numbers, 184);
     EXPECT_EQ(stored.number(u"VZ39"), dec("24202"));
     EXPECT_EQ(stored.number(u"VZ41"), dec("0"));
+}
+
+// Every choice of a form's demo record is made: each option group of its
+// pages holds one of its options (the kind of return, of activity in the
+// coming year, of advance), as a user leaves a finished form.
+TEST_F(DemoFolder, EveryFormRecordHasItsChoicesMade)
+{
+    int checked = 0;
+    for (const veld::core::taxform::Form* form : veld::core::taxform::registeredForms())
+        for (const veld::core::taxform::FormBox& box : form->boxes) {
+            if (box.kind != veld::core::taxform::BoxKind::Option)
+                continue;
+            QString alias = form->pages[size_t(box.page - 1)].table;
+            QString name = box.binding;
+            if (const qsizetype dot = name.indexOf(u'.'); dot >= 0) {
+                alias = name.left(dot);
+                name = name.mid(dot + 1);
+            }
+            const QString table = QStringLiteral("17") + alias.mid(1).toUpper();
+            if (!QFile::exists(firm() + "/" + table + ".DBF"))
+                continue;
+            auto t = open(firm(), table);
+            if (t->recordCount() == 0)
+                continue;  // the program makes the year's record
+            const Value v = value(*t, 1, name);
+            const bool chosen = v.type() == veld::dbf::ValueType::Number ? !v.number().isZero() : !text(*t, 1, name).trimmed().isEmpty();
+            EXPECT_TRUE(chosen) << table.toStdString() << "." << name.toStdString();
+            ++checked;
+        }
+    EXPECT_GE(checked, 14);
 }
 
 TEST_F(DemoFolder, TurnoversOfTheYearByAccountKind)

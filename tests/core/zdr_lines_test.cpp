@@ -118,7 +118,7 @@ TEST(ZdrLines, MonthBoxesTakeNoneToTwelve)
     EXPECT_EQ(seen, 3);
 }
 
-TEST(ZdrFills, PageOneTakesTheFirmCutToItsFields)
+TEST(ZdrFills, PageOneTakesTheFirmWholeOrNotAtAll)
 {
     MemoryRecord r;
     r.set(u"SYS.NAZEV1", Value(QStringLiteral("Novák a synové, truhlářství a výroba nábytku")));
@@ -127,8 +127,11 @@ TEST(ZdrFills, PageOneTakesTheFirmCutToItsFields)
     r.set(u"SYS.PSC", Value(QStringLiteral("280 02")));
     r.set(u"SYS.TELEFON", Value(QStringLiteral("321 723 456")));
     r.set(u"SYS.EMAIL", Value(QStringLiteral("novak@example.cz")));
-    fillPage1(r, QDate(2018, 3, 15));
-    EXPECT_EQ(r.text(u"D1"), QStringLiteral("Novák a synové, truhlářství a "));  // 30 characters
+    const auto said = fillPage1(r, QDate(2018, 3, 15));
+    EXPECT_EQ(r.text(u"D1"), QString());  // 44 characters into 30: never cut
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_TRUE(said[0].text.contains(QStringLiteral("(pole pojme 30 znaků)"))) << said[0].text.toStdString();
+    EXPECT_EQ(r.text(u"D4"), QStringLiteral("321 723 456"));
     EXPECT_EQ(r.text(u"D3"), QStringLiteral("28002"));
     EXPECT_EQ(r.text(u"D2a"), QStringLiteral("Kolín"));
     EXPECT_EQ(r.get(u"D36"), Value(QDate(2018, 3, 15)));

@@ -4,6 +4,7 @@
 
 #include "../support/child_process.h"
 
+#include "core/dpfdp5/dpfdp5.h"
 #include "core/report/instructions.h"
 #include "core/schema/veld2017.h"
 #include "dbf/container.h"
@@ -15,6 +16,7 @@
 #include "ui/framework/maintextbox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
@@ -68,6 +70,31 @@ TEST_F(DanForm, OpeningEntersTheFirstPage)
     EXPECT_EQ(stored("17DAN", "D3a").text().trimmed(), QString::fromUtf8("řádné"));
     EXPECT_EQ(box("d1")->text().trimmed(), "CZ7001011234");
     EXPECT_EQ(form->pageTable(), "_dan");
+}
+
+// The firm's e-mail longer than the 20 characters of line 17b is never filed
+// cut short: the box stays empty, the user is told, and the filing file
+// carries no part of it.
+TEST_F(DanForm, AFirmEmailTooLongForLine17bIsSaidAndNotFiledCut)
+{
+    Table::open(data + "/SYS.DBF")->setValue(1, u"EMAIL", Value("novak@truhlarstvi-novak.cz"));
+    open();
+    EXPECT_EQ(stored("17DAN", "D17b").text().trimmed(), "");
+    QStringList said;
+    for (const auto& c : quiet.boxes.calls())
+        if (c.title == QString::fromUtf8("Údaje firmy"))
+            said << c.text;
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_EQ(said[0], QString::fromUtf8("Údaj firmy „novak@truhlarstvi-novak.cz“ je pro pole „17 Fax / e-mail“ "
+                                         "příliš dlouhý (pole pojme 20 znaků), a proto do něj nebyl přenesen. "
+                                         "Zkraťte jej v údajích firmy, nebo pole vyplňte sami."));
+    const QString path = app.dir.filePath("DANFO.xml");
+    core::dpfdp5::writeFile(form->tables(), path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray written = f.readAll();
+    EXPECT_TRUE(written.contains(" email=\"\"")) << written.toStdString();
+    EXPECT_FALSE(written.contains("truhlarstvi"));
 }
 
 // A corrective return re-entered on page 1a stays corrective.
@@ -286,7 +313,7 @@ TEST_F(DanForm, RefundFromTheLastAccount)
     form->enterPage(9);
     EXPECT_EQ(stored("17DAN", "CASTKA").number(), Decimal(1500));
     EXPECT_EQ(stored("17DAN", "BANKA_3").text().trimmed(), "9999-1234567890/0800");
-    EXPECT_EQ(stored("17DAN", "BANKA_1").text().trimmed(), QString::fromUtf8("ČS Jihla"));
+    EXPECT_EQ(stored("17DAN", "BANKA_1").text().trimmed(), QString::fromUtf8("ČS"));  // "ČS Jihlava" is 10 of 8
     EXPECT_EQ(stored("17DAN", "DEN_1").date(), QDate::currentDate());
 }
 

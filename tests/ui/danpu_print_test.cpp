@@ -89,5 +89,20 @@ TEST(DanpuPrint, EachPageShowsItsLinesWithTheValuesOfBothRecords)
     }
 }
 
+// The IČ is a code, not an amount: pages 1 and 3 print its digits together.
+TEST(DanpuPrint, TheIcPrintsAsItsDigitsOnPagesOneAndThree)
+{
+    QTemporaryDir dir;
+    const auto danpu = yearRecord(dir.filePath("17DANPU.DBF"), "17DANPU", {{"pu05", Value(74512633)}});
+    const auto danpuk = yearRecord(dir.filePath("17DANPUK.DBF"), "17DANPUK", {});
+    for (const char* layout : {"R_PU1", "R_PU3"}) {
+        SCOPED_TRACE(layout);
+        const QString text = printedSheet(QString::fromLatin1(layout), danpu, QStringLiteral("_danpuk"), danpuk,
+                                          dir.path());
+        EXPECT_TRUE(text.contains(QStringLiteral("74512633"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("74 512 633")));
+    }
+}
+
 }  // namespace
 }  // namespace veld::ui::test

@@ -103,7 +103,7 @@ TEST_F(DansForm, OpeningFillsThePayerAndChoosesNoType)
     expectOneYearRecordEach({"17DANS"});
     EXPECT_EQ(stored("17DANS", "VZ1aa"), Value(0));
     EXPECT_EQ(stored("17DANS", "VZ1").text().trimmed(), "CZ7504121240");
-    EXPECT_EQ(stored("17DANS", "VZ4f").text().trimmed(), QString::fromUtf8("Palackého 1254/18 Kolín"));
+    EXPECT_EQ(stored("17DANS", "VZ4f").text().trimmed(), QString::fromUtf8("Kolín"));
     auto* group = form->findChild<MainOptionGroup*>("Mainoptiongroup1");
     ASSERT_NE(group, nullptr);
     for (int k = 0; k < 3; ++k)

@@ -26,7 +26,7 @@ std::shared_ptr<dbf::Table> settlement(const QString& folder)
     set("vz1aa", 2);
     set("vz2a", QString::fromUtf8("Novák"));
     set("vz2b", "Jan");
-    set("vz4f", QString::fromUtf8("Palackého 1254/18 Kolín"));
+    set("vz4f", QString::fromUtf8("Kolín"));
     set("c_pop", 1254);
     set("vz6", QDate(2018, 3, 31));
     // January 1 500 to withhold, 300 decided; the totals as the form left them.
@@ -61,7 +61,7 @@ TEST(DansPrint, PageOneShowsThePayer)
     expectInOrder(text, {"VYÚČTOVÁNÍ DANĚ vybírané srážkou", "Finančnímu úřadu pro", "Středočes. kraj", "452",
                          "Územní pracoviště", "Kolín", "2109", "01 Daňové",
                          "CZ7504121240", "opravné", "x", "02 Fyzická osoba:", "Novák", "Jan", "název obce",
-                         "Palackého 1254/18 Kolín", "1254", "05 Lhůta", "31.03.2018"});
+                         "Kolín", "1254", "05 Lhůta", "31.03.2018"});
 }
 
 TEST(DansPrint, PageTwoShowsTheMonthsAndTheirTotals)

@@ -54,4 +54,46 @@ TEST(DansProgram, TheDemoSettlementOpenedFromTheMenuTypedIntoAndStored)
         ADD_FAILURE() << "a message box: " << c.title.toStdString() << ": " << c.text.toStdString();
 }
 
+QString storedText(const DemoProgram& demo, const char* table, const char* field)
+{
+    return veld::dbf::Table::open(demo.data() + "/" + table + ".DBF")->value(1, QString::fromLatin1(field)).text().trimmed();
+}
+
+// The demo record still holds the street and town an earlier version joined
+// into the municipality: opening puts the town there; a town the user
+// corrects then stays through the entries of page 1a and a new opening.
+TEST(DansProgram, TheMunicipalityIsTheTownAndTheUsersCorrectionStays)
+{
+    DemoProgram demo;
+    ASSERT_TRUE(demo.built);
+    veld::dbf::Table::open(demo.data() + "/17DANS.DBF")
+        ->setValue(1, u"VZ4f", veld::dbf::Value(QString::fromUtf8("Palackého 1254/18 Kolín")));
+    User user;
+    runDemo(demo, [&](MainApplication&) {
+        ASSERT_TRUE(chooseMenu(QStringLiteral("Formuláře"), QStringLiteral("Vyúčtování daní z příjmů vybíraných srážkou")));
+        auto* form = qobject_cast<TaxForm*>(openForm(QStringLiteral("dans")));
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(storedText(demo, "17DANS", "VZ4f"), QString::fromUtf8("Kolín"));
+        EXPECT_EQ(storedText(demo, "17DANS", "ULICE"), QString::fromUtf8("Palackého"));
+        userClick(form->pageFrame()->page(0)->findChild<QPushButton*>("btnDalsi"));
+        ASSERT_EQ(form->pageFrame()->page(form->pageFrame()->activePage())->caption(), "Strana 1b");
+        clickInto(form, "VZ4f");
+        auto* town = qobject_cast<QLineEdit*>(form->control(QStringLiteral("VZ4f")));
+        ASSERT_NE(town, nullptr);
+        town->selectAll();
+        QTest::keyClicks(town, QStringLiteral("Velim"));
+        userKey(Qt::Key_Tab);
+        userClick(form->pageFrame()->page(1)->findChild<QPushButton*>("btnPredchozi"));
+        ASSERT_EQ(form->pageFrame()->page(form->pageFrame()->activePage())->caption(), "Strana 1a");
+        EXPECT_EQ(storedText(demo, "17DANS", "VZ4f"), QStringLiteral("Velim"));
+        escIn(form);
+        ASSERT_TRUE(chooseMenu(QStringLiteral("Formuláře"), QStringLiteral("Vyúčtování daní z příjmů vybíraných srážkou")));
+        form = qobject_cast<TaxForm*>(openForm(QStringLiteral("dans")));
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(storedText(demo, "17DANS", "VZ4f"), QStringLiteral("Velim"));
+        escIn(form);
+    });
+    EXPECT_EQ(demo.errorLog(), QString());
+}
+
 }  // namespace

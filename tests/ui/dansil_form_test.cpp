@@ -134,12 +134,40 @@ TEST_F(DansilForm, OpeningPreparesTheHeaderRecordWithTheOfficeAndTheFirm)
     EXPECT_EQ(text(1, "D13E"), QString::fromUtf8("ČESKÁ REPUBLIKA"));
 }
 
+// A supplementary return stays one: neither entering page 1a again nor a new
+// opening (which enters it) puts "řádné" back, and the filing file says "D".
+TEST_F(DansilForm, TheChosenReturnTypeStaysOnEveryEntryAndOpening)
+{
+    open();
+    auto* type = qobject_cast<MainOptionGroup*>(form->control("D4"));
+    ASSERT_NE(type, nullptr);
+    QAbstractButton* supplementary = type->button(1);  // "dodatečné"
+    form->activateWindow();
+    QApplication::processEvents();
+    QTest::mouseClick(supplementary->window()->windowHandle(), Qt::LeftButton, {},
+                      supplementary->mapTo(supplementary->window(), QPoint(6, supplementary->height() / 2)));
+    QApplication::processEvents();
+    EXPECT_EQ(text(1, "D4"), QString::fromUtf8("dodatečné"));
+    form->enterPage(P1b);
+    form->enterPage(P1a);
+    EXPECT_EQ(text(1, "D4"), QString::fromUtf8("dodatečné"));
+    form->release();
+    flushDeletes();
+    open();
+    EXPECT_EQ(text(1, "D4"), QString::fromUtf8("dodatečné"));
+    const QString path = app.dir.filePath("DPSDP.xml");
+    core::dansil::writeFile(form->tables(), path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("dapdsl_forma=\"D\""));
+}
+
 TEST_F(DansilForm, AColumnIsComputedBoxByBoxAsTheUserTabsThroughIt)
 {
     open();
     form->enterPage(P2a);
     QApplication::processEvents();
-    tab("D15a", QString());  // the register's lowest plate
+    tab("D15a", "1");  // completed from the register
     EXPECT_EQ(text(1, "D15A"), "1AB2233");
     tab("D16a", "1");
     tab("D17a", "1400");
@@ -208,6 +236,29 @@ TEST_F(DansilForm, PlatePickersCompleteFromTheRegisterAndCutToSevenCharacters)
     EXPECT_EQ(text(1, "D15B"), "9Z99999");  // nine characters in the register
 }
 
+// Tabbing through an empty column makes no vehicle of it: a plate comes from
+// the register only by the user's choice (typing, the list, F2), so the
+// filing file holds one vehicle, not a second one with column A's plate.
+TEST_F(DansilForm, TabbingThroughAnEmptyPlateTakesNoPlate)
+{
+    open();
+    form->enterPage(P2a);
+    QApplication::processEvents();
+    tab("D15a", "3");
+    tab("D15b", QString());
+    tab("D15c", QString());
+    EXPECT_EQ(text(1, "D15A"), "3B12345");
+    EXPECT_TRUE(text(1, "D15B").isEmpty());
+    EXPECT_TRUE(text(1, "D15C").isEmpty());
+    // Down in an empty box picks the register's first plate: the user's choice
+    MainTextBox* plate = box("D15b");
+    plate->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    QTest::keyClick(plate, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(plate->text().trimmed(), "1AB2233");
+}
+
 TEST_F(DansilForm, F2InAPlateBoxTakesThePlateOfTheSheetBefore)
 {
     open();
@@ -264,15 +315,15 @@ TEST_F(DansilForm, SheetsAreSteppedThroughAddedAndDeleted)
     EXPECT_TRUE(sawBox("Na formuláři nebyla vyplněna všechna vozidla...", "PRÁZDNÁ SPZ"));
     EXPECT_EQ(int(table()->recordCount()), 1);
     for (const char* plate : {"D15a", "D15b", "D15c"})
-        tab(plate, QString());
+        tab(plate, "1");  // completed from the register
     add->click();
     QApplication::processEvents();
     ASSERT_EQ(int(table()->recordCount()), 2);
     EXPECT_EQ(current(), 2u);
     EXPECT_TRUE(box("D15a")->hasFocus());
-    EXPECT_EQ(text(2, "D15A"), "1AB2233");  // at once, before the box is left
+    EXPECT_TRUE(text(2, "D15A").isEmpty());  // the focus alone takes no plate
     EXPECT_EQ(sheet(2, "ROK"), Value(2017));
-    tab("D15a", QString());
+    tab("D15a", "1");
     tab("D27a", "700");
     EXPECT_EQ(text(2, "D15A"), "1AB2233");
     EXPECT_TRUE(text(1, "D1A") == "461" && text(2, "D1A").isEmpty());  // the header stays in record 1

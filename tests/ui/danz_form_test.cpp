@@ -92,7 +92,7 @@ TEST_F(DanzForm, OpeningPreparesTheThreeYearRecordsAndFillsPageOne)
     EXPECT_EQ(stored("17DANZ", "VZ2").text().trimmed(), "CZ12345678");
     EXPECT_EQ(amount("VZ3"), Decimal(2017));
     EXPECT_EQ(stored("17DANZ", "VZ6").text().trimmed(), QString::fromUtf8("Truhlářství Novák"));
-    EXPECT_EQ(stored("17DANZ", "VZ8").text().trimmed(), QString::fromUtf8("Dlouhá 12 Jihlava"));
+    EXPECT_EQ(stored("17DANZ", "VZ8").text().trimmed(), QString::fromUtf8("Jihlava"));
     EXPECT_EQ(stored("17DANZ", "VZ21"), Value(QDate::currentDate()));
     // the leaver counts in January only, the newcomer from March
     const int counts[] = {2, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
@@ -190,6 +190,16 @@ TEST_F(DanzForm, PartOneAndPartTwoFollowTheBoxesLeft)
     EXPECT_FALSE(box("vz36")->isEnabled());
     form->enterPage(4);
     EXPECT_EQ(stored("17DANZ", "VZ45"), Value(QDate::currentDate()));
+}
+
+// A natural person files no legal person's name: line 03 stays empty.
+TEST_F(DanzForm, LineThreeStaysEmptyForANaturalPerson)
+{
+    dbf::Table::open(data + "/MEMTABLE.DBF")->setValue(1, u"DP_PRAV", Value(false));
+    open();
+    EXPECT_EQ(stored("17DANZ", "VZ6").text().trimmed(), "");
+    EXPECT_EQ(box("vz6")->text().trimmed(), "");
+    EXPECT_EQ(stored("17DANZ", "VZ8").text().trimmed(), QString::fromUtf8("Jihlava"));
 }
 
 TEST_F(DanzForm, TheLockKeepsEveryPageAsItIs)

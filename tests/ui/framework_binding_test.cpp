@@ -199,8 +199,8 @@ TEST(FrameworkBinding, ListTextBoxCompletesFromTheList)
     valid = 0;  // the first focus, on the box, was left above
     EXPECT_TRUE(list->isVisible());
     EXPECT_EQ(list->pos(), QPoint(10, 31));
-    EXPECT_EQ(box->text(), "1A23456") << "an empty box takes the first plate";
-    EXPECT_EQ(box->selectedText(), "1A23456");
+    EXPECT_EQ(box->text(), "") << "the focus alone takes no plate";
+    EXPECT_FALSE(list->currentIndex().isValid());
     QTest::keyClick(box, '1');
     EXPECT_EQ(box->text(), "1A23456");
     EXPECT_EQ(box->selectedText(), "A23456");

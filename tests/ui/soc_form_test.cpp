@@ -49,7 +49,7 @@ void writeCompanions(const QString& folder)
                         {FieldDef::character("ICO", 12), FieldDef::character("TELEFON", 20),
                          FieldDef::character("FAX", 20), FieldDef::character("EMAIL", 40),
                          FieldDef::character("DAT_SCHR", 20)},
-                        {{"123 45 678", "602 123 456 789", "222 333 444", "firma@example.cz", "abc7def"}});
+                        {{"123 45 678", "602 123 456", "222 333 444", "firma@example.cz", "abc7def"}});
 }
 
 struct SocForm : TaxFormTest {
@@ -102,16 +102,51 @@ TEST_F(SocForm, PageOneTakesTheFirmsContactsEachTimeItIsEntered)
 {
     open();
     EXPECT_EQ(stored("17DANSOC", "D2B").text().trimmed(), "12345678");
-    EXPECT_EQ(stored("17DANSOC", "D5").text(), "602 123 45");  // cut to its ten characters
-    EXPECT_EQ(stored("17DANSOC", "D5A").text().trimmed(), "222 333 444");
+    EXPECT_EQ(stored("17DANSOC", "D5").text().trimmed(), "602123456");  // eleven characters: the blanks give way
+    EXPECT_EQ(stored("17DANSOC", "D5A").text().trimmed(), "firma@example.cz");  // the box "11.1 Email"
+    EXPECT_EQ(box("D5A")->text().trimmed(), "firma@example.cz");
     EXPECT_EQ(stored("17DANSOC", "D10A").text().trimmed(), "firma@example.cz");
     EXPECT_EQ(stored("17DANSOC", "DAT_SCHR").text().trimmed(), "abc7def");
     EXPECT_EQ(stored("17DANSOC", "D14D"), Value(QDate(2017, 1, 1)));
     EXPECT_EQ(stored("17DANSOC", "D14E"), Value(QDate(2017, 12, 31)));
+    EXPECT_TRUE(quiet.boxes.calls().isEmpty());
     type("D5", "111");
     form->enterPage(P1b);
     form->enterPage(P1a);
-    EXPECT_EQ(stored("17DANSOC", "D5").text(), "602 123 45");
+    EXPECT_EQ(stored("17DANSOC", "D5").text().trimmed(), "602123456");
+}
+
+// A number that does not fit even without its blanks is not cut: the box
+// keeps what the user typed, and each entry says why the firm's is missing.
+TEST_F(SocForm, APhoneTooLongForItsBoxIsSaidAndNotCut)
+{
+    fixture::writeTable(data, "SYS",
+                        {FieldDef::character("ICO", 12), FieldDef::character("TELEFON", 20),
+                         FieldDef::character("FAX", 20), FieldDef::character("EMAIL", 40),
+                         FieldDef::character("DAT_SCHR", 20)},
+                        {{"12345678", "+420 602 123 456", "", "firma@example.cz", ""}});
+    open();
+    EXPECT_EQ(stored("17DANSOC", "D5").text().trimmed(), "");
+    ASSERT_EQ(quiet.boxes.calls().size(), 1);
+    EXPECT_EQ(quiet.boxes.calls()[0].title, QString::fromUtf8("Údaje firmy"));
+    EXPECT_EQ(quiet.boxes.calls()[0].text,
+              QString::fromUtf8("Údaj firmy „+420 602 123 456“ je pro pole „10. Telefon“ příliš dlouhý (pole pojme 10 "
+                                "znaků), a proto do něj nebyl přenesen. Zkraťte jej v údajích firmy, nebo pole "
+                                "vyplňte sami."));
+    MainTextBox* phone = box("D5");
+    ASSERT_NE(phone, nullptr);
+    form->activateWindow();
+    QApplication::processEvents();
+    phone->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(phone->hasFocus());
+    phone->selectAll();
+    QTest::keyClicks(phone, QStringLiteral("602123456"));
+    QTest::keyClick(phone, Qt::Key_Tab);
+    QApplication::processEvents();
+    form->enterPage(P1b);
+    form->enterPage(P1a);
+    EXPECT_EQ(stored("17DANSOC", "D5").text().trimmed(), "602123456");
 }
 
 // The darkest pixel of a tab's caption: a page that cannot be chosen is drawn grey.
@@ -332,7 +367,7 @@ TEST_F(SocFormUnderRovak, LineTwentySixIsTypedAndNoJournalTableOpens)
     open();
     for (const char* alias : {"DENIK", "JKODY", "JVYKAZ"})
         EXPECT_FALSE(form->tables().isUsed(QString::fromLatin1(alias))) << alias;
-    EXPECT_EQ(stored("17DANSOC", "D5A").text().trimmed(), "222 333 444");
+    EXPECT_EQ(stored("17DANSOC", "D5A").text().trimmed(), "firma@example.cz");
     form->enterPage(P1cMain);
     type("O3", "150000");
     form->enterPage(P1b);

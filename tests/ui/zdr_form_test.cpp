@@ -36,7 +36,7 @@ struct ZdrForm : TaxFormTest {
                                  {FieldDef::character("NAZEV1", 40), FieldDef::character("ULICE", 30),
                                   FieldDef::character("MESTO", 30), FieldDef::numeric("PSC", 5),
                                   FieldDef::character("TELEFON", 20), FieldDef::character("EMAIL", 40)});
-        sys->append({{0, Value("Novák Truhlářství a výroba nábytku")}, {1, Value("Dlouhá 12")},
+        sys->append({{0, Value("Novák Truhlářství")}, {1, Value("Dlouhá 12")},
                      {2, Value("Jihlava")}, {3, Value(58601)}, {4, Value("567 123 456")},
                      {5, Value("truhlar@example.cz")}});
         // Income 500.40 + 100 - 100 (code 77) -> 501 rounded up; expenses 120.60 -> 121.
@@ -65,7 +65,7 @@ TEST_F(ZdrForm, OpeningFillsPageOneFromTheFirm)
     EXPECT_EQ(form->caption(), QString::fromUtf8("Zdravotní pojištění podnikatele"));
     expectOneYearRecordEach({"17DANZDR"});
     EXPECT_EQ(stored("17DANZDR", "TYP"), Value(1));
-    EXPECT_EQ(stored("17DANZDR", "D1").text(), QString::fromUtf8("Novák Truhlářství a výroba nábytku").left(30));
+    EXPECT_EQ(stored("17DANZDR", "D1").text().trimmed(), QString::fromUtf8("Novák Truhlářství"));
     EXPECT_EQ(stored("17DANZDR", "D3").text(), "58601");
     EXPECT_EQ(stored("17DANZDR", "EMAIL").text().trimmed(), "truhlar@example.cz");
     EXPECT_EQ(stored("17DANZDR", "D36"), Value(QDate::currentDate()));

@@ -1,6 +1,7 @@
 #include "fills.h"
 
 #include "lines.h"
+#include "core/firmfill.h"
 #include "core/schema/layouts.h"
 
 namespace veld::core::dan {
@@ -29,21 +30,20 @@ void putText(RecordAccess& r, const char* field, const QString& value)
 
 }  // namespace
 
-void fillPage1(RecordAccess& r)
+taxform::Messages fillPage1(RecordAccess& r)
 {
-    // The firm's texts go over as they stand, cut to the field's width; a
-    // leading blank stays.
-    putText(r, "D1", text(r, "SYS.DICO"));
-    // The return is ordinary until the user chooses another type.
-    if (text(r, "D3a").trimmed().isEmpty())
-        putText(r, "D3a", QStringLiteral("řádné"));
-    putText(r, "D12", text(r, "SYS.MESTO"));
-    putText(r, "D13", text(r, "SYS.ULICE"));
-    putText(r, "D15", text(r, "SYS.PSC").trimmed().rightJustified(5, QLatin1Char(' ')));
-    putText(r, "D16a", text(r, "SYS.TELEFON"));
-    putText(r, "D17b", text(r, "SYS.EMAIL"));
-    putText(r, "D17a", text(r, "SYS.FAX"));
+    // The firm's texts go over whole; a leading blank stays.
+    FirmFill firm(r, QStringLiteral("17DAN"), QStringLiteral("dan"));
+    firm.put(u"D1", text(r, "SYS.DICO"));
+    presetReturnType(r, u"D3a");
+    firm.put(u"D12", text(r, "SYS.MESTO"));
+    firm.put(u"D13", text(r, "SYS.ULICE"));
+    firm.put(u"D15", text(r, "SYS.PSC").trimmed().rightJustified(5, QLatin1Char(' ')));
+    firm.putNumber(u"D16a", text(r, "SYS.TELEFON"));
+    firm.put(u"D17b", text(r, "SYS.EMAIL"));
+    firm.putNumber(u"D17a", text(r, "SYS.FAX"));
     putText(r, "D18", QStringLiteral("ČR"));
+    return firm.messages();
 }
 
 void fillPage4(RecordAccess& r)
@@ -76,22 +76,26 @@ void fillPage6(RecordAccess& r)
     d71(r);
 }
 
-void fillPage10(RecordAccess& r, QDate today)
+taxform::Messages fillPage10(RecordAccess& r, QDate today)
 {
     r.set(QStringLiteral("DEN_1"), Value(today));
     const Decimal line91 = amount(r, QStringLiteral("D72"));
     if (line91.sign() >= 0)
-        return;
+        return {};
     r.set(QStringLiteral("CASTKA"), Value(line91.abs()));
-    QString bank, account;
+    QString bank, bankAlone, account;
     if (r.goLast(QStringLiteral("BUC"))) {
-        bank = text(r, "BUC.BANKA").trimmed() + QLatin1Char(' ') + text(r, "BUC.MESTO");
+        bankAlone = text(r, "BUC.BANKA").trimmed();
+        bank = bankAlone + QLatin1Char(' ') + text(r, "BUC.MESTO");
         account = text(r, "BUC.UCET");
     }
-    putText(r, "BANKA_1", bank);
-    putText(r, "BANKA_3", account);
-    putText(r, "MISTO", text(r, "SYS.MESTO"));
+    FirmFill firm(r, QStringLiteral("17DAN"), QStringLiteral("dan"));
+    // The bank's town gives way where the bank's name and town do not fit.
+    firm.put(u"BANKA_1", bank, bankAlone);
+    firm.put(u"BANKA_3", account);
+    firm.put(u"MISTO", text(r, "SYS.MESTO"));
     r.set(QStringLiteral("DEN_2"), Value(today));
+    return firm.messages();
 }
 
 void presetD31a(RecordAccess& r)

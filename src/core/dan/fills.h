@@ -4,14 +4,16 @@
 // record is locked.
 
 #include "core/recordaccess.h"
+#include "core/taxform/actions.h"
 
 #include <QDate>
 
 namespace veld::core::dan {
 
-// Page "Strana 1a": the identification from the firm's record SYS; the
+// Page "Strana 1a": the identification from the firm's record SYS, each
+// value whole or not at all (the messages say which did not fit); the
 // return type "řádné" only while no type is chosen.
-void fillPage1(RecordAccess& r);
+taxform::Messages fillPage1(RecordAccess& r);
 // Page "Strana 2b": lines 36, 37, 39 and 40 from the attachments; no sums.
 void fillPage4(RecordAccess& r);
 // Page "Strana 2c": line 58 from line 57, line 61 from a negative line 41.
@@ -22,7 +24,7 @@ void fillPage5(RecordAccess& r);
 void fillPage6(RecordAccess& r);
 // Page "Strana 4b": the date of the return and, for an overpayment, the
 // refund request from the bank account that sorts last in BUC.
-void fillPage10(RecordAccess& r, QDate today);
+taxform::Messages fillPage10(RecordAccess& r, QDate today);
 
 // Entering the box of line 36a presets it to line 36; line 41a to line 41.
 void presetD31a(RecordAccess& r);

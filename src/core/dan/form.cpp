@@ -38,14 +38,11 @@ Actions actions()
     // box presets and page fills
     a.add(QStringLiteral("preset31a"), presetD31a);
     a.add(QStringLiteral("preset36a"), presetD36a);
-    a.add(QStringLiteral("fill_1a"), fillPage1);
+    a.add(QStringLiteral("fill_1a"), [](RuleContext& c, const QString&) { return fillPage1(c.record); });
     a.add(QStringLiteral("fill_2b"), fillPage4);
     a.add(QStringLiteral("fill_2c"), fillPage5);
     a.add(QStringLiteral("fill_3a"), fillPage6);
-    a.add(QStringLiteral("fill_4b"), [](RuleContext& c, const QString&) {
-        fillPage10(c.record, c.today);
-        return Messages{};
-    });
+    a.add(QStringLiteral("fill_4b"), [](RuleContext& c, const QString&) { return fillPage10(c.record, c.today); });
     return a;
 }
 

@@ -2,6 +2,7 @@
 
 #include "lines.h"
 #include "turnovers.h"
+#include "core/firmfill.h"
 #include "core/schema/layouts.h"
 
 #include "dbf/tableset.h"
@@ -30,12 +31,6 @@ void putText(RecordAccess& r, const char* field, const QString& value)
     r.set(QString::fromLatin1(field), Value(fitText(QString::fromLatin1(field), value)));
 }
 
-// A firm's text goes over as it stands, cut to the field's width.
-void copyText(RecordAccess& r, const char* field, const char* from)
-{
-    putText(r, field, r.text(QString::fromLatin1(from)));
-}
-
 bool emptyText(const RecordAccess& r, const char* field) { return r.text(QString::fromLatin1(field)).trimmed().isEmpty(); }
 
 void putTextWhenEmpty(RecordAccess& r, const char* field, const QString& value)
@@ -53,27 +48,29 @@ void putDateWhenEmpty(RecordAccess& r, const char* field, QDate date)
 
 }  // namespace
 
-void fillPage1(RecordAccess& r, int year)
+taxform::Messages fillPage1(RecordAccess& r, int year)
 {
-    copyText(r, "PU01", "SYS.DICO");
+    FirmFill firm(r, QStringLiteral("17DANPU"), QStringLiteral("danpu"));
+    firm.put(u"PU01", r.text(u"SYS.DICO"));
     r.set(QStringLiteral("PU05"), Value(r.number(u"SYS.ICO")));
-    // A corrective or supplementary return keeps its type on every later entry.
-    putTextWhenEmpty(r, "PU02", QStringLiteral("řádné"));
+    presetReturnType(r, u"PU02");
     putTextWhenEmpty(r, "PU03A1", QStringLiteral("     )"));
     putDateWhenEmpty(r, "PU03E", QDate(year, 1, 1));
     putDateWhenEmpty(r, "PU03F", QDate(year, 12, 31));
+    return firm.messages();
 }
 
-void fillPage2(RecordAccess& r, dbf::TableSet* tables)
+taxform::Messages fillPage2(RecordAccess& r, dbf::TableSet* tables)
 {
-    copyText(r, "PU06A", "SYS.MESTO");
-    copyText(r, "PU06D", "SYS.ULICE");
+    FirmFill firm(r, QStringLiteral("17DANPU"), QStringLiteral("danpu"));
+    firm.put(u"PU06A", r.text(u"SYS.MESTO"));
+    firm.put(u"PU06D", r.text(u"SYS.ULICE"));
     // The postcode is a number; five characters, as the printed form has them.
     const Value psc = r.get(u"SYS.PSC");
-    putText(r, "PU06B", psc.type() == dbf::ValueType::Number
-                            ? QString::fromStdString(psc.number().toString(0)).rightJustified(5, QLatin1Char(' '))
-                            : r.text(u"SYS.PSC").trimmed());
-    copyText(r, "PU06C", "SYS.TELEFON");
+    firm.put(u"PU06B", psc.type() == dbf::ValueType::Number
+                           ? QString::fromStdString(psc.number().toString(0)).rightJustified(5, QLatin1Char(' '))
+                           : r.text(u"SYS.PSC").trimmed());
+    firm.putNumber(u"PU06C", r.text(u"SYS.TELEFON"));
     putText(r, "PU06G", QStringLiteral("ČR"));
     for (const char* answer : {"PU08", "PU10", "PU11"})
         putTextWhenEmpty(r, answer, QStringLiteral("Ano"));
@@ -82,7 +79,8 @@ void fillPage2(RecordAccess& r, dbf::TableSet* tables)
         tables->cursor(u"BUC").top();
     // An empty BUC leaves the account the user typed.
     if (!r.get(u"BUC.UCET").isNull())
-        copyText(r, "PU07", "BUC.UCET");
+        firm.put(u"PU07", r.text(u"BUC.UCET"));
+    return firm.messages();
 }
 
 void fillPage3(RecordAccess& r, dbf::TableSet& tables, int year)

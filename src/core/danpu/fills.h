@@ -5,6 +5,7 @@
 // answers filled only while empty, which the user may change later.
 
 #include "core/recordaccess.h"
+#include "core/taxform/actions.h"
 
 #include <QDate>
 
@@ -16,13 +17,14 @@ namespace veld::core::danpu {
 
 inline constexpr char NoticeTurnovers[] = "Probíhá příprava databáze, čekejte...";
 
-// "Strana 1a": DIČ and IČ from SYS, the return type back to "řádné", and
-// while empty the letter of the tax period and the period of the year.
-void fillPage1(RecordAccess& r, int year);
+// "Strana 1a": DIČ and IČ from SYS, the return type "řádné" while none is
+// chosen, and while empty the letter of the tax period and the period of the
+// year. A firm's text too long for its box is not put, and said.
+taxform::Messages fillPage1(RecordAccess& r, int year);
 // "Strana 1b": the seat from SYS; "Ano" for lines 08, 10 and 11 and "Ne" for
 // line 12 while empty; the account that sorts first in BUC, when it has one
 // (`tables`, when given, is moved to BUC's first record first).
-void fillPage2(RecordAccess& r, dbf::TableSet* tables);
+taxform::Messages fillPage2(RecordAccess& r, dbf::TableSet* tables);
 // "Strana 2a": line 10 from the account turnovers of the year. Nothing is
 // stored unless the whole computation succeeded.
 void fillPage3(RecordAccess& r, dbf::TableSet& tables, int year);

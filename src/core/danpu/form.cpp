@@ -34,14 +34,8 @@ taxform::Actions actions()
         return fieldLeft == QLatin1String("260") ? giftWarning(c.record) : Messages{};
     });
 
-    a.add(QStringLiteral("fill_1a"), [](RuleContext& c, const QString&) {
-        fillPage1(c.record, c.year);
-        return Messages{};
-    });
-    a.add(QStringLiteral("fill_1b"), [](RuleContext& c, const QString&) {
-        fillPage2(c.record, c.tables);
-        return Messages{};
-    });
+    a.add(QStringLiteral("fill_1a"), [](RuleContext& c, const QString&) { return fillPage1(c.record, c.year); });
+    a.add(QStringLiteral("fill_1b"), [](RuleContext& c, const QString&) { return fillPage2(c.record, c.tables); });
     // Line 10 is the accounting application's to give; without it the user types it.
     ActionOptions turnovers;
     turnovers.notice = QString::fromUtf8(NoticeTurnovers);

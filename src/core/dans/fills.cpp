@@ -1,18 +1,21 @@
 #include "core/dans/fills.h"
 
 #include "core/dans/lines.h"
+#include "core/firmfill.h"
 
 namespace veld::core::dans {
 
 using dbf::Value;
 
-void fillPage1a(RecordAccess& r)
+taxform::Messages fillPage1a(RecordAccess& r)
 {
-    r.set(u"VZ1", Value(r.text(u"SYS.DICO")));
-    // The street also lands in the municipality's box: the form has no other
-    // box the firm's address could go to.
-    const QString place = r.text(u"SYS.ULICE").trimmed() + QLatin1Char(' ') + r.text(u"SYS.MESTO");
-    r.set(u"VZ4f", Value(place.left(50)));
+    FirmFill firm(r, QStringLiteral("17DANS"), QStringLiteral("dans"));
+    firm.put(u"VZ1", r.text(u"SYS.DICO"));
+    // The municipality is the town; the street has its own boxes. A town the
+    // user corrected stays, and so is the street and town that earlier
+    // versions joined here replaced.
+    firm.putUnlessTyped(u"VZ4f", r.text(u"SYS.MESTO"), {joinedStreetAndTown(r)});
+    return firm.messages();
 }
 
 void importPayroll(RecordAccess& r, const std::map<int, dbf::Decimal>& monthSums)
@@ -30,14 +33,16 @@ void importPayroll(RecordAccess& r, const std::map<int, dbf::Decimal>& monthSums
         sumas(r, column);
 }
 
-void fillPage3b(RecordAccess& r, const QDate& today)
+taxform::Messages fillPage3b(RecordAccess& r, const QDate& today)
 {
-    r.set(u"VZ9", Value(r.text(u"SYS.TELEFON")));
-    r.set(u"VZ11a", Value(r.text(u"SYS.EMAIL")));
+    FirmFill firm(r, QStringLiteral("17DANS"), QStringLiteral("dans"));
+    firm.putNumber(u"VZ9", r.text(u"SYS.TELEFON"));
+    firm.put(u"VZ11a", r.text(u"SYS.EMAIL"));
     r.set(u"VZ12e", Value(today));
     r.set(u"VZ_R_1", Value(r.number(cell(TotalsRow, 1))));
     r.set(u"VZ_R_4", Value(r.number(cell(TotalsRow, 10))));
     vz3(r);
+    return firm.messages();
 }
 
 }  // namespace veld::core::dans

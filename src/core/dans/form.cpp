@@ -39,7 +39,7 @@ taxform::Actions actions()
         return Messages{};
     });
     a.add(QStringLiteral("vz3"), vz3);
-    a.add(QStringLiteral("fill_1a"), fillPage1a);
+    a.add(QStringLiteral("fill_1a"), [](RuleContext& c, const QString&) { return fillPage1a(c.record); });
     a.add(QStringLiteral("fill_2a"), [](RuleContext& c, const QString&) {
         if (!c.tables || !c.tables->isUsed(QString::fromLatin1(PayrollAlias)))
             throw dbf::Error(dbf::ErrorKind::NoSuchAlias,
@@ -48,10 +48,7 @@ taxform::Actions actions()
                                                    WithheldAtSourceCode));
         return Messages{};
     });
-    a.add(QStringLiteral("fill_3b"), [](RuleContext& c, const QString&) {
-        fillPage3b(c.record, c.today);
-        return Messages{};
-    });
+    a.add(QStringLiteral("fill_3b"), [](RuleContext& c, const QString&) { return fillPage3b(c.record, c.today); });
     return a;
 }
 

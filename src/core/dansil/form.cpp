@@ -65,14 +65,12 @@ taxform::Actions actions()
     addLine(a, "axlerate", true);
     a.add(QStringLiteral("fill_1a"), [](RuleContext& c, const QString&) {
         const TableSetRecord sys(tablesOf(c), QStringLiteral("SYS"));
-        fillPage1a(c.record, sys, false);
-        return Messages{};
+        return fillPage1a(c.record, sys, false);
     });
     a.add(QStringLiteral("fill_1b"), [](RuleContext& c, const QString&) {
         dbf::TableSet& set = tablesOf(c);
         const TableSetRecord sys(set, QStringLiteral("SYS"));
-        fillPage1b(c.record, sys, accounts(set), false);
-        return Messages{};
+        return fillPage1b(c.record, sys, accounts(set), false);
     });
     a.add(QStringLiteral("fill_2b"), [](RuleContext& c, const QString&) {
         const std::vector<MemoryRecord> copies = readSheets(tablesOf(c).cursor(QString::fromLatin1(SheetsAlias)));

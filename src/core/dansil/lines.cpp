@@ -1,5 +1,6 @@
 #include "core/dansil/lines.h"
 
+#include "core/firmfill.h"
 #include "dbf/error.h"
 
 #include <QDate>
@@ -320,25 +321,28 @@ Account splitAccount(const QString& ucet)
     return a;
 }
 
-void fillPage1a(RecordAccess& header, const RecordAccess& sys, bool locked)
+taxform::Messages fillPage1a(RecordAccess& header, const RecordAccess& sys, bool locked)
 {
-    if (locked) return;
-    putText(header, "D2", 20, sys.text(u"DICO"));
-    header.set(u"D4", Value(QStringLiteral("řádné")));
+    if (locked) return {};
+    FirmFill firm(header, QStringLiteral("17SILDAN"), QStringLiteral("dansil"));
+    firm.put(u"D2", sys.text(u"DICO"));
+    presetReturnType(header, u"D4");
+    return firm.messages();
 }
 
-void fillPage1b(RecordAccess& header, const RecordAccess& sys, const QStringList& accounts, bool locked)
+taxform::Messages fillPage1b(RecordAccess& header, const RecordAccess& sys, const QStringList& accounts, bool locked)
 {
-    if (locked) return;
-    putText(header, "D13a", 40, sys.text(u"MESTO"));
+    if (locked) return {};
+    FirmFill firm(header, QStringLiteral("17SILDAN"), QStringLiteral("dansil"));
+    firm.put(u"D13a", sys.text(u"MESTO"));
     const Value psc = sys.get(u"PSC");
     const QString postcode = psc.type() == dbf::ValueType::Number
                                  ? QString::fromStdString(psc.number().rounded(0).toString(0))
                                  : sys.text(u"PSC").trimmed();
-    putText(header, "D13b", 5, postcode.rightJustified(5, u' '));
-    putText(header, "D13c", 40, sys.text(u"ULICE"));
+    firm.put(u"D13b", postcode.rightJustified(5, u' '));
+    firm.put(u"D13c", sys.text(u"ULICE"));
     header.set(u"D13e", Value(QStringLiteral("ČESKÁ REPUBLIKA")));
-    putText(header, "D13f", 15, sys.text(u"TELEFON"));
+    firm.putNumber(u"D13f", sys.text(u"TELEFON"));
     const char* const rows[2][3] = {{"D14a1", "D14a", "D14a2"}, {"D14b1", "D14b", "D14b2"}};
     for (qsizetype i = 0; i < accounts.size() && i < 2; ++i) {
         const Account a = splitAccount(accounts[i]);
@@ -346,6 +350,7 @@ void fillPage1b(RecordAccess& header, const RecordAccess& sys, const QStringList
         putText(header, rows[i][1], 10, a.number);
         putText(header, rows[i][2], 4, a.bank);
     }
+    return firm.messages();
 }
 
 void fillPage2c(RecordAccess& header, QDate today, bool locked)

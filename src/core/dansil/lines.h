@@ -105,12 +105,14 @@ struct Account {
 };
 Account splitAccount(const QString& ucet);
 
-// Entering page "Strana 1a": D2 := SYS.DICO, D4 := "řádné".
-void fillPage1a(RecordAccess& header, const RecordAccess& sys, bool locked);
+// Entering page "Strana 1a": D2 := SYS.DICO; D4 := "řádné" while no type is
+// chosen (a type once chosen stays).
+Messages fillPage1a(RecordAccess& header, const RecordAccess& sys, bool locked);
 // Entering page "Strana 1b": the address and telephone from SYS, the state,
-// and one account row for each of the first two accounts (in UCET order);
+// and one account row for each of the first two accounts (in UCET order),
+// each firm text whole or not at all;
 // a row without an account keeps what it held.
-void fillPage1b(RecordAccess& header, const RecordAccess& sys, const QStringList& accounts, bool locked);
+Messages fillPage1b(RecordAccess& header, const RecordAccess& sys, const QStringList& accounts, bool locked);
 // Entering page "Strana 2c": DATUM35 := today when empty.
 void fillPage2c(RecordAccess& header, QDate today, bool locked);
 

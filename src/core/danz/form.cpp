@@ -27,8 +27,7 @@ taxform::Actions actions()
         return Messages{};
     });
     a.add(QStringLiteral("fill_1"), [](RuleContext& c, const QString&) {
-        fillPage1(c.record, c.year, c.today, [&c] { return payroll::employees(tablesOf(c)); });
-        return Messages{};
+        return fillPage1(c.record, c.year, c.today, [&c] { return payroll::employees(tablesOf(c)); });
     });
     a.add(QStringLiteral("fill_3"), [](RuleContext& c, const QString&) {
         dbf::TableSet& set = tablesOf(c);

@@ -1,8 +1,9 @@
 #include "core/danz/lines.h"
 
-#include "core/schema/layouts.h"
+#include "core/firmfill.h"
 
 #include <array>
+#include <optional>
 
 namespace veld::core::danz {
 
@@ -14,10 +15,15 @@ namespace {
 
 const char Table[] = "17DANZ";
 
-void putText(RecordAccess& r, const char* field, const QString& value)
+// Whether the payer is a legal person, as the filing settings say; nothing
+// when they cannot be read (their opening said why).
+std::optional<bool> legalPerson(const RecordAccess& r)
 {
-    const QString name = QString::fromLatin1(field);
-    r.set(name, Value(schema::tableLayout(QString::fromLatin1(Table)).fitText(name, value)));
+    try {
+        return r.flag(u"MEMTABLE.DP_PRAV");
+    } catch (const dbf::Error&) {
+        return std::nullopt;
+    }
 }
 
 // The cells of a part I column: stem, month suffix, tail.
@@ -93,18 +99,25 @@ void s39(RecordAccess& r)
 
 void s41(RecordAccess& r) { r.set(u"VZ41", Value(r.number(u"VZ40") - r.number(u"VZ39"))); }
 
-void fillPage1(RecordAccess& r, int year, QDate today,
-               const std::function<std::vector<payroll::Employee>()>& employees)
+taxform::Messages fillPage1(RecordAccess& r, int year, QDate today,
+                            const std::function<std::vector<payroll::Employee>()>& employees)
 {
-    putText(r, "VZ2", r.text(u"SYS.DICO"));
+    FirmFill firm(r, QString::fromLatin1(Table), QStringLiteral("danz"));
+    firm.put(u"VZ2", r.text(u"SYS.DICO"));
     r.set(u"VZ3", Value(year));
-    putText(r, "VZ6", r.text(u"SYS.NAZEV"));
-    // An empty street leaves the blank before the town.
-    putText(r, "VZ8", r.text(u"SYS.ULICE").trimmed() + QLatin1Char(' ') + r.text(u"SYS.MESTO"));
+    // Line 03 is the legal person's: a natural person leaves it empty, and
+    // the firm's name an earlier fill put there goes.
+    if (const std::optional<bool> legal = legalPerson(r); legal && *legal)
+        firm.put(u"VZ6", r.text(u"SYS.NAZEV"));
+    else if (legal && r.text(u"VZ6").trimmed() == r.text(u"SYS.NAZEV").trimmed())
+        r.set(u"VZ6", Value(QString()));
+    // The municipality is the town; a town the user corrected stays.
+    firm.putUnlessTyped(u"VZ8", r.text(u"SYS.MESTO"), {joinedStreetAndTown(r)});
     r.set(u"VZ21", Value(today));
     zamestn(r, employees());
     if (r.goLast(QString::fromLatin1(payroll::EmployeesAlias)))
         r.set(u"VZ22", Value(r.number(u"PRACT.VYPLATA")));
+    return firm.messages();
 }
 
 void importPayroll(RecordAccess& r, const std::vector<payroll::Item>& items, const payroll::SettlementLookup& settlement)

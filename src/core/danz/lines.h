@@ -8,6 +8,7 @@
 
 #include "core/payroll/payroll.h"
 #include "core/recordaccess.h"
+#include "core/taxform/actions.h"
 
 #include <QDate>
 #include <QHash>
@@ -38,11 +39,13 @@ void s30(RecordAccess& r);
 void s39(RecordAccess& r);
 void s41(RecordAccess& r);
 
-// Entering page 1: the payer from SYS, VZ3 := the year, today into VZ21, the
+// Entering page 1: the payer from SYS (line 03 the firm's name only for a
+// legal person, MEMTABLE.DP_PRAV; the municipality the town unless the user
+// typed another), VZ3 := the year, today into VZ21, the
 // counts, and VYPLATA of PRACT's last employee into VZ22 (kept when PRACT
 // shows none). The employees are read after the payer is filled in, so a
 // missing PRACT leaves the counts and VZ22 alone.
-void fillPage1(RecordAccess& r, int year, QDate today,
+taxform::Messages fillPage1(RecordAccess& r, int year, QDate today,
                const std::function<std::vector<payroll::Employee>()>& employees);
 // Entering page 3: sl. 1, 2, 4 and 5 from the payroll items of codes 75 and
 // 71 of the year in VZ3 and the employees' annual settlements; then the totals

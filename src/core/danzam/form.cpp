@@ -1,5 +1,6 @@
 #include "form.h"
 
+#include "core/firmfill.h"
 #include "dbf/tableset.h"
 
 static void initDanzamResource() { Q_INIT_RESOURCE(danzam); }
@@ -38,23 +39,23 @@ taxform::Actions actions()
 {
     taxform::Actions a;
     a.add(QStringLiteral("fill_open"), [](taxform::RuleContext& c, const QString&) {
-        fillOpening(c.record, c.today, {widthIn(c.tables, "NAZEV"), widthIn(c.tables, "ULICE")});
-        return taxform::Messages{};
+        return fillOpening(c.record, c.today, {widthIn(c.tables, "NAZEV"), widthIn(c.tables, "ULICE")});
     });
     return a;
 }
 
 }  // namespace
 
-void fillOpening(RecordAccess& r, QDate today, FirmWidths widths)
+taxform::Messages fillOpening(RecordAccess& r, QDate today, FirmWidths widths)
 {
     // The date first: a missing SYS leaves the payer's texts alone, not it.
     r.set(u"D5", Value(today));
-    r.set(u"D1", Value(r.text(u"SYS.DICO").left(15)));
-    r.set(u"D2", Value((stored(r, u"SYS.NAZEV", widths.name) + QLatin1Char(' ') + r.text(u"SYS.NAZEV1")).left(75)));
-    r.set(u"D3", Value((stored(r, u"SYS.ULICE", widths.street) + QStringLiteral("  ") + postcode(r) +
-                        QStringLiteral("  ") + r.text(u"SYS.MESTO"))
-                           .left(75)));
+    FirmFill firm(r, QStringLiteral("17DANZAM"), QStringLiteral("danzam"));
+    firm.put(u"D1", r.text(u"SYS.DICO"));
+    firm.put(u"D2", stored(r, u"SYS.NAZEV", widths.name) + QLatin1Char(' ') + r.text(u"SYS.NAZEV1"));
+    firm.put(u"D3", stored(r, u"SYS.ULICE", widths.street) + QStringLiteral("  ") + postcode(r) + QStringLiteral("  ") +
+                        r.text(u"SYS.MESTO"));
+    return firm.messages();
 }
 
 const taxform::Form& form()

@@ -19,8 +19,8 @@ struct FirmWidths {
 
 // At every unlocked opening: D1 := SYS.DICO; D2 := NAZEV at its width, a
 // blank, NAZEV1; D3 := ULICE at its width, two blanks, PSC in five places,
-// two blanks, MESTO; each cut to its field; D5 := today.
-void fillOpening(RecordAccess& r, QDate today, FirmWidths widths);
+// two blanks, MESTO; each whole or not at all (and said); D5 := today.
+taxform::Messages fillOpening(RecordAccess& r, QDate today, FirmWidths widths);
 
 const taxform::Form& form();
 

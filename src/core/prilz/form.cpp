@@ -1,15 +1,19 @@
 #include "form.h"
 
+#include "core/firmfill.h"
+
 static void initPrilzResource() { Q_INIT_RESOURCE(prilz); }
 
 namespace veld::core::prilz {
 
-void fillOpening(RecordAccess& r, QDate today)
+taxform::Messages fillOpening(RecordAccess& r, QDate today)
 {
     // The dates first: a missing SYS leaves the DIČ alone, not them.
     r.set(u"DATUM", dbf::Value(today));
     r.set(u"DEN", dbf::Value(today));
-    r.set(u"DIC", dbf::Value(r.text(u"SYS.DICO").left(14)));
+    FirmFill firm(r, QStringLiteral("17PRILZ"), QStringLiteral("prilz"));
+    firm.put(u"DIC", r.text(u"SYS.DICO"));
+    return firm.messages();
 }
 
 namespace {
@@ -18,8 +22,7 @@ taxform::Actions actions()
 {
     taxform::Actions a;
     a.add(QStringLiteral("fill_open"), [](taxform::RuleContext& c, const QString&) {
-        fillOpening(c.record, c.today);
-        return taxform::Messages{};
+        return fillOpening(c.record, c.today);
     });
     return a;
 }

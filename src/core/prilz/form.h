@@ -10,8 +10,9 @@
 
 namespace veld::core::prilz {
 
-// At every unlocked opening: DIC := SYS.DICO (cut to 14), DATUM and DEN := today.
-void fillOpening(RecordAccess& r, QDate today);
+// At every unlocked opening: DIC := SYS.DICO (not put when longer than its
+// 14 characters, and said), DATUM and DEN := today.
+taxform::Messages fillOpening(RecordAccess& r, QDate today);
 
 const taxform::Form& form();
 

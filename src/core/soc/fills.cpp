@@ -2,7 +2,7 @@
 
 #include "lines.h"
 
-#include "core/schema/layouts.h"
+#include "core/firmfill.h"
 
 namespace veld::core::soc {
 
@@ -20,29 +20,24 @@ QString firmText(const RecordAccess& r, const char* field)
     return {};
 }
 
-void putText(RecordAccess& r, const char* field, const QString& text)
-{
-    const QString name = QString::fromLatin1(field);
-    const auto& layout = schema::tableLayout(u"17DANSOC");
-    const int i = layout.fieldIndex(name);
-    r.set(name, Value(i >= 0 ? text.left(layout.fields[i].width) : text));
-}
-
 }  // namespace
 
-void fillPage1(RecordAccess& r, int year)
+taxform::Messages fillPage1(RecordAccess& r, int year)
 {
     QString digits;
     for (const QChar c : firmText(r, "ICO"))
         if (c.isDigit())
             digits += c;
-    putText(r, "D2B", digits);
-    putText(r, "D5", firmText(r, "TELEFON"));
-    putText(r, "D5A", firmText(r, "FAX"));
-    putText(r, "D10A", firmText(r, "EMAIL"));
-    putText(r, "DAT_SCHR", firmText(r, "DAT_SCHR"));
+    FirmFill firm(r, QStringLiteral("17DANSOC"), QStringLiteral("soc"));
+    firm.put(u"D2B", digits);
+    firm.putNumber(u"D5", firmText(r, "TELEFON"));
+    // The box of line 11.1 is the e-mail's, as its caption says.
+    firm.put(u"D5A", firmText(r, "EMAIL"));
+    firm.put(u"D10A", firmText(r, "EMAIL"));
+    firm.put(u"DAT_SCHR", firmText(r, "DAT_SCHR"));
     r.set(QStringLiteral("D14D"), Value(QDate(year, 1, 1)));
     r.set(QStringLiteral("D14E"), Value(QDate(year, 12, 31)));
+    return firm.messages();
 }
 
 void fillPage6(RecordAccess& r, const QDate& today)

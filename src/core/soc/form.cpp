@@ -30,10 +30,7 @@ taxform::Actions actions()
     const auto journal = taxform::ActionOptions::journalFill(QStringLiteral("Probíhá výpočet, čekejte..."));
     a.add(QStringLiteral("vstup_1c"), [](RuleContext& c, const QString&) { return enterLine26(c, o3); }, journal);
     a.add(QStringLiteral("vstup_1c_v"), [](RuleContext& c, const QString&) { return enterLine26(c, o3); }, journal);
-    a.add(QStringLiteral("vstup_1a"), [](RuleContext& c, const QString&) {
-        fillPage1(c.record, c.year);
-        return Messages{};
-    });
+    a.add(QStringLiteral("vstup_1a"), [](RuleContext& c, const QString&) { return fillPage1(c.record, c.year); });
     a.add(QStringLiteral("vstup_2b"), [](RuleContext& c, const QString&) {
         fillPage6(c.record, c.today);
         return Messages{};

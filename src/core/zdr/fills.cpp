@@ -1,7 +1,7 @@
 #include "fills.h"
 
 #include "lines.h"
-#include "core/schema/layouts.h"
+#include "core/firmfill.h"
 
 namespace veld::core::zdr {
 
@@ -10,12 +10,6 @@ using dbf::Value;
 namespace {
 
 const char Table[] = "17DANZDR";
-
-void putText(RecordAccess& r, const char* field, const QString& value)
-{
-    const QString name = QString::fromLatin1(field);
-    r.set(name, Value(schema::tableLayout(QString::fromLatin1(Table)).fitText(name, value)));
-}
 
 // The firm's postcode as five digits, whether it is kept as a number or as
 // text written "530 02".
@@ -33,15 +27,17 @@ QString postcode(const RecordAccess& r)
 
 }  // namespace
 
-void fillPage1(RecordAccess& r, QDate today)
+taxform::Messages fillPage1(RecordAccess& r, QDate today)
 {
-    putText(r, "D1", r.text(u"SYS.NAZEV1"));
-    putText(r, "D2", r.text(u"SYS.ULICE"));
-    putText(r, "D2a", r.text(u"SYS.MESTO"));
-    putText(r, "D3", postcode(r));
-    putText(r, "D4", r.text(u"SYS.TELEFON"));
-    putText(r, "EMAIL", r.text(u"SYS.EMAIL"));
+    FirmFill firm(r, QString::fromLatin1(Table), QStringLiteral("zdr"));
+    firm.put(u"D1", r.text(u"SYS.NAZEV1"));
+    firm.put(u"D2", r.text(u"SYS.ULICE"));
+    firm.put(u"D2a", r.text(u"SYS.MESTO"));
+    firm.put(u"D3", postcode(r));
+    firm.putNumber(u"D4", r.text(u"SYS.TELEFON"));
+    firm.put(u"EMAIL", r.text(u"SYS.EMAIL"));
     r.set(u"D36", Value(today));
+    return firm.messages();
 }
 
 void fillPage2(RecordAccess& r, const std::optional<JournalTotals>& totals)

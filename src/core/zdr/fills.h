@@ -5,14 +5,16 @@
 
 #include "core/journal/journaltotals.h"
 #include "core/recordaccess.h"
+#include "core/taxform/actions.h"
 
 #include <QDate>
 #include <optional>
 
 namespace veld::core::zdr {
 
-// D1, D2, D2a, D3, D4 and EMAIL from SYS, each cut to its field; D36 := today.
-void fillPage1(RecordAccess& r, QDate today);
+// D1, D2, D2a, D3, D4 and EMAIL from SYS, each whole or not at all (the
+// phone without its blanks where it must); D36 := today.
+taxform::Messages fillPage1(RecordAccess& r, QDate today);
 // prijvyd, then zd12 and zd12a.
 void fillPage2(RecordAccess& r, const std::optional<JournalTotals>& totals);
 // zd16, zd43, zd51.

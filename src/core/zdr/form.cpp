@@ -23,10 +23,7 @@ taxform::Actions actions()
         pickKind(c.record, int(c.record.number(u"MINZAKLAD").toInt64()));
         return Messages{};
     });
-    a.add(QStringLiteral("fill_1"), [](RuleContext& c, const QString&) {
-        fillPage1(c.record, c.today);
-        return Messages{};
-    });
+    a.add(QStringLiteral("fill_1"), [](RuleContext& c, const QString&) { return fillPage1(c.record, c.today); });
     a.add(QStringLiteral("fill_2"), [](RuleContext& c, const QString&) {
         dbf::TableSet& tables = taxform::tablesOf(c, QStringLiteral("Formulář nemá otevřené tabulky deníku."));
         fillPage2(c.record, journalTotals(tables, c.year));

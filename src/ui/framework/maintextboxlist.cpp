@@ -255,16 +255,12 @@ void MainTextBoxList::focusInEvent(QFocusEvent* event)
         return;
     guarded(this, objectName() + QStringLiteral(".GotFocus"), [&] {
         placeList();
-        // Under the change lock an empty box takes nothing.
-        if (text().trimmed().isEmpty() && !isReadOnly()) {
-            const QString first = l->firstValue();
-            setValue(l->numField() ? takeValue(first, FieldShape{FieldShape::Type::Number, 0, -1, {}}).value_or(Value(0))
-                                   : Value(first));
-            // The plate taken is stored at once, not only when the box is left.
-            writeValue();
-            selectAll();
-        }
-        if (!m_aliasSeek.isEmpty())
+        // The focus alone takes nothing: an empty box stays empty until the
+        // user types, picks a row of the list or presses F2, so tabbing
+        // through an empty column makes no vehicle of it.
+        if (text().trimmed().isEmpty())
+            l->setCurrentValue(QString());
+        else if (!m_aliasSeek.isEmpty())
             seek(text().trimmed());
     });
 }
@@ -289,7 +285,12 @@ void MainTextBoxList::keyPressEvent(QKeyEvent* event)
     const int key = event->key();
     if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
         m_noMyValid = true;
+        const bool noneChosen = !l->currentIndex().isValid();
         l->setFocus(Qt::OtherFocusReason);
+        // From a box with no row chosen the list's focus chooses its first
+        // row, which the box takes; the key moves no further.
+        if (noneChosen && l->currentIndex().isValid())
+            return;
         QKeyEvent copy(event->type(), key, event->modifiers());
         QCoreApplication::sendEvent(l, &copy);
         return;
