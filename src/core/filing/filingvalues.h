@@ -1,8 +1,9 @@
 #pragma once
 // The value forms of the tax administration's filing files and the bytes they
 // become: windows-1250 with character references for what the page lacks,
-// the three XML specials escaped, control characters dropped. The file is
-// written under a temporary name and renamed once complete.
+// the XML specials of attribute values and of element text escaped, control
+// characters dropped. The file is written under a temporary name, read back
+// as well-formed XML and renamed once complete.
 
 #include "dbf/value.h"
 
