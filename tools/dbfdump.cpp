@@ -37,7 +37,8 @@ const char* const Usage =
     "  --structure   leave the records out\n"
     "\n"
     "Exit status 0, or 1 with the error on stderr (a damaged value among them,\n"
-    "after the records before it), 2 for wrong arguments.\n";
+    "after the records before it; whole records beyond the header's count,\n"
+    "after the records counted), 2 for wrong arguments.\n";
 
 void out(const QString& s) { std::fputs(s.toUtf8().constData(), stdout); }
 
@@ -267,6 +268,15 @@ int main(int argc, char** argv)
             dumpJson(*t, records);
         else
             dumpText(*t, records);
+        if (const qint64 beyond = t->recordsBeyondCountAtOpen(); beyond > 0) {
+            // The program takes such a record into the count when it opens
+            // the table for writing; until then an append would land on it.
+            std::fflush(stdout);
+            std::fprintf(stderr,
+                         "dbfdump: the file holds %lld whole record(s) beyond the header's count %u, not shown\n",
+                         static_cast<long long>(beyond), t->recordCount());
+            return 1;
+        }
     } catch (const Error& e) {
         std::fflush(stdout);
         std::fprintf(stderr, "dbfdump: %s\n", e.message().toUtf8().constData());

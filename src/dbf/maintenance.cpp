@@ -54,8 +54,7 @@ void runOverContainer(const Container& container, QStringList& skipped, const Ma
                 } else if (action == Action::Pack) {
                     packTable(entry.path);
                 } else if (const auto r = repairRecordCount(entry.path)) {
-                    repaired << QStringLiteral("Tabulka %1: počet záznamů v hlavičce opraven z %2 na %3.")
-                                    .arg(entry.name).arg(r->before).arg(r->after);
+                    repaired << countRepairText(entry.name, *r);
                 }
             }
         } catch (const Error& e) {
@@ -102,33 +101,82 @@ void reindexTable(const QString& path)
 
 void packTable(const QString& path) { openExclusively(path)->pack(); }
 
+namespace {
+
+struct CountShape {
+    quint32 count = 0;
+    qint64 headerLength = 0, recordLength = 0, present = 0;
+};
+
+std::optional<CountShape> countShape(SharedFile& file)
+{
+    char h[format::HeaderSize];
+    if (file.readAt(0, h, format::HeaderSize) < format::HeaderSize)
+        return std::nullopt;  // no count to mend; an opening reports the file
+    CountShape s;
+    s.count = format::le32(h + format::OffRecordCount);
+    s.headerLength = format::le16(h + format::OffHeaderLength);
+    s.recordLength = format::le16(h + format::OffRecordLength);
+    const qint64 size = file.size();
+    if (s.headerLength <= format::HeaderSize || s.recordLength < 2 || size < s.headerLength)
+        return std::nullopt;
+    s.present = (size - s.headerLength) / s.recordLength;
+    return s;
+}
+
+CountRepairReporter& countReporter()
+{
+    static CountRepairReporter reporter;
+    return reporter;
+}
+
+}  // namespace
+
+qint64 recordsBeyondCount(SharedFile& file)
+{
+    const std::optional<CountShape> s = countShape(file);
+    return s && s->present > qint64(s->count) ? s->present - qint64(s->count) : 0;
+}
+
+std::optional<CountRepair> takeRecordsIntoCount(SharedFile& file)
+{
+    const std::optional<CountShape> s = countShape(file);
+    if (!s || s->present <= qint64(s->count) || s->present > qint64(std::numeric_limits<quint32>::max()))
+        return std::nullopt;
+    const qint64 end = s->headerLength + s->present * s->recordLength;
+    char mark = 0;
+    if (file.readAt(end, &mark, 1) < 1 || mark != format::FileEnd) {
+        mark = format::FileEnd;
+        file.writeAt(end, &mark, 1);
+    }
+    char b[4];
+    format::putLe32(b, quint32(s->present));
+    file.writeAt(format::OffRecordCount, b, 4);
+    file.sync();
+    return CountRepair{s->count, quint32(s->present)};
+}
+
 std::optional<CountRepair> repairRecordCount(const QString& path)
 {
     finishInterruptedPack(path);
     const std::shared_ptr<SharedFile> file = SharedFile::open(path, SharedFile::Access::ReadWrite, true);
-    char h[format::HeaderSize];
-    if (file->readAt(0, h, format::HeaderSize) < format::HeaderSize)
-        return std::nullopt;  // no count to mend; an opening reports the file
-    const quint32 count = format::le32(h + format::OffRecordCount);
-    const qint64 headerLength = format::le16(h + format::OffHeaderLength);
-    const qint64 recordLength = format::le16(h + format::OffRecordLength);
-    const qint64 size = file->size();
-    if (headerLength <= format::HeaderSize || recordLength < 2 || size < headerLength)
-        return std::nullopt;
-    const qint64 present = (size - headerLength) / recordLength;
-    if (present <= qint64(count) + 1 || present > qint64(std::numeric_limits<quint32>::max()))
-        return std::nullopt;
-    const qint64 end = headerLength + present * recordLength;
-    char mark = 0;
-    if (file->readAt(end, &mark, 1) < 1 || mark != format::FileEnd) {
-        mark = format::FileEnd;
-        file->writeAt(end, &mark, 1);
-    }
-    char b[4];
-    format::putLe32(b, quint32(present));
-    file->writeAt(format::OffRecordCount, b, 4);
-    file->sync();
-    return CountRepair{count, quint32(present)};
+    return takeRecordsIntoCount(*file);
+}
+
+void setCountRepairReporter(CountRepairReporter reporter) { countReporter() = std::move(reporter); }
+
+void reportCountRepair(const QString& path, const CountRepair& repair)
+{
+    if (countReporter())
+        countReporter()(path, repair);
+}
+
+QString countRepairText(const QString& table, const CountRepair& repair)
+{
+    return QStringLiteral("Tabulka %1: počet záznamů v hlavičce opraven z %2 na %3.")
+        .arg(table)
+        .arg(repair.before)
+        .arg(repair.after);
 }
 
 QStringList repairContainerCounts(const Container& container, QStringList& skipped, const MaintenanceHooks& hooks)

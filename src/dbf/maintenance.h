@@ -33,16 +33,32 @@ void reindexTable(const QString& path);
 // compacting the memo file.
 void packTable(const QString& path);
 
-// Opens the table exclusively and, when its file holds more than one whole
-// record beyond the header's count (the damage an opening reports), takes
-// them into the count. Returns the counts before and after, or nullopt when
-// the count was left as it was. A single record beyond the count is an
-// append stopped before it wrote the count and stays outside.
+// Opens the table exclusively and, when its file holds whole records beyond
+// the header's count (an append stopped before it wrote the count, or a
+// count damaged), takes them into the count, so that no append writes over
+// them. Returns the counts before and after, or nullopt when the count was
+// left as it was.
 struct CountRepair {
     quint32 before;
     quint32 after;
 };
 std::optional<CountRepair> repairRecordCount(const QString& path);
+// The same on a table file the caller has open for writing and whose header
+// lock it holds (or holds exclusively), so that no append is under way.
+class SharedFile;
+std::optional<CountRepair> takeRecordsIntoCount(SharedFile& file);
+// How many whole records the file holds beyond its header's count; 0 for a
+// file too damaged to tell.
+qint64 recordsBeyondCount(SharedFile& file);
+
+// Told of each count an opening or an append of a table takes in this way
+// (the file and the counts), so that the user learns of it; the database
+// check reports its own. Empty: nobody is told.
+using CountRepairReporter = std::function<void(const QString& path, const CountRepair& repair)>;
+void setCountRepairReporter(CountRepairReporter reporter);
+void reportCountRepair(const QString& path, const CountRepair& repair);
+// The line that tells of it: "Tabulka X: počet záznamů v hlavičce opraven z 0 na 1."
+QString countRepairText(const QString& table, const CountRepair& repair);
 
 // What the container-wide runs tell their caller and ask of it; every hook
 // may be left empty.

@@ -4,6 +4,7 @@
 #include "codepage.h"
 #include "dbfformat.h"
 #include "error.h"
+#include "maintenance.h"
 #include "memo.h"
 #include "packswitch.h"
 #include "sharedfile.h"
@@ -200,6 +201,10 @@ struct Table::Impl {
     void openMemo();
 
     quint32 diskRecordCount();
+    // Takes whole records beyond the count into it; the caller holds the
+    // header lock, so none is an append under way. Tells the reporter.
+    void takeRecordsBeyond();
+    qint64 beyondAtOpen = 0;
     void checkRecno(quint32 recno);
     const char* record(quint32 recno);
     void loadWindow(quint32 recno);
@@ -281,12 +286,13 @@ void Table::Impl::parseHeader(const OpenOptions& options)
     const qint64 present = (size - headerLength) / recordLength;
     if (qint64(countBefore) > present)
         fail(QStringLiteral("hlavička udává počet záznamů %1, soubor jich obsahuje jen %2").arg(countBefore).arg(present));
-    // One whole record beyond the count is an append stopped before it wrote
-    // the count, which the next append overwrites; more is damage that an
-    // append would write over.
+    // One whole record beyond the count is an append under way in another
+    // instance, or one stopped before it wrote the count; the opening takes a
+    // stopped one into the count (see Table::open). More is damage.
     recordCount = diskRecordCount();
     if (qint64(recordCount) + 1 < present)
         fail(QStringLiteral("hlavička udává počet záznamů %1, soubor jich obsahuje %2").arg(recordCount).arg(present));
+    beyondAtOpen = present - qint64(recordCount);
 
     const unsigned char mark = quint8(h[OffCodePage]);
     std::optional<int> page = options.codePage;
@@ -466,6 +472,16 @@ quint32 Table::Impl::diskRecordCount()
     if (file->readAt(OffRecordCount, b, 4) < 4)
         failAndMark(QStringLiteral("soubor je kratší než hlavička tabulky"));
     return le32(b);
+}
+
+void Table::Impl::takeRecordsBeyond()
+{
+    if (const std::optional<CountRepair> r = takeRecordsIntoCount(*file)) {
+        recordCount = r->after;
+        beyondAtOpen = 0;
+        changes.breakChain();
+        reportCountRepair(path, *r);
+    }
 }
 
 void Table::Impl::checkRecno(quint32 recno)
@@ -1006,6 +1022,21 @@ std::unique_ptr<Table> Table::open(const QString& path, const OpenOptions& optio
     t->d->path = path;
     t->d->openFile(options);
     t->d->parseHeader(options);
+    if (t->d->beyondAtOpen > 0 && t->d->mode != OpenMode::ReadOnly) {
+        // Once no append of another instance is under way, a record still
+        // beyond the count is one that nobody will count: it is taken in
+        // rather than left for the next append to write over.
+        try {
+            Impl& d = *t->d;
+            SlotRelease lock{*d.file, HeaderSlot, d.takeLock(HeaderSlot, false, 0)};
+            d.takeRecordsBeyond();
+        } catch (const Error& e) {
+            // Another instance holds the header: its append will count the
+            // record, or ours takes it in first.
+            if (e.kind() != ErrorKind::RecordInUse)
+                throw;
+        }
+    }
     if (!t->d->backlink.isEmpty())
         t->d->backlink = dbf::decode(t->d->backlink.toLatin1(), t->d->codePage);
     t->d->openMemo();
@@ -1074,6 +1105,7 @@ void Table::applyContainerProperties(const std::vector<FieldDef>& fromContainer)
 }
 
 quint32 Table::recordCount() const { return d->recordCount; }
+qint64 Table::recordsBeyondCountAtOpen() const { return d->beyondAtOpen; }
 
 void Table::refresh()
 {
@@ -1175,6 +1207,9 @@ quint32 Table::append(const std::vector<std::pair<int, Value>>& values)
         if (i < 0 || i >= fieldCount())
             throw Error(ErrorKind::NoSuchField, QStringLiteral("Tabulka %1 nemá pole číslo %2.").arg(name()).arg(i + 1));
     SlotRelease lock{*d->file, HeaderSlot, d->takeLock(HeaderSlot, false, 0)};
+    // A record beyond the count that no append under way will count is
+    // never written over.
+    d->takeRecordsBeyond();
     const quint32 count = d->diskRecordCount();
     if (count == std::numeric_limits<quint32>::max())
         throw Error(ErrorKind::ValueTooLarge, QStringLiteral("Tabulka %1 je plná.").arg(name()));

@@ -80,6 +80,10 @@ public:
 
     // The count as the header on disk holds it at the last refresh.
     quint32 recordCount() const;
+    // Whole records the file held beyond the header's count when it was
+    // opened and that the opening did not take in (a read-only opening, or
+    // another instance's append under way then).
+    qint64 recordsBeyondCountAtOpen() const;
     // Rereads the record count and drops every cached record.
     void refresh();
     // Counts the writes made through this table in this process (and the

@@ -1,12 +1,15 @@
 #include "errorhandler.h"
 
 #include "msgbox.h"
+#include "notice.h"
 
 #include "core/textrules.h"
 #include "dbf/codepage.h"
+#include "dbf/maintenance.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace veld::ui {
@@ -74,6 +77,26 @@ void appendToLog(const QByteArray& entry)
     if (log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         log.write(entry);
 }
+
+// A table whose count an opening or an append took up to the records its file
+// holds has been changed without anyone asking: the log and a notice say so,
+// naming the table.
+void tellOfCountRepair(const QString& path, const dbf::CountRepair& repair)
+{
+    ErrorDetails details;
+    details.number = errorNumber(dbf::ErrorKind::Damaged);
+    details.message = dbf::countRepairText(QFileInfo(path).fileName().toUpper(), repair)
+        + QStringLiteral(" Záznam za udaným počtem byl zachován.");
+    details.method = QStringLiteral("Otevření tabulky");
+    details.where = QDir::toNativeSeparators(path);
+    appendToLog(errorLogEntry(details, service<Clock>().now()));
+    showStatus(details.message);
+}
+
+[[maybe_unused]] const bool countRepairsTold = [] {
+    dbf::setCountRepairReporter(tellOfCountRepair);
+    return true;
+}();
 
 }  // namespace
 

@@ -71,6 +71,32 @@ TEST(TelpostaIni, AValueAddsNoLine)
     EXPECT_TRUE(bytes.contains("Predmet=a [Mail] Heslo=x y\r\n"));
 }
 
+TEST(TelpostaIni, AValueKeepsPrintableCharactersOnly)
+{
+    // Control characters that are no line break: each is dropped from every
+    // value; a tab becomes a blank like a line break.
+    const struct {
+        char16_t c;
+        const char* becomes;
+    } cases[] = {{0x00, ""}, {0x0B, ""}, {0x0C, ""}, {0x1C, ""}, {0x1D, ""}, {0x1E, ""},
+                 {0x1F, ""}, {0x7F, ""}, {0x09, " "}, {0x85, " "}, {0x2028, " "}};
+    for (const auto& c : cases) {
+        MailMessage m = sample();
+        const QString hostile = QStringLiteral("a") + QChar(c.c) + QStringLiteral("b");
+        m.subject = hostile;
+        m.password = hostile;
+        m.files = hostile;
+        const QByteArray bytes = telpostaIniBytes(m);
+        const QByteArray clean = QByteArray("a") + c.becomes + "b";
+        EXPECT_TRUE(bytes.contains("Predmet=" + clean + "\r\n")) << int(c.c);
+        EXPECT_TRUE(bytes.contains("Heslo=" + clean + "\r\n")) << int(c.c);
+        EXPECT_TRUE(bytes.contains("Soubory=" + clean + "\r\n")) << int(c.c);
+        for (const char b : bytes)
+            EXPECT_TRUE(uchar(b) >= 0x20 || b == '\r' || b == '\n') << int(c.c) << " gave byte " << int(uchar(b));
+        EXPECT_EQ(bytes.count("\r\n"), 18);
+    }
+}
+
 class Mailin : public ::testing::Test {
 protected:
     QTemporaryDir dir;

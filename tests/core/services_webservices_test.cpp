@@ -6,6 +6,7 @@
 #include "../support/canned_server.h"
 
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSslConfiguration>
 #include <gtest/gtest.h>
@@ -65,6 +66,16 @@ const QByteArray Fault =
     "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><soap:Fault>"
     "<faultcode>soap:Server</faultcode><faultstring>MS_UNAVAILABLE</faultstring></soap:Fault></soap:Body></soap:Envelope>";
 
+// What a proxy or a web server answers when the service is down.
+const QByteArray ErrorPage =
+    "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>503 Service Unavailable"
+    "</title></head><body><h1>Service Unavailable</h1><p>valid</p></body></html>";
+
+// A SOAP envelope, but not of the service asked.
+const QByteArray OtherServiceAnswer =
+    "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+    "<ns2:otherResponse xmlns:ns2=\"urn:x\"><ns2:valid>true</ns2:valid></ns2:otherResponse></soap:Body></soap:Envelope>";
+
 TEST(WebRequests, AreTheExactSoapTexts)
 {
     EXPECT_EQ(payerRequest(QStringLiteral("12345678"), QStringLiteral("http://adis.mfcr.cz/rozhraniCRPDPH/")),
@@ -112,7 +123,11 @@ TEST(WebServices, RegisterAnswerGivesStatusAndAccounts)
 TEST(WebServices, RegisterWithoutTheSearchedNamesGivesAnEmptyList)
 {
     CannedServer server;
-    server.answer("200 OK", "<a><b/></a>");
+    server.answer("200 OK",
+                  "<soapenv:Envelope xmlns:soapenv='http://schemas.xmlsoap.org/soap/envelope/'><soapenv:Body>"
+                  "<StatusNespolehlivyPlatceResponse xmlns='http://adis.mfcr.cz/rozhraniCRPDPH/'>"
+                  "<status statusCode='0' statusText='OK'/></StatusNespolehlivyPlatceResponse></soapenv:Body>"
+                  "</soapenv:Envelope>");
     const PayerQuery q = queryPayer(SoapTransport::standard(), local(server), QStringLiteral("1"));
     EXPECT_TRUE(q.answered);
     EXPECT_TRUE(q.rows.empty());
@@ -147,7 +162,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, WebFailures,
                          ::testing::Values(FailureCase{"fault", "500 Internal Server Error", Fault, false},
                                            FailureCase{"notxml", "503 Service Unavailable", "Service Unavailable", false},
                                            FailureCase{"empty", "200 OK", "", false},
-                                           FailureCase{"timeout", "200 OK", "", true}),
+                                           FailureCase{"timeout", "200 OK", "", true},
+                                           // Web servers' error pages, well-formed as XML or not.
+                                           FailureCase{"xhtml503", "503 Service Unavailable", ErrorPage, false},
+                                           FailureCase{"xhtml200", "200 OK", ErrorPage, false},
+                                           FailureCase{"html200", "200 OK", "<html><body>Chyba<br></body></html>", false},
+                                           FailureCase{"strangerXml", "200 OK", "<a><b/></a>", false},
+                                           FailureCase{"otherService", "200 OK", OtherServiceAnswer, false},
+                                           FailureCase{"cutShort", "200 OK", ViesValid.left(ViesValid.size() - 20), false}),
                          [](const ::testing::TestParamInfo<FailureCase>& p) { return std::string(p.param.name); });
 
 TEST(WebServices, ViesValidAndInvalid)
@@ -168,8 +190,46 @@ TEST(WebServices, ViesValidAndInvalid)
     const VatQuery invalid = queryVat(SoapTransport::standard(), s, QStringLiteral("DE1"));
     EXPECT_EQ(invalid.check.outcome, VatCheck::Invalid);
     EXPECT_EQ(invalid.check.memo(), QStringLiteral("Platce DPH : Ne"));
+    // XML that is no answer of the service says nothing about the number.
     server.answer("200 OK", "<x>no such element</x>");
-    EXPECT_EQ(queryVat(SoapTransport::standard(), s, QStringLiteral("DE1")).check.outcome, VatCheck::Invalid);
+    EXPECT_EQ(queryVat(SoapTransport::standard(), s, QStringLiteral("DE1")).check.outcome, VatCheck::Unavailable);
+}
+
+// The time limit is a deadline for the whole exchange: an answer trickling
+// in one byte at a time, directly or behind a redirect, is cut off there.
+TEST(WebServices, ATrickleEndsAtTheDeadline)
+{
+    CannedServer slow;
+    slow.trickle(40);  // the answer would take some 20 s
+    slow.answer("200 OK", ViesValid + RegisterAnswer.left(40));
+    CannedServer redirecting;
+    redirecting.redirectTo(slow.url("/taxation_customs/vies/services/checkVatService"));
+    for (const CannedServer* first : {&slow, &redirecting}) {
+        WebServiceSettings s = local(*first);
+        s.timeoutMs = 800;
+        QElapsedTimer clock;
+        clock.start();
+        const VatQuery v = queryVat(SoapTransport::standard(), s, QStringLiteral("DE123456789"));
+        EXPECT_LT(clock.elapsed(), 3000);
+        EXPECT_EQ(v.failure, VatQuery::NotCompleted);
+        EXPECT_EQ(v.check.outcome, VatCheck::Unavailable);
+        EXPECT_EQ(v.check.fault, QStringLiteral("Služba neodpověděla do 1 s."));
+        clock.restart();
+        EXPECT_FALSE(queryPayer(SoapTransport::standard(), s, QStringLiteral("12345678")).answered);
+        EXPECT_LT(clock.elapsed(), 3000);
+    }
+    EXPECT_FALSE(redirecting.requests().isEmpty());
+    EXPECT_GE(slow.requests().size(), 4);
+}
+
+TEST(WebServices, ARedirectToTheServiceIsFollowed)
+{
+    CannedServer service;
+    service.answer("200 OK", ViesValid);
+    CannedServer redirecting;
+    redirecting.redirectTo(service.url("/taxation_customs/vies/services/checkVatService"));
+    const VatQuery v = queryVat(SoapTransport::standard(), local(redirecting), QStringLiteral("DE123456789"));
+    EXPECT_EQ(v.check.outcome, VatCheck::Valid) << v.check.fault.toStdString();
 }
 
 TEST(WebServices, AFloodIsNoAnswer)

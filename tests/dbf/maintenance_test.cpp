@@ -188,14 +188,17 @@ TEST_F(Maintenance, PackRemovesDeletedRecordsAndCompactsTheMemo)
     EXPECT_EQ(errorKindOf([&] { packTable(dir.filePath(QStringLiteral("missing.dbf"))); }), ErrorKind::NoSuchTable);
 }
 
-// Records beyond the header's count: one is an interrupted append and stays
-// outside; more are taken into the count, and the table opens again.
+// Records beyond the header's count, one (an append stopped halfway) or
+// more, are taken into the count, and the table opens again.
 TEST_F(Maintenance, RepairTakesTheRecordsBeyondTheCountIntoIt)
 {
     const QByteArray sound = bytesOf(path);
     patch(path, 4, QByteArray("\x02\x00\x00\x00", 4));
-    EXPECT_EQ(repairRecordCount(path).has_value(), false) << "one record beyond is an append stopped halfway";
-    EXPECT_EQ(Table::open(path)->recordCount(), 2u);
+    const auto one = repairRecordCount(path);
+    ASSERT_TRUE(one.has_value()) << "one record beyond is never left for an append to write over";
+    EXPECT_EQ(one->before, 2u);
+    EXPECT_EQ(one->after, 3u);
+    EXPECT_EQ(bytesOf(path), sound);
 
     patch(path, 4, QByteArray("\x00\x00\x00\x00", 4));
     EXPECT_EQ(errorKindOf([&] { Table::open(path); }, QStringLiteral("počet záznamů 0, soubor jich obsahuje 3")),

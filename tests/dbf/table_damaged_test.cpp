@@ -2,10 +2,12 @@
 // what is wrong, never a crash, and nothing is written to them.
 
 #include "dbf/error.h"
+#include "dbf/maintenance.h"
 #include "dbf/table.h"
 #include "table_support.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -182,9 +184,10 @@ INSTANTIATE_TEST_SUITE_P(
                          caseName<DamageCase>);
 
 // An append writes its record before the count: one whole record beyond the
-// count is such an append stopped between the two, and the next one takes
-// its place.
-TEST(CountBelowTheRecords, OneRecordBeyondIsAnInterruptedAppend)
+// count is such an append stopped between the two (or a count one too low).
+// It is never written over: the opening takes it into the count, says so,
+// and the next append goes after it; a read-only opening only tells.
+TEST(CountBelowTheRecords, OneRecordBeyondIsTakenIntoTheCountAndTold)
 {
     Files f = soundFiles();
     put32(f.dbf, 4, 1);
@@ -195,14 +198,70 @@ TEST(CountBelowTheRecords, OneRecordBeyondIsAnInterruptedAppend)
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(bytes);
     }
+    QStringList told;
+    setCountRepairReporter([&](const QString& p, const CountRepair& r) {
+        told << QFileInfo(p).fileName() + QStringLiteral(" %1->%2").arg(r.before).arg(r.after);
+    });
+    OpenOptions readOnly;
+    readOnly.mode = OpenMode::ReadOnly;
+    {
+        auto r = Table::open(path, readOnly);
+        EXPECT_EQ(r->recordCount(), 1u);
+        EXPECT_EQ(r->recordsBeyondCountAtOpen(), 1);
+        EXPECT_TRUE(told.isEmpty()) << "a read-only opening changes nothing";
+    }
     auto t = Table::open(path);
-    EXPECT_EQ(t->recordCount(), 1u);
+    EXPECT_EQ(t->recordCount(), 2u);
+    EXPECT_EQ(t->recordsBeyondCountAtOpen(), 0);
+    EXPECT_EQ(told, QStringList{QStringLiteral("case.dbf 1->2")});
     EXPECT_FALSE(t->isDamaged());
-    EXPECT_EQ(t->append({{0, QStringLiteral("ghi")}}), 2u);
-    EXPECT_EQ(Table::open(path)->value(2, 0), Value(QStringLiteral("ghi  ")));
+    EXPECT_EQ(t->append({{0, QStringLiteral("ghi")}}), 3u);
+    auto again = Table::open(path);
+    EXPECT_EQ(again->value(2, 0), Value(QStringLiteral("def  "))) << "the record beyond the count is kept";
+    EXPECT_EQ(again->value(3, 0), Value(QStringLiteral("ghi  ")));
     QFile in(path);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-    EXPECT_EQ(in.size(), HeaderLength + 2 * 14 + 1);
+    EXPECT_EQ(in.size(), HeaderLength + 3 * 14 + 1);
+    EXPECT_EQ(told.size(), 1);
+    setCountRepairReporter({});
+}
+
+// A table opened before the record appeared beyond its count (another
+// instance killed halfway through its append): our append lands after it.
+TEST(CountBelowTheRecords, AnAppendNeverLandsOnARecordItDidNotWrite)
+{
+    Files f = soundFiles();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("case.dbf"));
+    const auto write = [&](const QByteArray& dbf) {
+        for (const auto& [name, bytes] : {std::pair{path, dbf}, std::pair{dir.filePath(QStringLiteral("case.fpt")), f.fpt}}) {
+            QFile out(name);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+        }
+    };
+    QByteArray shorter = f.dbf;
+    put32(shorter, 4, 1);
+    shorter.truncate(HeaderLength + 14);
+    shorter.append('\x1a');
+    write(shorter);
+    QStringList told;
+    setCountRepairReporter([&](const QString&, const CountRepair& r) { told << QStringLiteral("%1->%2").arg(r.before).arg(r.after); });
+    auto t = Table::open(path);
+    ASSERT_EQ(t->recordCount(), 1u);
+    {
+        // The other instance's record 2 written, its count not.
+        QFile other(path);
+        ASSERT_TRUE(other.open(QIODevice::ReadWrite));
+        other.seek(HeaderLength + 14);
+        other.write(f.dbf.mid(HeaderLength + 14, 14) + '\x1a');
+    }
+    EXPECT_EQ(t->append({{0, QStringLiteral("ghi")}}), 3u);
+    EXPECT_EQ(told, QStringList{QStringLiteral("1->2")});
+    auto again = Table::open(path);
+    EXPECT_EQ(again->recordCount(), 3u);
+    EXPECT_EQ(again->value(2, 0), Value(QStringLiteral("def  ")));
+    setCountRepairReporter({});
 }
 
 }  // namespace

@@ -378,8 +378,9 @@ TEST_F(TableWrite, HeaderCountDateAndEndMark)
     EXPECT_FALSE(t->isDeleted(2));
 }
 
-// A crash between writing the record and the count leaves a longer file; one
-// without the final end mark opens too.
+// A crash between writing the record and the count leaves a longer file; the
+// opening takes that whole record into the count, so that no append writes
+// over it; one without the final end mark opens too.
 TEST_F(TableWrite, InterruptedAppendStillOpens)
 {
     {
@@ -395,9 +396,10 @@ TEST_F(TableWrite, InterruptedAppendStillOpens)
     }
     {
         auto t = reopen("crash.dbf");
-        EXPECT_EQ(t->recordCount(), 1u);
-        EXPECT_EQ(t->append({{0, QStringLiteral("new")}}), 2u);
-        EXPECT_EQ(t->value(2, 0), Value(QStringLiteral("new ")));
+        EXPECT_EQ(t->recordCount(), 2u);
+        EXPECT_EQ(t->value(2, 0), Value(QStringLiteral("two ")));
+        EXPECT_EQ(t->append({{0, QStringLiteral("new")}}), 3u);
+        EXPECT_EQ(t->value(3, 0), Value(QStringLiteral("new ")));
     }
     {
         QFile f(path("crash.dbf"));
@@ -405,8 +407,9 @@ TEST_F(TableWrite, InterruptedAppendStillOpens)
         f.resize(f.size() - 1);  // no end mark
     }
     auto t = reopen("crash.dbf");
-    EXPECT_EQ(t->recordCount(), 2u);
-    EXPECT_EQ(t->value(2, 0), Value(QStringLiteral("new ")));
+    EXPECT_EQ(t->recordCount(), 3u);
+    EXPECT_EQ(t->value(2, 0), Value(QStringLiteral("two ")));
+    EXPECT_EQ(t->value(3, 0), Value(QStringLiteral("new ")));
 }
 
 TEST_F(TableWrite, OtherHandleSeesChangesAfterRefresh)

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""dbfdump on tables that name no code page or one we do not know, and on a
-damaged value.
+"""dbfdump on tables that name no code page or one we do not know, on a
+damaged value, and on a record beyond the header's count.
 
     python3 test_dbfdump.py PATH-OF-DBFDUMP
 The fixtures folder comes from VELD_FIXTURES (its dbf/ subfolder is read).
@@ -63,12 +63,29 @@ def test_damaged_value(dbfdump, folder):
         check(f"{args}: message", "záznam 1, pole DATUM obsahuje neplatné datum \"2017XX31\"" in err, True)
 
 
+def test_record_beyond_count(dbfdump, folder):
+    """A header count one lower than the whole records the file holds."""
+    subprocess.run([dbfdump, "--create-sample", folder], check=True)
+    path = os.path.join(folder, "vfp_sample.dbf")
+    data = bytearray(open(path, "rb").read())
+    count = int.from_bytes(data[4:8], "little")
+    check("the sample has records", count > 0, True)
+    data[4:8] = (count - 1).to_bytes(4, "little")
+    open(path, "wb").write(data)
+    for args in ((path,), ("--json", path)):
+        code, out, err = run(dbfdump, *args)
+        check(f"{args}: exit status", code, 1)
+        check(f"{args}: message",
+              f"1 whole record(s) beyond the header's count {count - 1}" in err, True)
+    check("the file is left as it was", open(path, "rb").read(), bytes(data))
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__)
         return 2
     dbfdump = sys.argv[1]
-    for test in (test_code_pages, test_damaged_value):
+    for test in (test_code_pages, test_damaged_value, test_record_beyond_count):
         with tempfile.TemporaryDirectory() as folder:
             try:
                 test(dbfdump, folder)

@@ -12,6 +12,7 @@
 #include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <memory>
 
 #include "loopback_tls.h"
@@ -28,7 +29,8 @@ inline void ensureApplication()
         new QCoreApplication(argc, argv);
 }
 
-// Answers every request with the canned status and body, or not at all.
+// Answers every request with the canned status and body, or not at all;
+// or sends the body one byte at a time (a trickle), or redirects elsewhere.
 class CannedServer {
 public:
     // With tls, it speaks HTTPS with the self-signed loopback certificate.
@@ -63,11 +65,30 @@ public:
                     m_requests.append(*buffer);
                     if (m_silent)
                         return;
-                    QByteArray reply = "HTTP/1.1 " + m_status + "\r\nContent-Type: text/xml; charset=utf-8\r\n"
-                                       "Connection: close\r\nContent-Length: " +
-                                       QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body;
-                    socket->write(reply);
-                    socket->disconnectFromHost();
+                    const QByteArray location =
+                        m_location.isEmpty() ? QByteArray() : "Location: " + m_location.toUtf8() + "\r\n";
+                    QByteArray head = "HTTP/1.1 " + m_status + "\r\nContent-Type: text/xml; charset=utf-8\r\n" + location +
+                                      "Connection: close\r\nContent-Length: " + QByteArray::number(m_body.size()) +
+                                      "\r\n\r\n";
+                    if (m_trickleMs <= 0) {
+                        socket->write(head + m_body);
+                        socket->disconnectFromHost();
+                        return;
+                    }
+                    // One byte of the body per interval; the timer ends with
+                    // the body or with the connection.
+                    socket->write(head);
+                    auto* timer = new QTimer(socket);
+                    auto sent = std::make_shared<qsizetype>(0);
+                    QObject::connect(timer, &QTimer::timeout, socket, [this, socket, timer, sent] {
+                        if (*sent >= m_body.size() || socket->state() != QAbstractSocket::ConnectedState) {
+                            timer->stop();
+                            socket->disconnectFromHost();
+                            return;
+                        }
+                        socket->write(m_body.mid((*sent)++, 1));
+                    });
+                    timer->start(m_trickleMs);
                 });
             }
         });
@@ -86,6 +107,15 @@ public:
         m_body = body;
     }
     void silent() { m_silent = true; }
+    // The body goes one byte every `intervalMs`.
+    void trickle(int intervalMs) { m_trickleMs = intervalMs; }
+    // Every request is sent on to `url` (307 keeps the POST).
+    void redirectTo(const QString& url)
+    {
+        m_status = "307 Temporary Redirect";
+        m_body.clear();
+        m_location = url;
+    }
     const QList<QByteArray>& requests() const { return m_requests; }
     QByteArray lastBody() const { return m_requests.last().mid(m_requests.last().indexOf("\r\n\r\n") + 4); }
     QByteArray lastHeader(const QByteArray& name) const
@@ -102,6 +132,8 @@ private:
     QByteArray m_status = "200 OK";
     QByteArray m_body;
     bool m_silent = false;
+    int m_trickleMs = 0;
+    QString m_location;
     QList<QByteArray> m_requests;
 };
 

@@ -13,6 +13,12 @@
 #include "ui/lists/poznamka.h"
 #include "ui/services/webchecks.h"
 
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
 using namespace veld::ui;
 using namespace veld::ui::test;
 using veld::test::CannedServer;
@@ -41,6 +47,26 @@ public:
     QString pubTyp, alias;
 };
 
+// The register's own answer: the payer reliable, one account.
+QByteArray registerAnswer()
+{
+    return "<soapenv:Envelope xmlns:soapenv='http://schemas.xmlsoap.org/soap/envelope/'><soapenv:Body>"
+           "<StatusNespolehlivyPlatceResponse xmlns='http://adis.mfcr.cz/rozhraniCRPDPH/'>"
+           "<statusPlatceDPH dic='1' nespolehlivyPlatce='NE'><ucet datumZverejneni='2013-04-01'>"
+           "<standardniUcet predcisli='19' cislo='2000145399' kodBanky='0800'/></ucet></statusPlatceDPH>"
+           "</StatusNespolehlivyPlatceResponse></soapenv:Body></soapenv:Envelope>";
+}
+
+// The EU service's own answer.
+QByteArray viesAnswer(const char* valid, const char* name, const char* address)
+{
+    return QByteArray("<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+                      "<ns2:checkVatResponse xmlns:ns2=\"urn:ec.europa.eu:taxud:vies:services:checkVat:types\">"
+                      "<ns2:valid>") +
+           valid + "</ns2:valid><ns2:name>" + name + "</ns2:name><ns2:address>" + address +
+           "</ns2:address></ns2:checkVatResponse></soap:Body></soap:Envelope>";
+}
+
 class WebChecks : public ::testing::Test {
 protected:
     TestApp app;
@@ -67,10 +93,7 @@ protected:
 
 TEST_F(WebChecks, PlatceInfoListsTheRegistersAnswer)
 {
-    server.answer("200 OK",
-                  "<e xmlns:soapenv='http://schemas.xmlsoap.org/soap/envelope/'><statusPlatceDPH dic='1' "
-                  "nespolehlivyPlatce='NE'><ucet datumZverejneni='2013-04-01'><standardniUcet predcisli='19' "
-                  "cislo='2000145399' kodBanky='0800'/></ucet></statusPlatceDPH></e>");
+    server.answer("200 OK", registerAnswer());
     EXPECT_TRUE(PlatceInfo(set, QStringLiteral("12345678")));
     EXPECT_EQ(views.captions, QStringList{QStringLiteral("Údaje o plátci CZ12345678|PLATCEDIC")});
     EXPECT_EQ(views.rows, (QStringList{QStringLiteral("Nespolehlivý plátce|NE|"),
@@ -89,9 +112,7 @@ TEST_F(WebChecks, PlatceInfoListsTheRegistersAnswer)
 TEST_F(WebChecks, PlatceInfoShowsItsListWhoseButtonShowsTheEuServicesAnswer)
 {
     ServiceOverride<ResultViews> onScreen{ResultViews::standard()};
-    server.answer("200 OK",
-                  "<e><statusPlatceDPH dic='1' nespolehlivyPlatce='NE'><ucet datumZverejneni='2013-04-01'>"
-                  "<standardniUcet predcisli='19' cislo='2000145399' kodBanky='0800'/></ucet></statusPlatceDPH></e>");
+    server.answer("200 OK", registerAnswer());
     QString listCaption, memoCaption, memoText;
     int listRows = -1;
     bool memoReadOnly = false;
@@ -106,7 +127,7 @@ TEST_F(WebChecks, PlatceInfoShowsItsListWhoseButtonShowsTheEuServicesAnswer)
             auto* list = qobject_cast<ListVyber*>(w);
             listCaption = list->windowTitle();
             listRows = int(set.cursor(u"XPLATCEDIC").table().recordCount());
-            server.answer("200 OK", "<r><valid>true</valid><name>Firma s.r.o.</name><address>Brno</address></r>");
+            server.answer("200 OK", viesAnswer("true", "Firma s.r.o.", "Brno"));
             onNextModal(
                 [&](QWidget* m) {
                     auto* memo = qobject_cast<Poznamka*>(m);
@@ -144,14 +165,14 @@ TEST_F(WebChecks, PlatceInfoSaysWhenTheRegisterGaveNoAnswer)
 
 TEST_F(WebChecks, DicokShowsTheFirmOfAValidNumber)
 {
-    server.answer("200 OK", "<r><valid>true</valid><name>Firma s.r.o.</name><address>Brno</address></r>");
+    server.answer("200 OK", viesAnswer("true", "Firma s.r.o.", "Brno"));
     EXPECT_EQ(DICOK(set, QStringLiteral("CZ12345678")), QStringLiteral("A"));
     EXPECT_EQ(views.captions, QStringList{QStringLiteral("Ověření DIČ pro účely DPH v členském státě")});
     EXPECT_EQ(views.memos, QStringList{QStringLiteral("Platce DPH : Ano \rFirma s.r.o.\rBrno")});
     EXPECT_TRUE(server.lastBody().contains("<countryCode xmlns:SOAPSDK4=\"urn:ec.europa.eu:taxud:vies:services:checkVat:"
                                            "types\">CZ</countryCode> <vatNumber"));
     EXPECT_FALSE(set.isUsed(u"XDIC"));
-    server.answer("200 OK", "<r><valid>false</valid></r>");
+    server.answer("200 OK", viesAnswer("false", "---", "---"));
     EXPECT_EQ(DICOK(set, QStringLiteral("CZ1"), true), QStringLiteral("N"));
     EXPECT_EQ(views.memos.size(), 1);  // nothing shown with the no-display flag
 }
@@ -164,6 +185,69 @@ TEST_F(WebChecks, DicokSaysTheServiceIsUnavailableInsteadOfNo)
     ASSERT_EQ(errors.boxes.calls().size(), 1);
     EXPECT_TRUE(errors.boxes.calls()[0].text.startsWith(QStringLiteral("Chyba v komunikaci s WS!")));
     EXPECT_EQ(errors.boxes.calls()[0].title, QStringLiteral("CHYBA KOMUNIKACE"));
+}
+
+// A web server's error page, whatever its status, is no answer: not "Ne",
+// not an empty list, but "could not check".
+TEST_F(WebChecks, AnErrorPageIsNoAnswer)
+{
+    const QByteArray page = "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\"><body>"
+                            "<h1>Service Unavailable</h1><p>valid</p></body></html>";
+    for (const QByteArray& status : {QByteArray("503 Service Unavailable"), QByteArray("200 OK")}) {
+        server.answer(status, page);
+        errors.boxes.clear();
+        EXPECT_EQ(DICOK(set, QStringLiteral("DE123")), QStringLiteral("N"));
+        EXPECT_TRUE(views.memos.isEmpty()) << status.constData();
+        ASSERT_EQ(errors.boxes.calls().size(), 1);
+        EXPECT_TRUE(errors.boxes.calls()[0].text.startsWith(QStringLiteral("Chyba v komunikaci s WS!")));
+        EXPECT_EQ(errors.boxes.calls()[0].title, QStringLiteral("CHYBA KOMUNIKACE"));
+        EXPECT_FALSE(PlatceInfo(set, QStringLiteral("12345678")));
+        EXPECT_TRUE(views.captions.isEmpty()) << status.constData();
+        EXPECT_EQ(notices.events().last().text, QStringLiteral("Nepodařilo se ověřit spolehlivost plátce"));
+    }
+}
+
+// A check in progress ends when the user presses "Storno" in its window.
+TEST_F(WebChecks, TheUserCanCancelACheckInProgress)
+{
+    touch(QDir(app.dir.path()).filePath(QStringLiteral("VELD.INI")),
+          QStringLiteral("[Sluzby]\r\nVIES=%1\r\nRegistrPlatcu=%1\r\nCekani=60\r\n")
+              .arg(server.url("/taxation_customs/vies/services/checkVatService"))
+              .toUtf8());
+    server.trickle(50);
+    server.answer("200 OK", viesAnswer("true", "Firma s.r.o.", "Brno") + QByteArray(200, ' '));
+    bool pressed = false;
+    const auto pressStorno = [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<QProgressDialog*>(w);
+            if (!progress || !progress->isVisible() || progress->objectName() != u"WebCheckProgress")
+                continue;
+            auto* storno = progress->findChild<QPushButton*>();
+            if (!storno)
+                continue;
+            EXPECT_EQ(storno->text(), QStringLiteral("Storno"));
+            QTest::mouseClick(storno->window()->windowHandle(), Qt::LeftButton, {},
+                              storno->mapTo(storno->window(), storno->rect().center()));
+            pressed = true;
+        }
+    };
+    QElapsedTimer clock;
+    clock.start();
+    QTimer::singleShot(400, pressStorno);
+    EXPECT_EQ(DICOK(set, QStringLiteral("DE123")), QStringLiteral("N"));
+    EXPECT_TRUE(pressed);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(views.memos.isEmpty());
+    ASSERT_EQ(errors.boxes.calls().size(), 1);
+    EXPECT_EQ(errors.boxes.calls()[0].text, QStringLiteral("Chyba v komunikaci s WS!\rOvěření bylo přerušeno."));
+
+    pressed = false;
+    clock.restart();
+    QTimer::singleShot(400, pressStorno);
+    EXPECT_FALSE(PlatceInfo(set, QStringLiteral("12345678")));
+    EXPECT_TRUE(pressed);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(notices.events().last().text, QStringLiteral("Nepodařilo se ověřit spolehlivost plátce"));
 }
 
 TEST_F(WebChecks, VEetSaysPlainlyThatNoSaleIsRegistered)

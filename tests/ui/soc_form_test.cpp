@@ -7,6 +7,7 @@
 #include "core/profile.h"
 #include "core/soc/osvc.h"
 #include "core/recordaccess.h"
+#include "dbf/codepage.h"
 #include "dbf/tableset.h"
 #include "ui/filing/savexml.h"
 #include "ui/forms/soc/soc.h"
@@ -349,6 +350,79 @@ TEST_F(SocForm, TheNamespaceAndThePortalAreSettingsAndOnlyWebAddressesOpen)
     EXPECT_EQ(forms::osvcNamespace(), QString::fromLatin1(core::soc::OsvcNamespace));
     core::writePrivateProfileString("CSSZ", "OSVC", "http://schemas.cssz.cz/OSVC2018", ini);
     EXPECT_EQ(forms::osvcNamespace(), "http://schemas.cssz.cz/OSVC2018");
+}
+
+// ---- the year record on disk as another program or a kill left it
+
+struct SocFormOverStoredRecord : SocForm {
+    QString table() const { return data + QStringLiteral("/17DANSOC.DBF"); }
+    // The year's record as an earlier session stored it.
+    void storeYearRecord()
+    {
+        auto t = dbf::Table::open(table());
+        const auto at = [&](const char* f) { return t->fieldIndex(QString::fromLatin1(f)); };
+        t->append({{at("ROK"), Value(2017)}, {at("KOD_OSSZ"), Value(123)}, {at("D1"), Value("7001011234")},
+                   {at("D3"), Value("Novák")}, {at("D4"), Value("Palackého 12")},
+                   {at("D8"), Value(QDate(2017, 5, 6))}});
+    }
+    void patchFile(qint64 offset, const QByteArray& bytes)
+    {
+        QFile f(table());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(offset));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    QByteArray fileBytes()
+    {
+        QFile f(table());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QString errorLog()
+    {
+        QFile f(quiet.logDir.filePath(QStringLiteral("error.txt")));
+        return f.open(QIODevice::ReadOnly) ? dbf::decode(f.readAll(), 1250) : QString();
+    }
+};
+
+// The header's count one lower than the records in the file: the opening
+// takes the record into the count instead of writing a new year over it,
+// and says so in the log and a notice naming the table.
+TEST_F(SocFormOverStoredRecord, ACountOneTooLowKeepsTheYearsReturnAndSaysSo)
+{
+    storeYearRecord();
+    patchFile(4, QByteArray("\x00\x00\x00\x00", 4));
+    open();
+    EXPECT_EQ(records("17DANSOC"), 1);
+    EXPECT_EQ(stored("17DANSOC", "KOD_OSSZ"), Value(123));
+    EXPECT_EQ(stored("17DANSOC", "D1").text().trimmed(), QStringLiteral("7001011234"));
+    EXPECT_EQ(stored("17DANSOC", "D3").text().trimmed(), QStringLiteral("Novák"));
+    EXPECT_EQ(stored("17DANSOC", "D4").text().trimmed(), QStringLiteral("Palackého 12"));
+    const QString told = QStringLiteral("Tabulka 17DANSOC.DBF: počet záznamů v hlavičce opraven z 0 na 1.");
+    EXPECT_TRUE(errorLog().contains(told)) << errorLog().toStdString();
+    bool noticed = false;
+    for (const auto& e : notices.events())
+        noticed = noticed || e.text.startsWith(told);
+    EXPECT_TRUE(noticed);
+}
+
+// Damage in a field that no page shows (D8) is reported at the opening,
+// once, like damage in a shown field.
+TEST_F(SocFormOverStoredRecord, ADamagedValueInAFieldNoPageShowsIsReportedOnce)
+{
+    storeYearRecord();
+    const QByteArray bytes = fileBytes();
+    ASSERT_EQ(bytes.count("20170506"), 1);
+    patchFile(bytes.indexOf("20170506"), "2017XX06");
+    open();
+    int boxes = 0;
+    for (const auto& call : quiet.boxes.calls())
+        if (call.title == QStringLiteral("CHYBA")) {
+            ++boxes;
+            EXPECT_TRUE(call.text.contains(QStringLiteral("2017XX06"))) << call.text.toStdString();
+            EXPECT_TRUE(call.text.contains(QStringLiteral("17DANSOC"), Qt::CaseInsensitive)) << call.text.toStdString();
+        }
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("2017XX06")));
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #pragma once
 // The value forms of the tax administration's filing files and the bytes they
 // become: windows-1250 with character references for what the page lacks,
-// the three XML specials escaped, control characters dropped. The file is
-// written under a temporary name and renamed once complete.
+// the XML specials of attribute values and of element text escaped, control
+// characters dropped. The file is written under a temporary name, read back
+// as well-formed XML and renamed once complete.
 
 #include "dbf/value.h"
 
@@ -30,6 +31,9 @@ QString countValue(const dbf::Value& v);
 // U+FFFE, U+FFFF dropped, & < " as entity references, then windows-1250
 // with &#NNNN; for any character the page cannot hold.
 QByteArray attributeBytes(QStringView value);
+// One element's text: as an attribute value, but > as &gt; (so "]]>" cannot
+// end up in it) and a double quote as it stands.
+QByteArray textBytes(QStringView value);
 // A line of markup (names and constants only) in windows-1250.
 QByteArray markupBytes(QStringView text);
 
@@ -41,10 +45,22 @@ inline constexpr char LineEnd[] = "\r\n";
 QByteArray envelopeStart(const char* softwareVersion, const char* root, const char* layoutVersion);
 QByteArray envelopeEnd(const char* root);
 
-// Writes the bytes under a temporary name beside the file and renames it to
-// the file when complete, replacing a file of that name; a failure leaves the
-// old file (or none) in place. Error(Io) names the file; an existing file we
-// may not write is refused as well.
+// Writes the bytes under a temporary name beside the file (the file's name,
+// ".veld-" and six letters or digits), reads them back as XML and renames the
+// copy to the file only when they are well-formed, replacing a file of that
+// name; a failure leaves the old file (or none) in place. Copies of that name
+// that no running writer holds (left by a writer that was killed) are removed
+// first. Error(Io) names the file; an existing file we may not write is
+// refused as well; Error(Validation) names the element or attribute where the
+// bytes stop being well-formed XML.
 void writeFileWhole(const QString& path, const QByteArray& bytes);
+
+// The place where the bytes stop being well-formed XML ("údaj PojUli, řádek
+// 12: ..."), or empty when they are well-formed.
+QString xmlFault(const QByteArray& bytes);
+
+// The name of a temporary copy for `fileName`, and whether `candidate` is one.
+QString temporaryCopyName(const QString& fileName);
+bool isTemporaryCopyOf(const QString& fileName, const QString& candidate);
 
 }  // namespace veld::core::filing

@@ -31,12 +31,23 @@ QString inTelposta(const QString& programFolder, const QString& name)
     return found.isEmpty() ? QDir(folder).filePath(name) : found;
 }
 
+// A value stays on its line and holds printable characters only: a line
+// break or a tab becomes a blank, any other control character goes (the
+// mail program would read a NUL as the value's end and a form feed or a
+// separator as who knows what).
 QString oneLine(QString value)
 {
     value.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    value.replace(u'\r', u' ');
-    value.replace(u'\n', u' ');
-    return value;
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u == u'\r' || u == u'\n' || u == u'\t' || u == 0x85 || u == 0x2028 || u == 0x2029)
+            out += u' ';
+        else if (c.category() != QChar::Other_Control)
+            out += c;
+    }
+    return out;
 }
 
 }  // namespace

@@ -8,9 +8,12 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
+#include <QTimer>
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <functional>
 
 namespace veld::core {
 
@@ -93,22 +96,43 @@ public:
         QNetworkReply* reply = manager.post(request, body);
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        // An answer of these services is a few kilobytes; a flood is no answer.
-        bool tooLong = false;
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, &tooLong](qint64 received, qint64) {
-            if (received > MaxAnswerBytes && !tooLong) {
-                tooLong = true;
+        enum class Stop { None, TooLong, Late, Cancelled } stop = Stop::None;
+        const auto end = [reply, &stop](Stop why) {
+            if (stop != Stop::None)
+                return;
+            stop = why;
+            if (!reply->isFinished())
                 reply->abort();
-            }
+        };
+        // An answer of these services is a few kilobytes; a flood is no answer.
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [end](qint64 received, qint64) {
+            if (received > MaxAnswerBytes)
+                end(Stop::TooLong);
         });
+        // The transfer timeout measures silence only: an answer trickling in
+        // byte by byte, or through redirects, keeps it from running out.
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, reply, [end] { end(Stop::Late); });
+        deadline.start(timeoutMs);
+        m_cancel = [end] { end(Stop::Cancelled); };
         if (!reply->isFinished())
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-        // Any HTTP answer counts; its status code is not ours to judge.
-        if (tooLong) {
+            loop.exec();
+        m_cancel = nullptr;
+        // Any HTTP answer counts here; whether it is the service's own
+        // answer is for the caller to judge.
+        if (stop == Stop::TooLong) {
             out.status = SoapReply::NotCompleted;
             out.error = QStringLiteral("Odpověď služby je příliš dlouhá.");
-        } else if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+        } else if (stop == Stop::Late) {
+            out.status = SoapReply::NotCompleted;
+            out.error = QStringLiteral("Služba neodpověděla do %1 s.").arg((timeoutMs + 999) / 1000);
+        } else if (stop == Stop::Cancelled) {
+            out.status = SoapReply::NotCompleted;
+            out.error = QStringLiteral("Ověření bylo přerušeno.");
+        } else if (const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute); code.isValid()) {
             out.status = SoapReply::Answered;
+            out.httpStatus = code.toInt();
             out.body = reply->readAll();
         } else {
             out.status = SoapReply::NotCompleted;
@@ -117,7 +141,22 @@ public:
         reply->deleteLater();
         return out;
     }
+
+    void cancel() override
+    {
+        if (m_cancel)
+            m_cancel();
+    }
+
+private:
+    std::function<void()> m_cancel;
 };
+
+// Why an answer is none of the service's own.
+QString notServiceAnswer(const SoapReply& reply)
+{
+    return QStringLiteral("Služba nevrátila svou odpověď (stav HTTP %1).").arg(reply.httpStatus);
+}
 
 // The text between the next two double quotes from `from`; `end` is left
 // after the closing quote.
@@ -185,6 +224,30 @@ QString answerText(const QByteArray& answer)
             writer.writeCurrentToken(reader);
     }
     return any ? text : QString();
+}
+
+bool isServiceAnswer(const QByteArray& answer, QStringView response)
+{
+    static const QString envelopeNs = QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/");
+    QXmlStreamReader reader(answer);
+    int depth = 0;
+    bool envelope = false, body = false, found = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.tokenType() == QXmlStreamReader::StartElement) {
+            ++depth;
+            const bool soap = reader.namespaceUri() == envelopeNs;
+            if (depth == 1)
+                envelope = soap && reader.name() == u"Envelope";
+            else if (depth == 2 && envelope && soap && reader.name() == u"Body")
+                body = true;
+            else if (depth == 3 && body && reader.name() == response)
+                found = true;
+        } else if (reader.tokenType() == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+    }
+    return !reader.hasError() && envelope && found;
 }
 
 QString soapFault(const QString& text)
@@ -279,8 +342,10 @@ PayerQuery queryPayer(SoapTransport& transport, const WebServiceSettings& settin
     if (reply.status != SoapReply::Answered)
         return query;
     const QString text = answerText(reply.body);
-    // An answer that is no XML or a fault is no statement about the payer.
-    if (text.isEmpty() || !soapFault(text).isEmpty())
+    // Only the register's own answer speaks of the payer: an error page, a
+    // fault or a stranger's XML is none.
+    if (text.isEmpty() || !soapFault(text).isEmpty()
+        || !isServiceAnswer(reply.body, u"StatusNespolehlivyPlatceResponse"))
         return query;
     query.answered = true;
     query.rows = parsePayerAnswer(text);
@@ -303,7 +368,14 @@ VatQuery queryVat(SoapTransport& transport, const WebServiceSettings& settings, 
         query.check.fault = reply.error;
         return query;
     }
-    query.check = parseVatAnswer(answerText(reply.body));
+    const QString text = answerText(reply.body);
+    query.check = parseVatAnswer(text);
+    // A web server's error page is no answer "not valid"; a fault keeps its
+    // own reason.
+    if (query.check.outcome != VatCheck::Unavailable && !isServiceAnswer(reply.body, u"checkVatResponse")) {
+        query.check = VatCheck();
+        query.check.fault = notServiceAnswer(reply);
+    }
     return query;
 }
 

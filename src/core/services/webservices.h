@@ -39,20 +39,29 @@ struct SoapReply {
         Answered,      // an answer came, whatever its status code
     } status = NotOpened;
     QByteArray body;
-    QString error;  // why it did not complete
+    int httpStatus = 0;  // the answer's status code, 0 without an answer
+    QString error;       // why it did not complete
 };
 class SoapTransport {
 public:
     virtual ~SoapTransport() = default;
+    // `timeoutMs` is a deadline for the whole exchange, redirects included.
     virtual SoapReply post(const QString& url, const QString& soapAction, const QByteArray& body, int timeoutMs) = 0;
-    // Over QtNetwork: holds the event loop (without user input) until the
-    // answer comes or the time is over.
+    // Ends a post in progress as not completed (the user cancelled it).
+    virtual void cancel() {}
+    // Over QtNetwork: runs the event loop until the answer comes, the time
+    // is over or cancel() is called. The caller keeps the user's input
+    // away from everything but its cancel button (a modal window).
     static SoapTransport& standard();
 };
 
 // The answer as the text of its parsed XML document, attribute values in
 // double quotes; empty when the answer is no XML.
 QString answerText(const QByteArray& answer);
+// True when the answer is a well-formed SOAP envelope whose body holds the
+// service's own answer element `response` (its local name); an error page of
+// a web server, whatever its status code, is none.
+bool isServiceAnswer(const QByteArray& answer, QStringView response);
 // The fault string when the text is a SOAP fault, else empty; a fault
 // without a string gives "Fault".
 QString soapFault(const QString& text);

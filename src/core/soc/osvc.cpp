@@ -213,7 +213,7 @@ QByteArray lineBytes(const Context& c, const Line& line)
     out += line.element;
     if (line.shape == Shape::Value) {
         out += '>';
-        out += filing::attributeBytes(itemText(c, line.items.front()));
+        out += filing::textBytes(itemText(c, line.items.front()));
         return out + "</" + line.element + '>';
     }
     for (const Item& item : line.items) {

@@ -131,15 +131,6 @@ QString valueText(const RecordAccess& r, const Element& e)
     }
 }
 
-// Element content escapes only the ampersand and the less-than sign; the
-// attribute escaping also turns a double quote into &quot;, which is undone
-// here (every &quot; it writes stands for a quote: a typed one has its
-// ampersand escaped).
-QByteArray contentBytes(const QString& text)
-{
-    return filing::attributeBytes(text).replace("&quot;", "\"");
-}
-
 }  // namespace
 
 QByteArray packageBytes(const RecordAccess& zdr)
@@ -157,7 +148,7 @@ QByteArray packageBytes(const RecordAccess& zdr)
     line("<OSVC>");
     line("<Formular>");
     for (const Element& e : elements())
-        line('<' + QByteArray(e.name) + '>' + contentBytes(valueText(zdr, e)) + "</" + e.name + '>');
+        line('<' + QByteArray(e.name) + '>' + filing::textBytes(valueText(zdr, e)) + "</" + e.name + '>');
     line("</Formular>");
     line("</OSVC>");
     line("</xfa:data>");

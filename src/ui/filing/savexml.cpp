@@ -33,6 +33,14 @@ SaveFileDialogs& SaveFileDialogs::standard()
     return dialogs;
 }
 
+QString cannotCreateText(const dbf::Error& error)
+{
+    QString text = QStringLiteral("Soubor nelze vytvořit...");
+    if (error.kind() == dbf::ErrorKind::Validation)
+        text += QLatin1Char('\r') + error.message();
+    return text;
+}
+
 QString saveXmlFile(QWidget* parent, const QString& proposedName, const std::function<void(const QString& path)>& write)
 {
     const QString path = service<SaveFileDialogs>().ask(parent, QStringLiteral("Název nového souboru xml"),
@@ -41,8 +49,8 @@ QString saveXmlFile(QWidget* parent, const QString& proposedName, const std::fun
         return {};
     try {
         write(path);
-    } catch (const dbf::Error&) {
-        MsgBoxOK(QStringLiteral("Soubor nelze vytvořit..."), path);
+    } catch (const dbf::Error& e) {
+        MsgBoxOK(cannotCreateText(e), path);
         return {};
     }
     registerWrittenFile(path);

@@ -11,6 +11,10 @@
 
 class QWidget;
 
+namespace veld::dbf {
+class Error;
+}
+
 namespace veld::ui {
 
 // The toolkit's save dialog as a service, so that tests can answer it.
@@ -40,6 +44,10 @@ private:
     QList<Call> m_calls;
     QList<QString> m_answers;
 };
+
+// The box text when a filing file could not be written: "Soubor nelze
+// vytvořit...", and for a text that would spoil the file also where it is.
+QString cannotCreateText(const dbf::Error& error);
 
 // Asks for the file and has `write` write it (the writers write under a
 // temporary name and rename, throwing dbf::Error when they cannot). A

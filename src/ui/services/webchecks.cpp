@@ -13,6 +13,7 @@
 #include "ui/lists/poznamka.h"
 
 #include <QApplication>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 
 namespace veld::ui {
@@ -43,6 +44,29 @@ private:
     QTemporaryDir m_dir;
     dbf::TableSet& m_tables;
     QString m_alias;
+};
+
+// While a check runs, a modal window with "Storno" keeps the user's input
+// away from the forms and lets the user end the check.
+class CheckInProgress {
+public:
+    explicit CheckInProgress(core::SoapTransport& transport)
+        // Without a parent: the window that was active may be gone before the
+        // check ends, and an application-modal window needs none.
+        : m_dialog(QStringLiteral("Probíhá ověřování, čekejte..."), QStringLiteral("Storno"), 0, 0)
+    {
+        m_dialog.setObjectName(QStringLiteral("WebCheckProgress"));
+        m_dialog.setWindowTitle(QStringLiteral("OVĚŘOVÁNÍ"));
+        m_dialog.setWindowModality(Qt::ApplicationModal);
+        m_dialog.setMinimumDuration(0);
+        m_dialog.setAutoReset(false);
+        m_dialog.setAutoClose(false);
+        QObject::connect(&m_dialog, &QProgressDialog::canceled, &m_dialog, [&transport] { transport.cancel(); });
+        m_dialog.show();
+    }
+
+private:
+    QProgressDialog m_dialog;
 };
 
 }  // namespace
@@ -76,8 +100,12 @@ core::WebServiceSettings webServiceSettings() { return core::WebServiceSettings:
 bool PlatceInfo(dbf::TableSet& tables, const QString& vatDigits)
 {
     showStatus(QStringLiteral("Probíhá zpracování, čekejte..."));
-    const core::PayerQuery query =
-        core::queryPayer(service<core::SoapTransport>(), webServiceSettings(), vatDigits);
+    core::PayerQuery query;
+    {
+        core::SoapTransport& transport = service<core::SoapTransport>();
+        const CheckInProgress progress(transport);
+        query = core::queryPayer(transport, webServiceSettings(), vatDigits);
+    }
     clearStatus();
     if (!query.answered) {
         showStatusAndWait(QStringLiteral("Nepodařilo se ověřit spolehlivost plátce"));
@@ -102,7 +130,12 @@ bool PlatceInfo(dbf::TableSet& tables, const QString& vatDigits)
 
 QString DICOK(dbf::TableSet& tables, const QString& vatNumber, bool noDisplay)
 {
-    const core::VatQuery query = core::queryVat(service<core::SoapTransport>(), webServiceSettings(), vatNumber);
+    core::VatQuery query;
+    {
+        core::SoapTransport& transport = service<core::SoapTransport>();
+        const CheckInProgress progress(transport);
+        query = core::queryVat(transport, webServiceSettings(), vatNumber);
+    }
     if (query.failure == core::VatQuery::NotOpened) {
         MsgBoxOK(QStringLiteral("Nepodařilo se otevřít komunikaci"), QStringLiteral("NEKOMUNIKUJE"));
         return QStringLiteral("N");

@@ -199,6 +199,7 @@ void TaxForm::init(const QVariant& parameter)
           [&] { core::report::openInstructions(tables(), instructions); });
     tables().setVariable(QStringLiteral("Z_DROK"), Value(TaxYear));
     prepareYearRecords();
+    readYearRecords();
     if (m_settings.opened)
         guard(*this, ErrorContext(name() + QStringLiteral(".Init")), [&] { m_settings.opened(*this); });
     for (const auto& [list, i] : m_lists) {
@@ -281,6 +282,25 @@ void TaxForm::prepareYearRecords()
             if (c.eof())
                 core::schema::prepareYearRecord(c, TaxYear,
                                                 alias == mainAlias() ? m_settings.onInsert : core::schema::FieldValues{});
+        });
+    }
+    if (tables().isUsed(mainAlias()))
+        tables().select(mainAlias());
+}
+
+void TaxForm::readYearRecords()
+{
+    for (const QString& table : m_settings.formTables) {
+        const QString alias = formTableAlias(table);
+        if (!tables().isUsed(alias))
+            continue;  // its opening has been reported
+        // A damaged value fails here; the handler says so once per table.
+        guard(*this, ErrorContext(name() + QStringLiteral(".Init"), QStringLiteral("SELECT ") + alias), [&] {
+            const dbf::Cursor& c = tables().cursor(alias);
+            if (c.eof())
+                return;
+            for (int f = 0; f < c.table().fieldCount(); ++f)
+                c.value(f);
         });
     }
     if (tables().isUsed(mainAlias()))

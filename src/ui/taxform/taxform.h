@@ -171,6 +171,9 @@ private:
     const std::vector<core::taxform::FormPage>& pages() const { return form().pages; }
     void openSideTables();
     void prepareYearRecords();
+    // Reads every field of each form table's year record, so that damage in a
+    // field no page shows is reported at the opening like that of a shown one.
+    void readYearRecords();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     TaxFormSettings m_settings;

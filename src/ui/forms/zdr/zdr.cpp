@@ -5,6 +5,7 @@
 #include "core/zdr/xdp.h"
 #include "dbf/error.h"
 #include "dbf/tableset.h"
+#include "ui/filing/savexml.h"
 #include "ui/msgbox.h"
 #include "ui/notice.h"
 #include "ui/shell/application.h"
@@ -54,8 +55,8 @@ QString writeZdrPackage(TaxForm& form)
         form.tables().select(form.mainAlias());
         const core::TableSetRecord record(form.tables(), form.mainAlias());
         path = core::zdr::writePackage(record, folder, dataFolder);
-    } catch (const dbf::Error&) {
-        MsgBoxOK(QStringLiteral("Soubor nelze vytvořit..."), QDir::toNativeSeparators(wanted));
+    } catch (const dbf::Error& e) {
+        MsgBoxOK(cannotCreateText(e), QDir::toNativeSeparators(wanted));
         return {};
     }
     registerWrittenFile(path);
