@@ -682,3 +682,43 @@ TEST(FrameworkListEdit, HledatInTheEditFormSearchesTheRowsOfTheRecordShown)
 
     closeAll(errors);
 }
+
+// The generic edit form's boxes know their fields' types: a number shows its
+// stored value and stores what is typed.
+TEST(FrameworkListEdit, TheEditFormShowsAndStoresNumbers)
+{
+    ListEdit f(2, [](const QString& path) {
+        Table::open(path)->setValue(2, 1, veld::dbf::Value(veld::dbf::Decimal::fromUnits(1250, 2)));
+    });
+    ASSERT_NE(f.editRow(2), nullptr);
+    EXPECT_EQ(f.shown("CASTKA"), "12,50");
+    f.type("CASTKA", "7");
+    ListEdit::click(f.edit(), "Mainbtnedit1", "cmdSave");
+    EXPECT_EQ(f.disk()->value(2, 1), veld::dbf::Value(veld::dbf::Decimal(7)));
+    EXPECT_EQ(f.shown("CASTKA"), "7,00");
+    for (const auto& c : f.errors.boxes.calls())
+        ADD_FAILURE() << c.text.toStdString();
+}
+
+// The highlighted row is the record the pointer is on, also when the program
+// moved it: the list opens on its last record; Home goes to the first.
+TEST(FrameworkListEdit, TheHighlightFollowsThePointer)
+{
+    ListEdit f(3);
+    auto highlighted = [&] {
+        std::vector<int> rows;
+        auto* model = f.list->grid()->model();
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (model->data(model->index(r, 0), Qt::BackgroundRole).value<QColor>() == QColor(0, 255, 255))
+                rows.push_back(r + 1);
+        return rows;
+    };
+    EXPECT_EQ(f.list->rcGrid(), 3);
+    EXPECT_EQ(highlighted(), std::vector<int>{3});
+    QApplication::setActiveWindow(f.list);
+    f.list->grid()->setFocus();
+    QTest::keyClick(f.list->grid(), Qt::Key_Home);
+    EXPECT_EQ(f.list->tables().cursor(u"FIRMY").recno(), 1u);
+    EXPECT_EQ(f.list->rcGrid(), 1);
+    EXPECT_EQ(highlighted(), std::vector<int>{1});
+}
