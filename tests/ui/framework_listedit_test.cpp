@@ -288,6 +288,7 @@ TEST(FrameworkListEdit, UndoingTheNewRecordOfAnEmptyTableClosesTheForm)
     ASSERT_NE(e, nullptr);
     f.type("NAZEV", "Jediny");
     QApplication::setActiveWindow(e);
+    e->fieldBox("CASTKA")->setFocus();
     QTest::keyClick(e->fieldBox("CASTKA"), Qt::Key_O, Qt::ControlModifier);
     EXPECT_TRUE(f.noticed("Prázdný soubor..."));
     EXPECT_TRUE(e->isReleased());

@@ -10,6 +10,7 @@
 #include "dbf/table.h"
 #include "ui/filing/savexml.h"
 #include "ui/framework/mainbuttons.h"
+#include "ui/framework/maineditbox.h"
 #include "ui/framework/mainchoice.h"
 #include "ui/framework/mainformedit.h"
 #include "ui/framework/mainformlist.h"
@@ -334,10 +335,12 @@ TEST(ProgramEndToEnd, ACompanionTableThroughTheEditorWithItsToolbarEditFormAndPr
                         edited = true;
 
                         // The toolbar's list button acts on the edit form, the active one.
-                        NextModal picked([&](QWidget* pick) {
-                            pickedFromToolbar = qobject_cast<MainFormListBox*>(pick) != nullptr;
-                            static_cast<MainForm*>(pick)->release();
-                        });
+                        onNextModal(
+                            [&](QWidget* pick) {
+                                pickedFromToolbar = true;
+                                static_cast<MainForm*>(pick)->release();
+                            },
+                            [](QWidget* w) { return qobject_cast<MainFormListBox*>(w) != nullptr; });
                         userClick(bar->button(QStringLiteral("cmdList")));
                         flushReleased();
                         EXPECT_TRUE(pickedFromToolbar);

@@ -84,10 +84,11 @@ TEST(ShellNavToolBar, TakesARealClickWhileAModalListIsOpen)
                 auto* bar = qobject_cast<MainToolBar*>(app.oToolBar());
                 ASSERT_NE(bar, nullptr);
                 if (floating)
-                    bar->floatAt(QRect(70, 50, 320, 40));
+                    bar->floatAt(QRect(70, 50, 600, 40));  // wide enough to show every button
                 QTest::qWait(20);
                 const int before = int(user.notices.events().size());
                 MainButtonTool* button = bar->button("cmdSaveGrid");
+                ASSERT_TRUE(button->isVisible());
                 QWidget* top = button->window();
                 QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, button->mapTo(top, button->rect().center()));
                 QCoreApplication::processEvents();
