@@ -168,6 +168,9 @@ void MainToolBar::followModal()
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && (modal == this || !modal->isVisible()))
         modal = nullptr;
+    // A message box or file dialog over a form blocks the bar like the rest.
+    if (modal && !qobject_cast<MainForm*>(modal))
+        return;
     if (!modal) {
         if (m_homeDock >= 0) {
             const int dock = m_homeDock;
