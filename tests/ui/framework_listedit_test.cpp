@@ -8,6 +8,7 @@
 
 #include "dbf/table.h"
 #include "dbf/tableset.h"
+#include "ui/framework/foreignindex.h"
 #include "ui/framework/mainbuttons.h"
 #include "ui/framework/mainformedit.h"
 #include "ui/framework/mainformlist.h"
@@ -18,6 +19,8 @@
 #include "ui/notice.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <functional>
 
 using namespace veld::ui;
@@ -722,4 +725,23 @@ TEST(FrameworkListEdit, TheHighlightFollowsThePointer)
     EXPECT_EQ(f.list->tables().cursor(u"FIRMY").recno(), 1u);
     EXPECT_EQ(f.list->rcGrid(), 1);
     EXPECT_EQ(highlighted(), std::vector<int>{1});
+}
+
+// Another program's compound index beside the table: neither form opens it
+// for writing, and the user is told why.
+TEST(FrameworkListEdit, ATableWithACompoundIndexOpensNeitherForm)
+{
+    ListEdit f(2, [](const QString& path) {
+        QFile cdx(QFileInfo(path).dir().filePath("FIRMY.CDX"));
+        ASSERT_TRUE(cdx.open(QIODevice::WriteOnly));
+        cdx.write(QByteArray(1024, '\0'));
+    });
+    EXPECT_EQ(f.list, nullptr);
+    EXPECT_EQ(openForm<MainFormEdit>(f.path, QStringLiteral("FIRMY"), QStringLiteral("FIRMY_LISTED")), nullptr);
+    int told = 0;
+    for (const auto& c : f.errors.boxes.calls())
+        told += c.text.contains(CdxReadOnlyNote) ? 1 : 0;
+    EXPECT_EQ(told, 2) << "once for each form";
+    const auto before = Table::open(f.path);
+    EXPECT_EQ(before->recordCount(), 2u);
 }
