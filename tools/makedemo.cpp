@@ -1,4 +1,4 @@
-// makedemo SOURCEDIR PROGRAMFOLDER [--reports DIR]: builds the demo program
+// makedemo SOURCEDIR PROGRAMFOLDER [--reports DIR] [--layouts DIR]: builds the demo program
 // folder from its data description (demo/source): one subfolder per data
 // folder of folders.tsv with its tables as free tables, and a copy of the
 // report files. A set may also hold records of the form tables (17DAN.tsv,
@@ -8,7 +8,8 @@
 // Otherwise the container is left to the program's first start.
 // The tables of the report folder (the instruction tables POUCENI and the
 // like) are kept as reportd17/source/NAME.tsv and built into
-// reportd17/NAME.DBF; the source folder itself is not copied.
+// reportd17/NAME.DBF; the source folder itself is not copied. The generic
+// layouts (--layouts, else reports two levels above SOURCEDIR) go to reports.
 //
 // A table is one file NAME.tsv: lines beginning with "#" are notes, the first
 // other line names the fields ("UCET C 23", "ZALOZENI N 15 2", "DATUM D",
@@ -40,13 +41,15 @@ using namespace veld::dbf;
 namespace {
 
 const char* const Usage =
-    "Použití: makedemo ZDROJ PROGRAMOVÁ_SLOŽKA [--reports SLOŽKA]\n"
+    "Použití: makedemo ZDROJ PROGRAMOVÁ_SLOŽKA [--reports SLOŽKA] [--layouts SLOŽKA]\n"
     "\n"
     "Vytvoří ukázkovou programovou složku z popisu dat ve složce ZDROJ\n"
     "(folders.tsv a jedna podsložka na sadu tabulek). Programová složka nesmí\n"
     "existovat, nebo musí být prázdná. Soubory sestav se zkopírují ze složky\n"
     "--reports, bez ní ze složky reportd17 dvě úrovně nad ZDROJEM; její tabulky\n"
-    "source/JMÉNO.tsv se v ní sestaví do JMÉNO.DBF.\n";
+    "source/JMÉNO.tsv se v ní sestaví do JMÉNO.DBF. Obecné sestavy se zkopírují\n"
+    "do složky reports ze složky --layouts, bez ní ze složky reports dvě úrovně\n"
+    "nad ZDROJEM.\n";
 
 const int CodePage = 1250;
 const int MaxNameLength = 10;
@@ -331,12 +334,17 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    QString reports;
-    const qsizetype r = args.indexOf(QStringLiteral("--reports"));
-    if (r >= 0 && r + 1 < args.size()) {
-        reports = args.at(r + 1);
-        args.remove(r, 2);
-    }
+    auto option = [&args](const char* name) {
+        QString value;
+        const qsizetype r = args.indexOf(QLatin1String(name));
+        if (r >= 0 && r + 1 < args.size()) {
+            value = args.at(r + 1);
+            args.remove(r, 2);
+        }
+        return value;
+    };
+    QString reports = option("--reports");
+    QString generic = option("--layouts");
     if (args.size() != 2 || args[0].startsWith(QLatin1String("--")) || args[1].startsWith(QLatin1String("--"))) {
         std::fputs(Usage, stderr);
         return 2;
@@ -345,6 +353,8 @@ int main(int argc, char** argv)
     const QString programDir = QDir(args[1]).absolutePath();
     reports = reports.isEmpty() ? QDir(sourceDir).filePath(QStringLiteral("../../reportd17"))
                                 : QDir(reports).absolutePath();
+    generic = QDir::cleanPath(generic.isEmpty() ? QDir(sourceDir).filePath(QStringLiteral("../../reports"))
+                                                : QDir(generic).absolutePath());
 
     const QDir existing(programDir);
     if (existing.exists() && !existing.isEmpty()) {
@@ -377,6 +387,13 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "makedemo: Složka sestav %s chybí, reportd17 zůstává prázdná.\n",
                          QDir::cleanPath(reports).toUtf8().constData());
         }
+        // The generic layouts (user print layouts, the lists' prints): the
+        // program looks for them in reports/ of the program folder.
+        if (QFileInfo(generic).isDir())
+            copyFolder(generic, QDir(work).filePath(QStringLiteral("reports")));
+        else
+            std::fprintf(stderr, "makedemo: Složka obecných sestav %s chybí.\n",
+                         QDir::cleanPath(generic).toUtf8().constData());
 
         if (existing.exists() && !QDir().rmdir(programDir))
             throw Error(ErrorKind::Io, QStringLiteral("Prázdnou složku %1 nelze nahradit.").arg(programDir));

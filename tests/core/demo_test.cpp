@@ -169,11 +169,11 @@ TEST_F(DemoFolder, CompanionTablesHoldTheFieldsTheFormsRead)
 
 TEST_F(DemoFolder, EveryTableIsAFreeVisualFoxProTableInCodePage1250)
 {
-    const QStringList tables{"AUTO", "BUC", "DENIK", "FAUTO", "HIMD", "HIMT", "JKODY", "JVYKAZ",
-                             "MEMTABLE", "MZDY", "OBRATY", "POHLEDD", "POHLEDT", "POHLEDU", "PRACT", "ROKDAN",
-                             "SYS", "UCTY", "UZIVATEL", "ZAVAZD", "ZAVAZT", "ZAVAZU"};
+    const QStringList tables{"AUTO",  "BUC",   "DENIK",   "EXPORT",  "FAUTO",   "HIMD",  "HIMT",   "JKODY",
+                             "JVYKAZ", "MEMTABLE", "MZDY", "OBRATY", "POHLEDD", "POHLEDT", "POHLEDU", "PRACT",
+                             "ROKDAN", "SESTAVY", "SYS", "UCTY", "UZIVATEL", "ZAVAZD", "ZAVAZT", "ZAVAZU"};
     EXPECT_EQ(QDir(program()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
-              (QStringList{"DEMO_HESLO", "NOVAK_TRUHLAR", "reportd17"}));
+              (QStringList{"DEMO_HESLO", "NOVAK_TRUHLAR", "reportd17", "reports"}));
     // the overviews' records of the year come with the container and its thirteen tables
     const QStringList container{"17DAN",   "17DANPU",   "17DANPUK", "17DANS",   "17DANSOC", "17DANZ",
                                 "17DANZAM", "17DANZDR", "17D_PRIL1", "17D_PRIL2", "17D_PRIL5", "17PRILZ",
@@ -202,6 +202,29 @@ TEST_F(DemoFolder, ReportFilesAreCopied)
     QFile f(program() + "/reportd17/sub/POUCENI.txt");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()), "Poučení");
+}
+
+TEST_F(DemoFolder, GenericLayoutsAndTheTablesToTryThemAreThere)
+{
+    // Every layout the user print layouts and the lists look up in reports/.
+    for (const char* name : {"R_PRINT.vlr", "R_PRINTS.vlr", "R_FYZKREDIT.vlr", "R_STITKY.vlr"}) {
+        QFile copied(program() + "/reports/" + name), shipped(QStringLiteral(VELD_SOURCE_DIR "/reports/") + name);
+        ASSERT_TRUE(copied.open(QIODevice::ReadOnly)) << name;
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly)) << name;
+        EXPECT_EQ(copied.readAll(), shipped.readAll()) << name;
+    }
+    auto layouts = open(firm(), "SESTAVY");
+    ASSERT_EQ(layouts->recordCount(), 3u) << "one row per field of UCTY";
+    for (quint32 r = 1; r <= 3; ++r) {
+        EXPECT_EQ(text(*layouts, r, "F_SOUBOR"), "UCTY");
+        EXPECT_EQ(text(*layouts, r, "F_KLIC"), "PŘEHLED ÚČTŮ");
+        EXPECT_EQ(text(*layouts, r, "F_VYBER"), "X");
+    }
+    EXPECT_EQ(text(*layouts, 3, "F_NAZEV"), "DRUH");
+    EXPECT_EQ(value(*layouts, 3, "F_SUM"), Value(true));
+    auto selections = open(firm(), "EXPORT");
+    ASSERT_EQ(selections->recordCount(), 2u);
+    EXPECT_EQ(text(*selections, 2, "POL"), "NAZEV");
 }
 
 TEST_F(DemoFolder, OnlyTheSecondFolderAsksForAPassword)

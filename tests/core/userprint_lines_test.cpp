@@ -43,8 +43,13 @@ TEST(UserPrintLines, EachColumnIsOneBlankAndTheLongerOfTitleAndField)
          " Celková částka", "          12.50", "         999.50"},
         {"number, title shorter: title over the value's end", {"CASTKA", 'N', 10, 2, "Kč", false},
          dbf::Value(Decimal::fromUnits(-31415, 2)), Decimal(), "         Kč", "    -314.15", "           "},
-        {"number sum too wide shows asterisks", {"POCET", 'N', 3, 0, "Po", true}, dbf::Value(7), Decimal(12345),
-         "  Po", "   7", " ***"},
+        {"a sum wider than its field widens the column", {"POCET", 'N', 3, 0, "Po", true}, dbf::Value(7),
+         Decimal(12345), "    Po", "     7", " 12345"},
+        {"a sum wider than its field takes the title's room", {"POCET", 'N', 1, 0, "Počet", true}, dbf::Value(5),
+         Decimal(105), " Počet", "     5", "   105"},
+        {"a sum with decimals widens by its whole digits", {"CASTKA", 'N', 5, 2, "Kč", true},
+         dbf::Value(Decimal::fromUnits(5000, 2)), Decimal::fromUnits(1000000, 2), "       Kč", "    50.00",
+         " 10000.00"},
         {"text, title longer: value padded to the title", {"JMENO", 'C', 5, 0, "Příjmení", true},
          dbf::Value("Šťá"), Decimal(), " Příjmení", " Šťá     ", "         "},
         {"text, title shorter: title padded to the field", {"JMENO", 'C', 8, 0, "Jm", false},
@@ -58,7 +63,9 @@ TEST(UserPrintLines, EachColumnIsOneBlankAndTheLongerOfTitleAndField)
     };
     for (const ColumnCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::vector<PrintColumn> columns{c.column};
+        // As the print builds them: the columns fitted to their sums first.
+        std::vector<PrintColumn> columns{c.column};
+        widenForSums(columns, {{c.column.field, c.sum}});
         EXPECT_EQ(titleLine(columns), QString::fromUtf8(c.title));
         EXPECT_EQ(detailLine(columns, record({{c.column.field, c.value}})), QString::fromUtf8(c.detail));
         EXPECT_EQ(sumLine(columns, {{c.column.field, c.sum}}), QString::fromUtf8(c.sums));

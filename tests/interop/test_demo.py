@@ -70,8 +70,11 @@ def main():
         program = os.path.join(work, 'program')
         run = subprocess.run([tool, SOURCE, program, '--reports', reports], capture_output=True, text=True)
         check(run.returncode == 0, 'makedemo failed: %s' % run.stderr)
-        check(sorted(os.listdir(program)) == sorted([f[0] for f in folders()] + ['reportd17']),
+        check(sorted(os.listdir(program)) == sorted([f[0] for f in folders()] + ['reportd17', 'reports']),
               'program folder holds %r' % os.listdir(program))
+        # The generic layouts come from the repository's reports/ unless --layouts names another folder.
+        check(sorted(os.listdir(os.path.join(program, 'reports'))) ==
+              sorted(os.listdir(os.path.join(SOURCE, '..', '..', 'reports'))), 'reports copied')
         check(os.listdir(os.path.join(program, 'reportd17')) == ['POUCENI.txt'], 'reportd17 copied')
 
         for folder, with_rows, structure_only in folders():

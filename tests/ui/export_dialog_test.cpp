@@ -265,5 +265,56 @@ TEST(ExportDialog, TheFieldListPrintsThroughTheUserPrintLayouts)
     EXPECT_TRUE(listed);
 }
 
+
+// "Ne" to overwriting a saved selection keeps it as it was and closes the
+// saving dialog, as "Ano" does.
+TEST(ExportDialog, NoToOverwritingASavedSelectionKeepsItAndClosesTheDialog)
+{
+    ExportRun r;
+    bool ran = false, closedAfterNo = false;
+    onModal(QStringLiteral("Export souboru"), [&](QWidget* dialog) {
+        onModal(QStringLiteral("Výběr položek pro export"), [&](QWidget* vyber) {
+            child<QAbstractButton>(vyber, "cmdOdznacit")->click();
+            auto* grid = child<QTableView>(vyber, "Maingridlist1");
+            grid->setFocus();
+            grid->setCurrentIndex(grid->model()->index(0, 1));
+            QTest::keyClick(grid, Qt::Key_Return);
+            for (const bool again : {false, true}) {
+                onModal(QStringLiteral("Uložení nastavení položek pro export"), [&](QWidget* uloz) {
+                    auto* box = child<MainTextBox>(uloz, "txtNazev");
+                    box->setFocus();
+                    typeText(box, QStringLiteral("jména"));
+                    if (again)
+                        r.errors.boxes.script({AnswerNo});
+                    child<QAbstractButton>(uloz, "Mainbtnok1")->click();
+                    if (again)
+                        closedAfterNo = static_cast<MainForm*>(uloz)->isReleased();
+                    if (!static_cast<MainForm*>(uloz)->isReleased())
+                        static_cast<MainForm*>(uloz)->release();
+                });
+                if (again) {
+                    grid->setFocus();
+                    grid->setCurrentIndex(grid->model()->index(3, 1));
+                    QTest::keyClick(grid, Qt::Key_Return);
+                }
+                child<QAbstractButton>(vyber, "cmdUlozit")->click();
+            }
+            QTest::keyClick(vyber, Qt::Key_Escape);
+        });
+        child<QAbstractButton>(dialog, "Mainbutton1")->click();
+        ran = true;
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    RecExport(*r.form);
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(closedAfterNo);
+    ASSERT_FALSE(r.errors.boxes.calls().isEmpty());
+    EXPECT_EQ(r.errors.boxes.calls().back().title, "NÁZEV JIŽ EXISTUJE");
+    EXPECT_EQ(veld::test::dbfRecords(r.file("EXPORT.DBF")),
+              "cp1250 0x30\n"
+              "soubor C(10);nazev C(30);pol C(15);znak L\n"
+              "FIRMY|JMÉNA|NAZEV|True\n");
+}
+
 }  // namespace
 }  // namespace veld::ui::test

@@ -85,6 +85,7 @@ TEST(FrameworkBinding, F2TakesTheLastRecordOfTheWholeTable)
     f.d31->setFocus(Qt::TabFocusReason);
     QTest::keyClick(f.d31, Qt::Key_F2);
     EXPECT_EQ(f.d31->text(), "7,0000") << "a number pastes with four decimals";
+    EXPECT_EQ(QApplication::clipboard()->text(), "7,0000");
     EXPECT_EQ(f.d31->cursorPosition(), 0);
     EXPECT_TRUE(set.isUsed(u"_danF2"));
     EXPECT_EQ(set.selectedAlias(), "_dan");
@@ -109,7 +110,8 @@ TEST(FrameworkBinding, F2TakesTheLastRecordOfTheWholeTable)
     QTest::keyClick(f.jmeno, Qt::Key_F2);
     EXPECT_EQ(f.jmeno->text().trimmed(), "Nový");
     EXPECT_EQ(set.aliases().size(), aliases);
-    EXPECT_EQ(QApplication::clipboard()->text(), "schránka") << "the clipboard is not touched";
+    EXPECT_EQ(QApplication::clipboard()->text(), "Nový      ")
+        << "the clipboard keeps the copied value as stored, its blanks included";
 }
 
 TEST(FrameworkBinding, F2InADetailFieldTakesThePreviousRecord)

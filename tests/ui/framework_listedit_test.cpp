@@ -8,6 +8,7 @@
 
 #include "dbf/table.h"
 #include "dbf/tableset.h"
+#include "ui/framework/foreignindex.h"
 #include "ui/framework/mainbuttons.h"
 #include "ui/framework/mainformedit.h"
 #include "ui/framework/mainformlist.h"
@@ -18,6 +19,8 @@
 #include "ui/notice.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <functional>
 
 using namespace veld::ui;
@@ -288,6 +291,7 @@ TEST(FrameworkListEdit, UndoingTheNewRecordOfAnEmptyTableClosesTheForm)
     ASSERT_NE(e, nullptr);
     f.type("NAZEV", "Jediny");
     QApplication::setActiveWindow(e);
+    e->fieldBox("CASTKA")->setFocus();
     QTest::keyClick(e->fieldBox("CASTKA"), Qt::Key_O, Qt::ControlModifier);
     EXPECT_TRUE(f.noticed("Prázdný soubor..."));
     EXPECT_TRUE(e->isReleased());
@@ -681,4 +685,63 @@ TEST(FrameworkListEdit, HledatInTheEditFormSearchesTheRowsOfTheRecordShown)
     EXPECT_TRUE(errors.boxes.calls().isEmpty());
 
     closeAll(errors);
+}
+
+// The generic edit form's boxes know their fields' types: a number shows its
+// stored value and stores what is typed.
+TEST(FrameworkListEdit, TheEditFormShowsAndStoresNumbers)
+{
+    ListEdit f(2, [](const QString& path) {
+        Table::open(path)->setValue(2, 1, veld::dbf::Value(veld::dbf::Decimal::fromUnits(1250, 2)));
+    });
+    ASSERT_NE(f.editRow(2), nullptr);
+    EXPECT_EQ(f.shown("CASTKA"), "12,50");
+    f.type("CASTKA", "7");
+    ListEdit::click(f.edit(), "Mainbtnedit1", "cmdSave");
+    EXPECT_EQ(f.disk()->value(2, 1), veld::dbf::Value(veld::dbf::Decimal(7)));
+    EXPECT_EQ(f.shown("CASTKA"), "7,00");
+    for (const auto& c : f.errors.boxes.calls())
+        ADD_FAILURE() << c.text.toStdString();
+}
+
+// The highlighted row is the record the pointer is on, also when the program
+// moved it: the list opens on its last record; Home goes to the first.
+TEST(FrameworkListEdit, TheHighlightFollowsThePointer)
+{
+    ListEdit f(3);
+    auto highlighted = [&] {
+        std::vector<int> rows;
+        auto* model = f.list->grid()->model();
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (model->data(model->index(r, 0), Qt::BackgroundRole).value<QColor>() == QColor(0, 255, 255))
+                rows.push_back(r + 1);
+        return rows;
+    };
+    EXPECT_EQ(f.list->rcGrid(), 3);
+    EXPECT_EQ(highlighted(), std::vector<int>{3});
+    QApplication::setActiveWindow(f.list);
+    f.list->grid()->setFocus();
+    QTest::keyClick(f.list->grid(), Qt::Key_Home);
+    EXPECT_EQ(f.list->tables().cursor(u"FIRMY").recno(), 1u);
+    EXPECT_EQ(f.list->rcGrid(), 1);
+    EXPECT_EQ(highlighted(), std::vector<int>{1});
+}
+
+// Another program's compound index beside the table: neither form opens it
+// for writing, and the user is told why.
+TEST(FrameworkListEdit, ATableWithACompoundIndexOpensNeitherForm)
+{
+    ListEdit f(2, [](const QString& path) {
+        QFile cdx(QFileInfo(path).dir().filePath("FIRMY.CDX"));
+        ASSERT_TRUE(cdx.open(QIODevice::WriteOnly));
+        cdx.write(QByteArray(1024, '\0'));
+    });
+    EXPECT_EQ(f.list, nullptr);
+    EXPECT_EQ(openForm<MainFormEdit>(f.path, QStringLiteral("FIRMY"), QStringLiteral("FIRMY_LISTED")), nullptr);
+    int told = 0;
+    for (const auto& c : f.errors.boxes.calls())
+        told += c.text.contains(CdxReadOnlyNote) ? 1 : 0;
+    EXPECT_EQ(told, 2) << "once for each form";
+    const auto before = Table::open(f.path);
+    EXPECT_EQ(before->recordCount(), 2u);
 }

@@ -4,12 +4,29 @@
 // pressed, each closed with Esc. A form joins by one row of builtForms().
 #include "program_support.h"
 
+#include "report_support.h"
+
+#include "dbf/pathcase.h"
+#include "dbf/table.h"
 #include "ui/filing/savexml.h"
+#include "ui/framework/mainbuttons.h"
+#include "ui/framework/maineditbox.h"
 #include "ui/framework/mainchoice.h"
+#include "ui/framework/mainformedit.h"
+#include "ui/framework/mainformlist.h"
+#include "ui/framework/mainformlistbox.h"
+#include "ui/framework/maingrid.h"
+#include "ui/framework/maintextbox.h"
+#include "ui/framework/maintoolbar.h"
+#include "ui/report/reportoutput.h"
+#include "ui/shell/filecommand.h"
+#include "ui/shell/fileeditor.h"
+#include "ui/shell/tablebrowse.h"
 #include "ui/utility.h"
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QListWidget>
 #include <QScreen>
 
 using namespace veld::ui;
@@ -243,6 +260,131 @@ TEST(ProgramEndToEnd, EveryBuiltFormThroughMenuAndListBarWithEveryToolbarButton)
             }
         }
     });
+    EXPECT_EQ(demo.errorLog(), QString());
+    for (const auto& c : user.boxes.calls())
+        ADD_FAILURE() << "a message box: " << c.title.toStdString() << ": " << c.text.toStdString();
+}
+
+// A companion table as the user reaches it: "Editace souborů" with the
+// password, UCTY.DBF, F10, "EDIT": its list, the navigation toolbar beside
+// it, the edit form of a record and the user print layout of the demo folder.
+TEST(ProgramEndToEnd, ACompanionTableThroughTheEditorWithItsToolbarEditFormAndPrintLayout)
+{
+    DemoProgram demo;
+    ASSERT_TRUE(demo.built);
+    User user;
+    ScriptedFileChooser chooser;
+    ServiceOverride<FileChooser> useChooser{chooser};
+    report::RecordingReportOutput output;
+    ServiceOverride<report::ReportOutput> shown(output);
+    const QString ucty = QDir(demo.data()).filePath(QStringLiteral("UCTY.DBF"));
+    chooser.answers = {ucty};
+    bool listed = false, edited = false, printed = false, pickedFromToolbar = false;
+    runDemo(demo, [&](MainApplication& app) {
+        NextModal login([](QWidget* modal) { typeAndEnter(modal, QStringLiteral("VELD2017")); },
+                        QStringLiteral("Loginform"));
+        NextModal editor(
+            [&](QWidget* window) {
+                auto* browse = window->findChild<TableBrowse*>();
+                ASSERT_NE(browse, nullptr);
+                NextModal command(
+                    [&](QWidget* modal) {
+                        auto* form = qobject_cast<FileCommandForm*>(modal);
+                        ASSERT_NE(form, nullptr);
+                        form->commandBox()->setPlainText(QStringLiteral("EDIT"));
+                        userClick(form->findChild<QPushButton*>(QStringLiteral("btnPrikaz")));
+                        MainFormList* list = nullptr;
+                        for (MainForm* f : MainForm::openForms())
+                            list = list ? list : qobject_cast<MainFormList*>(f);
+                        ASSERT_NE(list, nullptr);
+                        listed = true;
+                        QTest::qWait(20);
+
+                        // The toolbar answers a real click while the list is open.
+                        auto* bar = qobject_cast<MainToolBar*>(app.oToolBar());
+                        ASSERT_NE(bar, nullptr);
+                        ASSERT_TRUE(bar->isVisible());
+                        userClick(bar->button(QStringLiteral("cmdSaveGrid")));
+                        EXPECT_TRUE(user.sawNotice(QStringLiteral("Nastavení mřížky uloženo...")));
+                        EXPECT_FALSE(veld::dbf::findFileNoCase(demo.folder, QStringLiteral("CGRID.DBF")).isEmpty());
+
+                        // The edit form of account 221 shows its numbers and stores a typed one.
+                        MainGridList* grid = list->grid();
+                        userClick(grid->viewport(), grid->visualRect(grid->model()->index(1, 0)).center());
+                        userClick(list->listButtons()->button(QStringLiteral("cmdEdit")));
+                        auto* edit = qobject_cast<MainFormEdit*>(list->openEditForm());
+                        ASSERT_NE(edit, nullptr);
+                        QTest::qWait(20);
+                        auto* ucet = qobject_cast<MainTextBox*>(edit->fieldBox(QStringLiteral("UCET")));
+                        auto* druh = qobject_cast<MainTextBox*>(edit->fieldBox(QStringLiteral("DRUH")));
+                        ASSERT_NE(ucet, nullptr);
+                        ASSERT_NE(druh, nullptr);
+                        EXPECT_EQ(ucet->text().trimmed(), "221");
+                        EXPECT_EQ(druh->text().trimmed(), "1");
+                        userClick(druh);
+                        druh->selectAll();
+                        QTest::keyClicks(druh, "5");
+                        userClick(edit->findChild<MainBtnEdit*>()->button(QStringLiteral("cmdSave")));
+                        {
+                            veld::dbf::OpenOptions readOnly;
+                            readOnly.mode = veld::dbf::OpenMode::ReadOnly;
+                            auto saved = veld::dbf::Table::open(ucty, readOnly);
+                            EXPECT_EQ(saved->value(2, u"UCET"), veld::dbf::Value(221));
+                            EXPECT_EQ(saved->value(2, u"DRUH"), veld::dbf::Value(5));
+                        }
+                        edited = true;
+
+                        // The toolbar's list button acts on the edit form, the active one.
+                        onNextModal(
+                            [&](QWidget* pick) {
+                                pickedFromToolbar = true;
+                                static_cast<MainForm*>(pick)->release();
+                            },
+                            [](QWidget* w) { return qobject_cast<MainFormListBox*>(w) != nullptr; });
+                        userClick(bar->button(QStringLiteral("cmdList")));
+                        flushReleased();
+                        EXPECT_TRUE(pickedFromToolbar);
+                        userClick(edit->findChild<MainBtnEdit*>()->button(QStringLiteral("cmdClose")));
+                        flushReleased();
+
+                        // "Tisk" of the list: the demo's layout, its total whole.
+                        onNextModal(
+                            [&](QWidget* dialog) {
+                                auto* names = dialog->findChild<QListWidget*>(QStringLiteral("List1"));
+                                ASSERT_NE(names, nullptr);
+                                ASSERT_EQ(names->count(), 1);
+                                EXPECT_EQ(names->item(0)->text(), "PŘEHLED ÚČTŮ");
+                                auto* row = dialog->findChild<MainButtonRow*>(QStringLiteral("Mainbtnprint_modal1"));
+                                userClick(row->button(QStringLiteral("cmdPreview")));
+                                ASSERT_EQ(output.previews().size(), 1u);
+                                QTemporaryDir pdfs;
+                                const QString pdf = pdfs.filePath(QStringLiteral("ucty.pdf"));
+                                report::writePdf(output.previews()[0].doc, pdf);
+                                const QString text = pdfText(pdf);
+                                // 19 accounts whose kinds add up to 105, 221's now 5.
+                                expectInOrder(text, {"Účet Název účtu", "Druh", "211 Pokladna", "221 Bankovní účty",
+                                                     "109"});
+                                EXPECT_FALSE(text.contains(u'*')) << text.toStdString();
+                                printed = true;
+                                userClick(dialog->findChild<QAbstractButton*>(QStringLiteral("Mainbtnclose_modal1")));
+                            },
+                            [](QWidget* w) { return w->windowTitle() == QStringLiteral("Tiskové sestavy"); });
+                        userClick(list->findChild<MainButtonRow*>(QStringLiteral("Mainbtnprint1"))
+                                      ->button(QStringLiteral("cmdPrint")));
+                        flushReleased();
+                        list->release();
+                        form->release();
+                    },
+                    QStringLiteral("file_command"));
+                QTest::keyClick(browse, Qt::Key_F10);
+                QTest::keyClick(browse, Qt::Key_Escape);
+            },
+            QStringLiteral("file_editor"));
+        ASSERT_TRUE(chooseMenu(QStringLiteral("Pomůcky"), QStringLiteral("Editace souborů")));
+    });
+    EXPECT_TRUE(listed);
+    EXPECT_TRUE(edited);
+    EXPECT_TRUE(printed);
     EXPECT_EQ(demo.errorLog(), QString());
     for (const auto& c : user.boxes.calls())
         ADD_FAILURE() << "a message box: " << c.title.toStdString() << ": " << c.text.toStdString();

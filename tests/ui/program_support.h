@@ -1,6 +1,6 @@
 #pragma once
 // The real program on the demo program folder: makedemo builds the folder
-// into a temporary place, the installation's forms are registered as the
+// into a temporary place as scripts/run does, the installation's forms are registered as the
 // program's main() registers them, the program folder is the current folder,
 // and the user's hand reaches the windows through the window system (mouse
 // clicks and keys at a place in a window, found by hit-testing as a real
@@ -45,7 +45,8 @@ struct DemoProgram {
         QProcess make;
         make.start(QStringLiteral(VELD_BINARY_DIR "/tools/makedemo"),
                    {QStringLiteral(VELD_SOURCE_DIR "/demo/source"), folder, QStringLiteral("--reports"),
-                    QStringLiteral(VELD_SOURCE_DIR "/reportd17")});
+                    QStringLiteral(VELD_SOURCE_DIR "/reportd17"), QStringLiteral("--layouts"),
+                    QStringLiteral(VELD_SOURCE_DIR "/reports")});
         built = make.waitForFinished(120000) && make.exitStatus() == QProcess::NormalExit && make.exitCode() == 0;
         EXPECT_TRUE(built) << make.readAllStandardError().toStdString();
         QFile::copy(QStringLiteral(VELD_SOURCE_DIR "/src/app/VELD.INI"), QDir(folder).filePath("VELD.INI"));

@@ -5,6 +5,7 @@
 #include "dbf/error.h"
 #include "dbf/table.h"
 #include "dbf/tableset.h"
+#include "ui/framework/foreignindex.h"
 #include "ui/shell/commandlang.h"
 
 #include <QDir>
@@ -159,4 +160,35 @@ TEST(ShellCommand, OnlyDataIsReached)
         EXPECT_EQ(d.failure(c.command), c.kind) << c.command;
     EXPECT_TRUE(QFile::exists(d.dir.filePath("FIRMY.DBF")));
     EXPECT_EQ(d.field("NAZEV").text().trimmed(), "Alfa");
+}
+
+// A table with another program's compound index is only read: no command
+// writes it, and the file stays as it was.
+TEST(ShellCommand, ATableWithACompoundIndexIsNeverWritten)
+{
+    Data d;
+    {
+        QFile cdx(d.dir.filePath("FIRMY.CDX"));
+        ASSERT_TRUE(cdx.open(QIODevice::WriteOnly));
+        cdx.write(QByteArray(1024, '\0'));
+    }
+    QFile file(d.dir.filePath("FIRMY.DBF"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    d.run.run("USE FIRMY ALIAS X");
+    for (const char* command : {"REPLACE nazev WITH 'ZAPSANO'", "REPLACE ALL castka WITH 0", "APPEND BLANK",
+                                "DELETE", "RECALL", "PACK"}) {
+        SCOPED_TRACE(command);
+        try {
+            d.run.run(QString::fromLatin1(command));
+            ADD_FAILURE() << "written";
+        } catch (const veld::dbf::Error& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::ReadOnly);
+            EXPECT_EQ(e.message(), veld::ui::CdxReadOnlyNote);
+        }
+    }
+    d.run.run("USE");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }

@@ -214,7 +214,8 @@ TEST(ShellStartup, ReindexFlagRunsTheHiddenReindexAndGoes)
     run.start();
     EXPECT_TRUE(run.reachedWait);
     EXPECT_FALSE(program.exists("FIRMA/ORVEST.IND"));
-    EXPECT_TRUE(user.sawNotice("Indexy byly sestaveny..."));
+    EXPECT_TRUE(user.sawNotice("Tabulky nemají žádné indexy, které by program sestavoval, nebylo co sestavit..."))
+        << "the form tables have no index files: nothing is built, and the notice says so";
     EXPECT_TRUE(user.boxes.calls().isEmpty()) << "not taken for a crash marker";
 }
 
@@ -230,7 +231,8 @@ TEST(ShellStartup, ALeftoverMarkerTriggersTheMessageAndTheReindex)
     run.whileRunning = [&](MainApplication&) { markersWhileRunning = program.files("FIRMA", "*.IND"); };
     run.start();
     EXPECT_TRUE(user.sawBox(QString::fromUtf16(CrashMessage), QString::fromUtf16(CrashTitle)));
-    EXPECT_TRUE(user.sawNotice("Indexy byly sestaveny..."));
+    EXPECT_TRUE(user.sawNotice("Tabulky nemají žádné indexy, které by program sestavoval, nebylo co sestavit..."))
+        << "the form tables have no index files: nothing is built, and the notice says so";
     ASSERT_EQ(markersWhileRunning.size(), 1);
     EXPECT_NE(markersWhileRunning.front(), "DEADBEEF.IND") << "this instance's own marker";
     EXPECT_TRUE(program.files("FIRMA", "*.IND").isEmpty()) << "the own marker goes at exit";

@@ -5,7 +5,9 @@
 #include "shell_support.h"
 
 #include "core/schema/veld2017.h"
+#include "dbf/idx.h"
 #include "dbf/table.h"
+#include "dbf/tableset.h"
 #include "ui/framework/mainbuttons.h"
 #include "ui/framework/mainchoice.h"
 #include "ui/shell/rebuildform.h"
@@ -109,11 +111,14 @@ TEST(ShellTableService, ActionsRunInTheirOrderWhateverTheOrderOfTicking)
     const QStringList notices = s.noticeTexts();
     const auto at = [&](const QString& text) { return notices.indexOf(text); };
     ASSERT_GE(at("Probíhá aktualizace tabulek, čekejte..."), 0);
-    ASSERT_GE(at("Indexy byly sestaveny..."), 0) << "the form tables have no index files";
+    // The form tables have no index files: nothing was built, and the notice says so.
+    const QString nothing = "Tabulky nemají žádné indexy, které by program sestavoval, nebylo co sestavit...";
+    ASSERT_GE(at(nothing), 0);
+    EXPECT_LT(at("Indexy byly sestaveny..."), 0) << "nothing was built";
     ASSERT_GE(at("Pakování tabulek ukončeno..."), 0);
     ASSERT_GE(at("Probíhá ověřování ..."), 0);
-    EXPECT_LT(at("Probíhá aktualizace tabulek, čekejte..."), at("Indexy byly sestaveny..."));
-    EXPECT_LT(at("Indexy byly sestaveny..."), at("Pakování: 17DAN.DBF, Esc - přerušení reindexace"));
+    EXPECT_LT(at("Probíhá aktualizace tabulek, čekejte..."), at(nothing));
+    EXPECT_LT(at(nothing), at("Pakování: 17DAN.DBF, Esc - přerušení reindexace"));
     EXPECT_LT(at("Pakování tabulek ukončeno..."), at("Probíhá ověřování ..."));
     EXPECT_FALSE(notices.join('|').contains("reindexace souboru")) << "no table was reindexed";
     EXPECT_FALSE(report.isEmpty());
@@ -191,6 +196,57 @@ TEST(ShellTableService, ALongListOfSkippedTablesBecomesOneNotice)
     names = names.mid(0, 3);
     EXPECT_EQ(skippedTablesText("Soubory, které nebylo možné spakovat :", names),
               "Soubory, které nebylo možné spakovat :\nTABULKA00\nTABULKA01\nTABULKA02\nStiskněte jakoukoli klávesu...");
+}
+
+// The sort files of the lists are the index files this program writes: the
+// rebuild sorts each anew from its table; a table's .CDX of another program
+// is only read, and the report says so table by table.
+TEST(ShellTableService, RebuildingSortsTheListsSortFilesAnewAndTellsWhatItDidNot)
+{
+    Service s;
+    const QString firmy = QDir(s.data).filePath("FIRMY.DBF");
+    const QString sort = QDir(s.data).filePath("FIRMY.IDX");
+    {
+        auto t = Table::create(firmy, {veld::dbf::FieldDef::character("NAZEV", 10)});
+        t->append({{0, QString("Beta")}});
+        t->append({{0, QString("Alfa")}});
+        veld::dbf::TableSet set;
+        set.use(firmy, "FIRMY");
+        veld::dbf::sortIntoIdx(set, u"FIRMY", "NAZEV", sort);
+    }
+    // A record added after the sort: the file does not hold it.
+    Table::open(firmy)->append({{0, QString("Aaron")}});
+    const auto order = [&] {
+        std::vector<quint32> recnos;
+        for (const auto& e : veld::dbf::readIdxEntries(sort))
+            recnos.push_back(e.recno);
+        return recnos;
+    };
+    ASSERT_EQ(order(), (std::vector<quint32>{2, 1}));
+    RebuildForm& f = s.open();
+    f.chkRebuild->setChecked(true);
+    f.cmdOK->click();
+    EXPECT_EQ(order(), (std::vector<quint32>{3, 2, 1})) << "sorted anew: Aaron, Alfa, Beta";
+    EXPECT_TRUE(s.user.sawNotice("Indexy byly sestaveny...")) << "every index the folder has was built";
+    s.close();
+
+    // A .CDX of another program beside a form table, and one that is no index at all.
+    s.program.write("FIRMA/17DAN.CDX", QByteArray(16, '\0'));
+    const auto start = s.user.notices.events().size();
+    RebuildForm& again = s.open();
+    again.chkRebuild->setChecked(true);
+    again.cmdOK->click();
+    const auto& events = s.user.notices.events();
+    const auto waited = std::find_if(events.begin() + start, events.end(),
+                                     [](const auto& e) { return e.kind == RecordingNotices::Kind::Wait; });
+    ASSERT_NE(waited, events.end());
+    EXPECT_TRUE(waited->text.startsWith("Výsledek reindexace:\n17DAN: nebyla zkontrolována, ")) << waited->text.toStdString();
+    EXPECT_TRUE(waited->text.contains("\nFIRMY.IDX: třídění tabulky FIRMY podle NAZEV přestaveno.\n"))
+        << waited->text.toStdString();
+    EXPECT_TRUE(waited->text.contains("Bez indexových souborů, nebylo co sestavit: 17D_PRIL1, "))
+        << waited->text.toStdString();
+    EXPECT_TRUE(std::none_of(events.begin() + start, events.end(),
+                             [](const auto& e) { return e.text == "Indexy byly sestaveny..."; }));
 }
 
 TEST(ShellTableService, HiddenReindexOnAFolderWithoutContainerDoesNothing)

@@ -102,4 +102,16 @@ QString sumLine(const std::vector<PrintColumn>& columns, const QHash<QString, db
     return line;
 }
 
+void widenForSums(std::vector<PrintColumn>& columns, const QHash<QString, dbf::Decimal>& sums)
+{
+    // Wide enough for any sum of the engine's numbers.
+    constexpr int Widest = 20;
+    for (PrintColumn& c : columns) {
+        if (!c.summed())
+            continue;
+        const int needed = int(numberText(sums.value(c.field.toUpper()), Widest, c.decimals).trimmed().size());
+        c.width = std::max(c.width, needed);
+    }
+}
+
 }  // namespace veld::core::userprint

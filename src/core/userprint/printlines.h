@@ -31,9 +31,12 @@ QString titleLine(const std::vector<PrintColumn>& columns);
 // The record's line; its fields are read through the context, dates written
 // in the context's date format.
 QString detailLine(const std::vector<PrintColumn>& columns, const dbf::EvalContext& record);
-// Sums keyed by the field's name in capitals; a sum that does not fit the
-// field's width shows as asterisks, as STR writes it.
+// Sums keyed by the field's name in capitals, each in its column's width.
 QString sumLine(const std::vector<PrintColumn>& columns, const QHash<QString, dbf::Decimal>& sums);
+// Widens each summed column whose sum is wider than its field, so the sum is
+// printed whole (never as asterisks) and the column's values and title stay
+// aligned with it; the room comes from the title where that is wider.
+void widenForSums(std::vector<PrintColumn>& columns, const QHash<QString, dbf::Decimal>& sums);
 
 // The engine's STR(value, width, decimals).
 QString numberText(const dbf::Decimal& value, int width, int decimals);

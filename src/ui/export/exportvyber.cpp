@@ -273,7 +273,7 @@ bool ExportUloz::store()
     if (m_selections.exists(m_alias, name)) {
         if (!MsgBoxNo(QStringLiteral("Uložení s tímto názvem již existuje, chcete ho přepsat ?"),
                       QStringLiteral("NÁZEV JIŽ EXISTUJE")))
-            return false;
+            return true;  // the saved selection stays as it was; the dialog closes all the same
         m_selections.remove(m_alias, name);
     }
     m_selections.add(m_alias, name, ex::markedFields(tables()));

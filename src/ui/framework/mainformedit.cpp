@@ -2,6 +2,7 @@
 
 #include "appcontext.h"
 #include "frozen.h"
+#include "foreignindex.h"
 #include "mainbuttons.h"
 #include "maineditbox.h"
 #include "maingrid.h"
@@ -63,6 +64,8 @@ MainFormEdit::MainFormEdit(const QString& tablePath, const QString& alias, const
     build();
 }
 
+void MainFormEdit::dataPath() { refuseForeignIndex(m_path); }
+
 dbf::Cursor& MainFormEdit::cursor() { return tables().cursor(m_alias); }
 
 void MainFormEdit::build()
@@ -73,7 +76,11 @@ void MainFormEdit::build()
         if (MainButton* button = m_buttons->button(QString::fromLatin1(b)))
             button->setNoReadOnly(true);
 
-    auto* fields = new QWidget;
+    // The boxes are made inside the form, so each finds its field's type as it binds.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("MainPageframe1"));
+    scroll->setWidgetResizable(true);
+    auto* fields = new QWidget(scroll);
     auto* column = new QVBoxLayout(fields);
     auto* form = new QFormLayout;
     // Each box as wide as its field, the rows at the top.
@@ -100,9 +107,6 @@ void MainFormEdit::build()
         if (m_firstField.isEmpty())
             m_firstField = box->objectName();
     }
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("MainPageframe1"));
-    scroll->setWidgetResizable(true);
     scroll->setWidget(fields);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_buttons);

@@ -50,6 +50,8 @@ public:
     bool keyPreview(QKeyEvent* event) override;
 
 protected:
+    // Refuses a table whose compound index another program keeps.
+    void dataPath() override;
     void destroyForm() override;
     void showForm() override;
     bool event(QEvent* event) override;

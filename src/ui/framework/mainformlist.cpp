@@ -1,6 +1,7 @@
 #include "mainformlist.h"
 
 #include "appcontext.h"
+#include "foreignindex.h"
 #include "mainbuttons.h"
 #include "mainformedit.h"
 #include "frozen.h"
@@ -83,6 +84,8 @@ MainFormList::MainFormList(const QString& tablePath, const QString& alias)
     m_grid->setGeometry(2, 2, 740, 360);
     resize(std::max(row->width() + 10, 760), 480);
 }
+
+void MainFormList::dataPath() { refuseForeignIndex(m_path); }
 
 dbf::Cursor& MainFormList::cursor() { return tables().cursor(m_alias); }
 

@@ -68,6 +68,8 @@ public:
     bool keyPreview(QKeyEvent* event) override;
 
 protected:
+    // Refuses a table whose compound index another program keeps.
+    void dataPath() override;
     // The edit form over the same table; a form kind with its own gives that.
     virtual MainForm* createEditForm();
     void destroyForm() override;

@@ -235,9 +235,12 @@ void MainGrid::refreshRows()
     const quint32 here = m_model->cursor().eof() ? 0 : m_model->cursor().recno();
     const int column = std::max(currentIndex().column(), 0);
     m_model->reload();
-    if (MainForm* form = formOf(this))
-        m_model->setHighlight(quint32(std::max(form->rcGrid(), 0)));
     const int row = m_model->rowOf(here);
+    if (MainForm* form = formOf(this)) {
+        if (highlightFollowsPointer() && row >= 0)
+            form->setRcGrid(int(here));
+        m_model->setHighlight(quint32(std::max(form->rcGrid(), 0)));
+    }
     if (row >= 0) {
         QSignalBlocker quiet(selectionModel());
         setCurrentIndex(m_model->index(row, column));

@@ -103,6 +103,9 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     // Called after the cursor moved to the row's record.
     virtual void afterRowColChange(const QModelIndex& current);
+    // The form's highlighted record (rcGrid) is the grid's current one, also
+    // when the program moved the pointer (opening on a record, a search).
+    virtual bool highlightFollowsPointer() const { return false; }
 
 private:
     CursorTableModel* m_model = nullptr;
@@ -122,6 +125,7 @@ public:
 
 protected:
     void afterRowColChange(const QModelIndex& current) override;
+    bool highlightFollowsPointer() const override { return true; }
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -137,6 +141,7 @@ public:
 
 protected:
     void afterRowColChange(const QModelIndex& current) override;
+    bool highlightFollowsPointer() const override { return true; }
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;

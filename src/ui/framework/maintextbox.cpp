@@ -693,6 +693,13 @@ void MainTextBox::replaceTextAsTyped(const QString& replacement)
 
 // ---- F2
 
+// The value goes through the clipboard and stays there, for the user to paste again.
+void MainTextBox::keepOnClipboard(const QString& text)
+{
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text);
+}
+
 void MainTextBox::pasteFromOtherRecord()
 {
     if (!isBound())
@@ -720,6 +727,7 @@ void MainTextBox::pasteFromOtherRecord()
         default:
             return;  // logical and other values paste nothing
         }
+        keepOnClipboard(pasted);
         replaceTextAsTyped(pasted);
     });
 }

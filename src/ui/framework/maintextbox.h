@@ -102,6 +102,7 @@ protected:
     virtual void onInteractiveChange();
     // F2 (the list text box shares it).
     void pasteFromOtherRecord();
+    static void keepOnClipboard(const QString& text);
     // Replaces the whole text as if typed, cursor at the start.
     void replaceTextAsTyped(const QString& text);
     // Detail rows: Up and Down move between the rows of the master record.

@@ -17,6 +17,8 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QTableView>
+#include <QTimer>
+#include <QWindow>
 
 namespace veld::ui {
 
@@ -80,6 +82,10 @@ MainToolBar::MainToolBar(QMainWindow* mainWindow) : QToolBar(NavToolBarCaption, 
         &MainToolBar::undoSaveGrid);
     if (m_mainWindow)
         m_mainWindow->addToolBar(Qt::TopToolBarArea, this);
+    // Modal windows come and go while the bar is shown.
+    qApp->installEventFilter(this);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { scheduleFollow(); });
+    scheduleFollow();
 }
 
 MainButtonTool* MainToolBar::add(const char* name, const char* picture, const QString& tip,
@@ -126,6 +132,71 @@ MainForm* MainToolBar::activeForm()
     return nullptr;
 }
 
+// ---- modal windows
+
+bool MainToolBar::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowBlocked)
+        scheduleFollow();
+    return QToolBar::event(event);
+}
+
+bool MainToolBar::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Hide) && watched != this && watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(watched);
+        if (w->isWindow() && w->windowModality() != Qt::NonModal)
+            scheduleFollow();
+    }
+    return QToolBar::eventFilter(watched, event);
+}
+
+void MainToolBar::scheduleFollow()
+{
+    if (m_followScheduled)
+        return;
+    m_followScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_followScheduled = false;
+        followModal();
+    });
+}
+
+void MainToolBar::followModal()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && (modal == this || !modal->isVisible()))
+        modal = nullptr;
+    // A message box or file dialog over a form blocks the bar like the rest.
+    if (modal && !qobject_cast<MainForm*>(modal))
+        return;
+    if (!modal) {
+        if (m_homeDock >= 0) {
+            const int dock = m_homeDock;
+            m_homeDock = -1;
+            dockAt(dock);
+        } else if (isWindow() && windowHandle() && m_mainWindow) {
+            windowHandle()->setTransientParent(m_mainWindow->windowHandle());
+        }
+        return;
+    }
+    if (!isVisible() && m_homeDock < 0)
+        return;  // hidden by its owner
+    if (!isWindow()) {
+        const int dock = dockPosition();
+        const QRect place(mapToGlobal(QPoint(0, 0)), size());
+        setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        setGeometry(place);
+        m_homeDock = dock;
+        show();
+    }
+    QWindow* host = modal->window()->windowHandle();
+    if (windowHandle() && host && windowHandle()->transientParent() != host)
+        windowHandle()->setTransientParent(host);
+    raise();
+}
+
 // ---- place
 
 QString MainToolBar::iniPath() const
@@ -140,13 +211,19 @@ void MainToolBar::floatAt(const QRect& place)
     const QPoint origin = m_mainWindow ? m_mainWindow->mapToGlobal(QPoint(0, 0)) : QPoint();
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
     setGeometry(QRect(origin + place.topLeft(), place.size()));
+    m_homeDock = -1;  // the user's own place now
     show();
+    scheduleFollow();  // a new window: it is given to the modal window again
 }
 
 void MainToolBar::dockAt(int position)
 {
     if (!m_mainWindow)
         return;
+    if (m_homeDock >= 0 && QApplication::activeModalWidget()) {
+        m_homeDock = position;  // docks when the modal windows are gone
+        return;
+    }
     if (isWindow())
         setWindowFlags(Qt::Widget);
     m_mainWindow->addToolBar(areaOf(position), this);
@@ -155,6 +232,8 @@ void MainToolBar::dockAt(int position)
 
 int MainToolBar::dockPosition() const
 {
+    if (m_homeDock >= 0)
+        return m_homeDock;
     if (isWindow() || !m_mainWindow)
         return -1;
     switch (m_mainWindow->toolBarArea(const_cast<MainToolBar*>(this))) {

@@ -31,8 +31,15 @@ public:
     // Floating at a place relative to the main window.
     void floatAt(const QRect& place);
     void dockAt(int position);
-    // The dock position, or -1 while floating.
+    // The dock position, or -1 while floating; while it floats over a modal
+    // window, the dock it came from.
     int dockPosition() const;
+
+    // A modal window blocks every window that is not its own, the main
+    // window with a docked bar included; so while one is open the bar floats
+    // in its place as a window of the topmost modal one, and goes back to its
+    // dock when the last closes. What is saved is the place the user gave it.
+    void followModal();
 
     // The buttons' actions on the active form.
     void saveGrid();
@@ -43,13 +50,20 @@ public:
     // window of the work area; null when no form is active.
     static MainForm* activeForm();
 
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QString iniPath() const;
+    void scheduleFollow();
     MainButtonTool* add(const char* name, const char* picture, const QString& tip, void (MainToolBar::*action)());
     MainButtonTool* addFormAction(const char* name, const char* picture, const QString& tip,
                                   void (MainForm::*method)());
 
     QMainWindow* m_mainWindow;
+    int m_homeDock = -1;  // the dock it left to float over a modal window; -1: none
+    bool m_followScheduled = false;
 };
 
 inline const QString NavToolBarCaption = QStringLiteral("Pomůcky");

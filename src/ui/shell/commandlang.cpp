@@ -5,6 +5,7 @@
 #include "dbf/pathcase.h"
 #include "dbf/tableset.h"
 #include "ui/framework/fieldtext.h"
+#include "ui/framework/foreignindex.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -464,6 +465,7 @@ void CommandInterpreter::replace(const QString& rest)
             field = field.mid(dot + 1);
         list.push_back({field, dbf::Expr::parse(part.mid(with->end).trimmed())});
     }
+    refuseForeignIndex(selectedCursor(m_tables).table());
     forScope(m_tables, scope, [&](dbf::Cursor& c) {
         std::vector<std::pair<QString, dbf::Value>> values;
         for (const Assignment& a : list) {
@@ -484,6 +486,7 @@ void CommandInterpreter::append(const QString& rest)
     if (!isKeyword(rest.trimmed().toUpper(), "BLANK"))
         throw Error(ErrorKind::Syntax, QStringLiteral("Podporováno je jen APPEND BLANK."));
     dbf::Cursor& c = selectedCursor(m_tables);
+    refuseForeignIndex(c.table());
     c.goTo(c.table().append());
 }
 
@@ -492,12 +495,14 @@ void CommandInterpreter::markDeleted(const QString& rest, bool deleted)
     Scope scope;
     if (!takeScope(rest, scope).isEmpty())
         throw Error(ErrorKind::Syntax, QStringLiteral("Za příkazem smí stát jen ALL nebo FOR podmínka."));
+    refuseForeignIndex(selectedCursor(m_tables).table());
     forScope(m_tables, scope, [&](dbf::Cursor& c) { underLock(c, [&] { c.setDeleted(deleted); }); });
 }
 
 void CommandInterpreter::pack()
 {
     dbf::Cursor& c = selectedCursor(m_tables);
+    refuseForeignIndex(c.table());
     if (c.table().mode() != dbf::OpenMode::Exclusive)
         throw Error(ErrorKind::ExclusiveRefused,
                     QStringLiteral("PACK potřebuje tabulku otevřenou výhradně: USE %1 EXCLUSIVE.").arg(c.table().name()));

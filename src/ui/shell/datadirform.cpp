@@ -1,5 +1,7 @@
 #include "datadirform.h"
 
+#include "rebuildform.h"
+
 #include "folders.h"
 #include "processstarter.h"
 
@@ -99,9 +101,19 @@ void startReindexTool(const QString& programFolder, const QString& firstArgument
     const QString title = QStringLiteral("REINDEXACE");
     const QString tool = dbf::findFileNoCase(programFolder, ReindexTool);
     if (tool.isEmpty()) {
-        MsgBoxErr(QStringLiteral("Nástroj pro obnovu indexů %1 není v adresáři programu %2 nainstalován.")
-                      .arg(ReindexTool, programFolder),
-                  title);
+        const QString missing = QStringLiteral("Nástroj pro obnovu indexů %1 není v adresáři programu %2 nainstalován.")
+                                    .arg(ReindexTool, programFolder);
+        const QString data = folder.trimmed().isEmpty() ? QString() : dbf::findFileNoCase(programFolder, folder.trimmed());
+        if (data.isEmpty()) {
+            MsgBoxErr(missing, title);
+            return;
+        }
+        // The program's own check of the tables and rebuild of its sort files.
+        if (MsgBoxYes(missing + QStringLiteral("\n\nChcete místo něj zkontrolovat tabulky datové složky %1 a "
+                                               "sestavit indexy, které udržuje tento program ?")
+                                    .arg(folder.trimmed()),
+                      title))
+            runHiddenReindex(data, programFolder);
         return;
     }
     if (!service<ProcessStarter>().startDetached(tool, {firstArgument, folder}, programFolder))

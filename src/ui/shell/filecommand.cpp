@@ -5,11 +5,11 @@
 #include "fileeditor.h"
 #include "tablebrowse.h"
 
-#include "dbf/cdx.h"
 #include "dbf/error.h"
 #include "dbf/pathcase.h"
 #include "dbf/table.h"
 #include "dbf/tableset.h"
+#include "ui/framework/foreignindex.h"
 #include "ui/framework/mainbuttons.h"
 #include "ui/framework/maineditbox.h"
 #include "ui/framework/mainformlistbox.h"
@@ -231,8 +231,8 @@ void FileCommandForm::editSelected()
     if (alias.isEmpty())
         throw dbf::Error(dbf::ErrorKind::NoSuchAlias, QStringLiteral("Není vybrána žádná tabulka."));
     const dbf::Table& table = m_tables.cursor(alias).table();
-    // A table with a .CDX is read only here, as in the file editor: its index could not be kept.
-    if (table.mode() == dbf::OpenMode::ReadOnly || !dbf::structuralCdxPath(table.path()).isEmpty())
+    refuseForeignIndex(table);
+    if (table.mode() == dbf::OpenMode::ReadOnly)
         throw dbf::Error(dbf::ErrorKind::ReadOnly, QStringLiteral("Tabulka %1 je otevřena jen pro čtení.").arg(alias));
     openListForm(table.path(), alias);
 }

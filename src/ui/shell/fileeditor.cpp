@@ -6,7 +6,6 @@
 #include "mainwindow.h"
 #include "tablebrowse.h"
 
-#include "dbf/cdx.h"
 #include "dbf/container.h"
 #include "dbf/error.h"
 #include "dbf/tableset.h"
@@ -170,7 +169,7 @@ void FileEditor::F_DALSI()
     const QString path = service<FileChooser>().chooseTable(m_window, m_app.dataFolder());
     if (path.isEmpty())
         return;
-    const bool hasCdx = !dbf::structuralCdxPath(path).isEmpty();
+    const bool hasCdx = hasForeignIndex(path);
     const QString alias = uniqueAlias(m_tables, path);
     const bool opened = guard(ErrorContext(QStringLiteral("file_editor.f_dalsi"), path), [&] {
         dbf::OpenOptions options;

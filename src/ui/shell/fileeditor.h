@@ -6,6 +6,7 @@
 // but cannot keep the index file itself up to date.
 
 #include "ui/app_services.h"
+#include "ui/framework/foreignindex.h"
 
 #include <QEventLoop>
 #include <QObject>
@@ -55,8 +56,6 @@ private:
 inline const QString WrongEditorPassword = QStringLiteral("Špatně zadané heslo, chcete pokračovat...");
 inline const QString WrongEditorPasswordTitle = QStringLiteral("ŠPATNĚ ZADANÉ HESLO");
 inline const QString BrowseTitleTail = QStringLiteral("F9 - další soubor, F10 - příkaz");
-inline const QString CdxReadOnlyNote =
-    QStringLiteral("Tabulka má index .CDX, který program neumí udržovat: je otevřena jen pro čtení.");
 
 class FileEditor : public QObject {
     Q_OBJECT

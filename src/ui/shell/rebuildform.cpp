@@ -5,9 +5,13 @@
 #include "rebuild.h"
 
 #include "core/schema/veld2017.h"
+#include "dbf/cdx.h"
 #include "dbf/container.h"
+#include "dbf/idx.h"
 #include "dbf/maintenance.h"
 #include "dbf/pathcase.h"
+#include "dbf/table.h"
+#include "dbf/tableset.h"
 #include "ui/errorhandler.h"
 #include "ui/framework/mainbuttons.h"
 #include "ui/framework/mainchoice.h"
@@ -23,6 +27,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace veld::ui::shell {
 
@@ -65,6 +70,46 @@ dbf::MaintenanceHooks maintenanceHooks(KeyWatch& keys, const QString& method)
     return hooks;
 }
 
+// The sort files of the lists (ALIAS.IDX, or ALIAS1..ALIAS5.IDX while another
+// program held the first) are the only index files this program writes:
+// each is sorted anew from its table. One line per file for the report.
+QStringList rebuildSortFiles(const QString& dataFolder)
+{
+    QStringList lines;
+    const QDir folder(dataFolder);
+    const QStringList files =
+        folder.entryList({QStringLiteral("*.idx")}, QDir::Files | QDir::CaseSensitive | QDir::Hidden, QDir::Name) +
+        folder.entryList({QStringLiteral("*.IDX")}, QDir::Files | QDir::CaseSensitive | QDir::Hidden, QDir::Name);
+    for (const QString& file : files) {
+        const QString path = folder.filePath(file);
+        const QString base = QFileInfo(file).completeBaseName().toUpper();
+        QString table = dbf::findFileNoCase(dataFolder, base + QStringLiteral(".DBF"));
+        QString alias = base;
+        if (table.isEmpty() && base.size() > 1 && base.back() >= u'1' && base.back() <= u'5') {
+            alias = base.left(base.size() - 1);
+            table = dbf::findFileNoCase(dataFolder, alias + QStringLiteral(".DBF"));
+        }
+        const QString name = base + QStringLiteral(".IDX");
+        if (table.isEmpty()) {
+            lines << QStringLiteral("%1: tabulka %2.DBF k němu chybí, nebyl přestaven.").arg(name, alias);
+            continue;
+        }
+        try {
+            const QString field = dbf::readIdxDefinition(path).keyExpression.trimmed();
+            dbf::TableSet set;
+            set.use(table, alias);
+            if (set.cursor(alias).table().fieldIndex(field) < 0)
+                throw dbf::Error(dbf::ErrorKind::NoSuchField,
+                                 QStringLiteral("klíč %1 není položka tabulky %2").arg(field, alias));
+            dbf::sortIntoIdx(set, alias, field, path);
+            lines << QStringLiteral("%1: třídění tabulky %2 podle %3 přestaveno.").arg(name, alias, field);
+        } catch (const dbf::Error& e) {
+            lines << QStringLiteral("%1: nebyl přestaven, %2").arg(name, e.message());
+        }
+    }
+    return lines;
+}
+
 QStringList upper(const QStringList& names)
 {
     QStringList list;
@@ -86,7 +131,8 @@ MainCheckBox* option(QWidget* parent, const char* name, const QString& caption, 
 void reportSkipped(const QString& title, const QStringList& names, const QString& tooMany, const QString& done)
 {
     if (names.isEmpty()) {
-        showStatus(done);
+        if (!done.isEmpty())
+            showStatus(done);
         return;
     }
     const QString text = skippedTablesText(title, names);
@@ -251,18 +297,60 @@ std::unique_ptr<dbf::Container> RebuildForm::openContainer()
 void RebuildForm::RebuildIndexes()
 {
     m_skipped.clear();
+    // What each table came to, for a report that says what was and was not rebuilt.
+    QStringList checked, failed, withoutIndex;
+    bool container = false;
     if (const auto dbc = openContainer()) {
+        container = true;
         KeyWatch keys;
         dbf::MaintenanceHooks hooks = maintenanceHooks(keys, QStringLiteral("rebuildform.rebuildindexes"));
-        hooks.starting = [](const QString& table) {
+        hooks.starting = [&checked](const QString& table) {
+            checked << table;
             showStatus(QStringLiteral("Probíhá reindexace souboru: %1.DBF, čekejte...\nEsc - přerušení reindexace")
                            .arg(table.toUpper()));
         };
+        const auto report = hooks.failed;
+        hooks.failed = [&failed, report](const QString& table, const dbf::Error& error) {
+            failed << QStringLiteral("%1: nebyla zkontrolována, %2").arg(table.toUpper(), error.message());
+            report(table, error);
+        };
+        for (const dbf::ContainerTable& entry : dbc->tables()) {
+            const QString name = entry.name.trimmed();
+            if (!name.isEmpty() && !entry.path.isEmpty() && dbf::structuralCdxPath(entry.path).isEmpty())
+                withoutIndex << name.toUpper();
+        }
         dbf::reindexContainer(*dbc, m_skipped, hooks);
     }
     reportSkipped(QStringLiteral("Soubory, které nebylo možné přeindexovat :"), upper(m_skipped),
-                  QStringLiteral("Nepodařilo se přeindexovat větší množství souborů."),
-                  QStringLiteral("Indexy byly sestaveny..."));
+                  QStringLiteral("Nepodařilo se přeindexovat větší množství souborů."), QString());
+
+    QStringList lines;
+    for (const QString& table : checked) {
+        const bool fine = std::none_of(failed.begin(), failed.end(),
+                                       [&](const QString& f) { return f.startsWith(table.toUpper() + u':'); });
+        if (fine)
+            lines << QStringLiteral("%1: tabulka přečtena bez chyby; její index %1.CDX patří jinému programu, "
+                                    "tento program ho neudržuje, nebyl přestaven.")
+                         .arg(table.toUpper());
+    }
+    lines << failed;
+    const QStringList sorts = container ? rebuildSortFiles(m_dataFolder) : QStringList();
+    lines << sorts;
+    if (!withoutIndex.isEmpty())
+        lines << QStringLiteral("Bez indexových souborů, nebylo co sestavit: %1.").arg(withoutIndex.join(u", "));
+    if (!container)
+        return;
+    const bool allRebuilt = checked.isEmpty() && failed.isEmpty() && std::all_of(sorts.begin(), sorts.end(), [](const QString& l) {
+                                return l.contains(u"přestaveno");
+                            });
+    if (sorts.isEmpty() && allRebuilt) {
+        showStatus(QStringLiteral("Tabulky nemají žádné indexy, které by program sestavoval, nebylo co sestavit..."));
+    } else if (allRebuilt) {
+        showStatus(QStringLiteral("Indexy byly sestaveny..."));
+    } else {
+        showStatusAndWait(QStringLiteral("Výsledek reindexace:\n") + lines.join(u'\n') +
+                          QStringLiteral("\nStiskněte jakoukoli klávesu..."));
+    }
 }
 
 void RebuildForm::PackTable(bool)
@@ -303,6 +391,11 @@ void RebuildForm::ValidateDBC()
         };
         guard(ErrorContext(QStringLiteral("rebuildform.validatedbc")), [&] {
             repaired = dbf::repairContainerCounts(*dbc, inUse, hooks);
+            // A repair changed files: the user is told which, before the check's report.
+            if (!repaired.isEmpty())
+                showStatusAndWait(QStringLiteral("Před ověřením databáze byly opraveny hlavičky tabulek:\n") +
+                                  repaired.join(u'\n') + QStringLiteral("\nStiskněte jakoukoli klávesu..."));
+            showStatus(QStringLiteral("Probíhá ověřování ..."));
             dbc->validate(report, repaired);
         });
         clearStatus();

@@ -150,7 +150,7 @@ void MainFormPrint::lProstr()
 
 rep::RunOptions MainFormPrint::runOptions()
 {
-    const std::vector<up::PrintColumn> columns = m_choices.columns();
+    std::vector<up::PrintColumn> columns = m_choices.columns();
     dbf::TableSet& set = tables();
     set.select(m_oldAlias);
     dbf::Cursor& c = set.cursor(m_oldAlias);
@@ -169,6 +169,7 @@ rep::RunOptions MainFormPrint::runOptions()
             }
         }
         c.top();
+        up::widenForSums(columns, sums);
     }
     rep::RunOptions options;
     options.variables.insert(QStringLiteral("L_TNADPIS"), dbf::Value(up::titleLine(columns)));
