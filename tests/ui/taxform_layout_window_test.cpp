@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QMdiSubWindow>
 
 using namespace veld;
 using namespace veld::ui;
@@ -85,6 +86,10 @@ TEST(TaxFormLayoutWindow, BoxesAreAsWideAsTheirFieldsAndShowTheirBeginning)
 {
     DemoProgram demo;
     runDemo(demo, [&](MainApplication&) {
+        // a screen as wide as an accountant's: the page has room for its boxes
+        mainWindow()->showNormal();
+        mainWindow()->resize(1600, 1200);
+        QCoreApplication::processEvents();
         struct Case {
             const char* entry;
             const char* window;
@@ -111,6 +116,18 @@ TEST(TaxFormLayoutWindow, BoxesAreAsWideAsTheirFieldsAndShowTheirBeginning)
                 EXPECT_GE(box->width(), metrics.horizontalAdvance(box->text()) + 6) << box->text().toStdString();
                 if (!box->hasFocus())
                     EXPECT_EQ(box->cursorPosition(), 0) << box->text().toStdString();
+            }
+            // a window narrower than the page: a long box gives way, keeping the room of a name
+            auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+            ASSERT_NE(sub, nullptr);
+            sub->showNormal();
+            sub->resize(600, sub->height());
+            QCoreApplication::processEvents();
+            for (const char* binding : c.boxes) {
+                auto* box = qobject_cast<MainTextBox*>(form->control(QString::fromLatin1(binding)));
+                EXPECT_GE(box->width(), std::min(box->sizeHint().width(),
+                                                 box->fontMetrics().horizontalAdvance(QString(32, u'n'))))
+                    << binding;
             }
             escIn(form);
         }

@@ -814,10 +814,14 @@ QSize MainTextBox::sizeHint() const
 
 QSize MainTextBox::minimumSizeHint() const
 {
-    // A box whose width is known keeps it; the page scrolls before the value is cut.
+    // A box whose width is known keeps it up to the room of a name; a longer
+    // one gives way before the page scrolls.
     if (longestText().isEmpty())
         return QLineEdit::minimumSizeHint();
-    return QSize(sizeHint().width(), QLineEdit::minimumSizeHint().height());
+    const QFontMetrics metrics(font());
+    const int frame = QLineEdit::sizeHint().width() - metrics.horizontalAdvance(QString(17, u'x'));
+    const int name = metrics.horizontalAdvance(QString(32, u'n')) + std::max(frame, 0);
+    return QSize(std::min(sizeHint().width(), name), QLineEdit::minimumSizeHint().height());
 }
 
 }  // namespace veld::ui

@@ -507,9 +507,11 @@ void TaxForm::buildPages()
             t->bind(b.binding);
             if (b.plain)
                 t->setThousands(false);
-            // A box keeps the width its field needs, not the width of its column's widest.
-            if (!t->longestText().isEmpty())
-                t->setSizePolicy(QSizePolicy::Fixed, t->sizePolicy().verticalPolicy());
+            // A text or date box keeps the width its field needs, not the width
+            // of its column's widest; amounts fill their column, so a column
+            // of them and its total line up.
+            if (!t->longestText().isEmpty() && t->shape().type != FieldShape::Type::Number)
+                t->setSizePolicy(QSizePolicy::Maximum, t->sizePolicy().verticalPolicy());
             if (b.most || b.least || !b.accepted.isEmpty() || !b.valid.isEmpty())
                 t->setValid([this, i, t] {
                     const tf::FormBox& box = boxes()[i];
