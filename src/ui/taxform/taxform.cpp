@@ -404,10 +404,11 @@ void TaxForm::buildPages()
         bandEnd.insert(r.key().second + 1000 * r.key().first, last);
         const std::pair<int, int> above{r.key().first, r.key().second - 1};
         bool heads = rows.contains(above);
-        for (size_t i : rows.value(above))
-            if (const tf::FormBox& h = boxes()[i]; !h.caption.isEmpty())
-                heads = heads && h.kind == tf::BoxKind::Heading && h.besidePrevious && places[i].column >= first &&
-                        places[i].column <= last;
+        for (size_t i : rows.value(above)) {
+            const tf::FormBox& h = boxes()[i];
+            heads = heads && h.kind == tf::BoxKind::Heading &&
+                    (h.caption.isEmpty() || (h.besidePrevious && places[i].column >= first && places[i].column <= last));
+        }
         if (heads) {
             bandRow.insert(above, first);
             bandOf.insert(above, r.key().second);
