@@ -65,6 +65,11 @@ std::vector<TotalCase> totals()
     cases.push_back({"dpril1", "B5_2", {"B1_2", "B2_2", "B3_2", "B4_2"}});
     cases.push_back({"dpril1", "B5_3", {"B1_3", "B2_3", "B3_3", "B4_3"}});
     cases.push_back({"dpril2", "D_3_45", {"D_3_41", "D_3_42", "D_3_43", "D_3_44"}});
+    // table A of the legal-person return: row 13 under its twelve amounts
+    QStringList tableA;
+    for (int row = 1; row <= 12; ++row)
+        tableA << QStringLiteral("pulla%1b").arg(row);
+    cases.push_back({"danpu", "pulla13b", tableA});
     // the employment settlement's part I: each column's row 13 under its twelve months
     const char* months[] = {"a", "b", "c", "d", "e", "f", "g", "h", "ch", "i", "j", "k"};
     for (const auto& [stem, tail] : std::vector<std::pair<const char*, const char*>>{
