@@ -667,6 +667,20 @@ void TaxForm::buildPages()
         // the boxes keep their own width; the captions and the right margin share the rest
         grid->setColumnStretch(0, 1);
         grid->setColumnStretch(std::max(grid->columnCount(), 12), 1);
+        // A line's caption keeps a line of its own up to forty letters, however
+        // wide the boxes beside make the page's columns.
+        int captions = 0;
+        for (int k = 0; k < grid->count(); ++k) {
+            int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+            grid->getItemPosition(k, &row, &column, &rowSpan, &columnSpan);
+            auto* label = qobject_cast<MainLabel*>(grid->itemAt(k)->widget());
+            if (column != 0 || !label || qobject_cast<MainLabelNadpis*>(label))
+                continue;
+            for (const QString& line : label->text().split(QLatin1Char('\n')))
+                captions = std::max(captions, label->fontMetrics().horizontalAdvance(line));
+        }
+        const int most = grid->parentWidget()->fontMetrics().horizontalAdvance(QString(40, u'n'));
+        grid->setColumnMinimumWidth(0, std::min(captions, most));
     }
     for (int p = 0; p < pageCount; ++p)
         if (pages()[size_t(p)].off)
