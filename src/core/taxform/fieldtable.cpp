@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -96,7 +97,7 @@ std::vector<FormBox> parseFormBoxes(const QString& tsv, const QString& tableName
     Rows row(tsv, tableName,
              {"page", "kind", "binding", "caption", "mask", "max", "leave", "enter", "countdown", "choices",
               "control", "col", "least", "most", "while", "change", "plain", "tip", "accept", "key", "valid",
-              "hint", "list"});
+              "hint", "list", "at"});
     std::vector<FormBox> boxes;
     while (row.next()) {
         FormBox b;
@@ -135,6 +136,11 @@ std::vector<FormBox> parseFormBoxes(const QString& tsv, const QString& tableName
         b.valid = row["valid"];
         b.hint = row["hint"];
         b.list = row["list"];
+        if (const QString at = row["at"].trimmed(); !at.isEmpty()) {
+            if (at != QLatin1String("caption"))
+                row.fail(QStringLiteral("at „%1“").arg(at));
+            b.inCaption = true;
+        }
         if (b.kind == BoxKind::List && b.choices.isEmpty())
             row.fail(QStringLiteral("seznam bez sloupců"));
         if (b.kind != BoxKind::Heading && b.binding.isEmpty())
@@ -232,6 +238,8 @@ QString resourceText(const QString& path)
 std::vector<Place> placeBoxes(const std::vector<FormBox>& boxes)
 {
     QHash<int, Place> cursor;  // per page: the current row and the next free column
+    // per page: the columns that have a column head since the page's last heading
+    QHash<int, QSet<int>> headed;
     std::vector<Place> places;
     places.reserve(boxes.size());
     for (const FormBox& b : boxes) {
@@ -243,20 +251,31 @@ std::vector<Place> placeBoxes(const std::vector<FormBox>& boxes)
             ++at.row;
             at.column = 1;
             if (b.kind == BoxKind::Heading) {
+                if (!b.caption.isEmpty())
+                    headed[b.page].clear();
                 places.push_back({at.row, 0});
                 continue;
             }
         } else if (b.kind == BoxKind::Heading) {
             if (b.column > 0)
                 at.column = b.column;
+            if (!b.caption.isEmpty())
+                headed[b.page].insert(at.column);
             places.push_back({at.row, at.column++});
             continue;
         } else if (!b.caption.isEmpty()) {
             ++at.column;  // its caption stands before it
         }
+        if (b.inCaption && !b.besidePrevious) {
+            places.push_back({at.row, 0});
+            continue;
+        }
         if (b.column > 0)
             at.column = b.column;
         here = {at.row, at.column++};
+        if (!b.besidePrevious && here.column >= 2 && !b.caption.isEmpty() && b.caption.trimmed().size() <= 4 &&
+            headed.value(b.page).contains(here.column - 1))
+            here.caption = here.column - 1;
         if (b.kind == BoxKind::Text && b.choices.size() == 1)
             ++at.column;  // the note beside
         places.push_back(here);

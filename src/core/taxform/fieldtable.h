@@ -42,6 +42,9 @@
 //             messages it returns are shown and the focus stays in the box
 //   hint      a transient notice shown when the user enters the box
 //   list      the name of a list box's drop-down list control
+//   at        "caption": the box stands within its row's caption, after its
+//             text (line 10's date, the name of line 62's free item), and the
+//             box beside it takes the first column
 // Page table columns: caption, table (the page table's alias), first (the
 // binding that gets the focus on entry), focus (or a control's name), fill
 // (the action run on entry while the record is unlocked), off (1: the page's
@@ -97,6 +100,7 @@ struct FormBox {
     QString valid;
     QString hint;
     QString list;
+    bool inCaption = false;
 };
 
 // Whether a box with that `while` may be used while the record gives its field
@@ -137,9 +141,14 @@ QString resourceText(const QString& path);
 
 // Where each box stands on its page's grid: its row and column as the frame
 // places it (captions in column 0). Headings without a column span the row.
+// A row's number ("1" to "12", at most four characters) under a column head
+// of the column before its box stands in that column, `caption`; any other
+// caption runs from column 0 up to its box (`caption` 0). A box within its
+// caption stands in column 0.
 struct Place {
     int row = 0;
     int column = 0;
+    int caption = 0;
 };
 std::vector<Place> placeBoxes(const std::vector<FormBox>& boxes);
 

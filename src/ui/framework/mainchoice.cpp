@@ -128,11 +128,36 @@ void MainOptionButton::focusOutEvent(QFocusEvent* event)
     m_group->buttonLeft(this, event);
 }
 
+bool MainOptionButton::event(QEvent* event)
+{
+    // A letter that chooses an option of this group, with or without Alt,
+    // is the group's before it is a shortcut of the menu.
+    if (event->type() == QEvent::ShortcutOverride &&
+        m_group->keyChoice(static_cast<QKeyEvent*>(event), this) >= 0) {
+        event->accept();
+        return true;
+    }
+    return QRadioButton::event(event);
+}
+
+void MainOptionButton::keyPressEvent(QKeyEvent* event)
+{
+    const int chosen = m_group->keyChoice(event, this);
+    if (chosen < 0) {
+        QRadioButton::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    m_group->chooseByKey(chosen);
+}
+
 MainOptionGroup::MainOptionGroup(QWidget* parent, int buttonCount)
     : QWidget(parent), m_group(new QButtonGroup(this))
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
+    // The options stand together at the start, as on the printed form.
+    layout->addStretch(1);
     setButtonCount(buttonCount);
     setValue(1);
     connect(m_group, &QButtonGroup::buttonClicked, this, [this] {
@@ -147,7 +172,7 @@ void MainOptionGroup::setButtonCount(int count)
         auto* b = new MainOptionButton(QStringLiteral("Option%1").arg(buttonCount() + 1), this);
         b->setObjectName(QStringLiteral("Option%1").arg(buttonCount() + 1));
         m_group->addButton(b, buttonCount() + 1);
-        layout()->addWidget(b);
+        static_cast<QBoxLayout*>(layout())->insertWidget(buttonCount(), b);
         m_buttons.push_back(b);
     }
     while (buttonCount() > std::max(count, 0)) {
@@ -196,13 +221,71 @@ void MainOptionGroup::refresh()
     });
 }
 
+int MainOptionGroup::keyChoice(const QKeyEvent* event, const MainOptionButton* from) const
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    int at = 0;
+    for (int i = 0; i < buttonCount(); ++i)
+        if (m_buttons[size_t(i)] == from)
+            at = i;
+    if (mods == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up: return at > 0 ? at - 1 : buttonCount() - 1;
+        case Qt::Key_Right:
+        case Qt::Key_Down: return at + 1 < buttonCount() ? at + 1 : 0;
+        default: break;
+        }
+    }
+    if (mods != Qt::NoModifier && mods != Qt::AltModifier && mods != Qt::ShiftModifier)
+        return -1;
+    // The first letter of an option's caption chooses it; Alt+N the same
+    // (with Alt the key's text may be empty: the key code gives the letter).
+    QString typed = event->text();
+    if (typed.isEmpty() && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
+        typed = QChar(u'a' + (event->key() - Qt::Key_A));
+    if (typed.size() != 1 || !typed[0].isLetterOrNumber())
+        return -1;
+    const QChar letter = typed[0].toLower();
+    // From the one after the current, so a letter shared by two options goes round them.
+    for (int k = 1; k <= buttonCount(); ++k) {
+        const int i = (at + k) % buttonCount();
+        const QString caption = m_buttons[size_t(i)]->text().trimmed();
+        if (!caption.isEmpty() && caption[0].toLower() == letter)
+            return i;
+    }
+    return -1;
+}
+
+void MainOptionGroup::chooseByKey(int index)
+{
+    MainOptionButton* b = m_buttons.at(size_t(index));
+    if (!b->isEnabled())
+        return;
+    b->setFocus(Qt::TabFocusReason);
+    if (b->isChecked())
+        return;
+    b->setChecked(true);
+    guarded(this, objectName() + QStringLiteral(".InteractiveChange"), [this] { write(); });
+    emit interactiveChange();
+}
+
 void MainOptionGroup::write()
 {
     const int chosen = value();
-    if (m_textField)
-        writeBound(this, *this, Value(chosen > 0 ? m_buttons[size_t(chosen - 1)]->text() : QString()));
-    else
+    if (m_textField) {
+        const QString caption = chosen > 0 ? m_buttons[size_t(chosen - 1)]->text() : QString();
+        // A stored answer in another case ("Ano" for "ano") is the same choice and stays as it is.
+        if (MainForm* form = formOf(this); form && isBound()) {
+            const Value stored = form->readBound(controlSource());
+            if (stored.type() == ValueType::Text && !caption.isEmpty() &&
+                stored.text().trimmed().compare(caption.trimmed(), Qt::CaseInsensitive) == 0)
+                return;
+        }
+        writeBound(this, *this, Value(caption));
+    } else {
         writeBound(this, *this, Value(chosen));
+    }
 }
 
 void MainOptionGroup::commit()

@@ -51,8 +51,11 @@ public:
     ControlKind controlKind() const override { return ControlKind::OptionButton; }
 
 protected:
+    bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // The arrow keys and an option's first letter (Alt with it or not) choose.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     MainOptionGroup* m_group;
@@ -82,6 +85,9 @@ signals:
 private:
     friend class MainOptionButton;
     bool coloured(const MainOptionButton* button) const;
+    // The button a key pressed on `from` chooses, or -1.
+    int keyChoice(const QKeyEvent* event, const MainOptionButton* from) const;
+    void chooseByKey(int index);
     void buttonEntered(MainOptionButton* button);
     void buttonLeft(MainOptionButton* button, QFocusEvent* event);
     void write();

@@ -61,24 +61,28 @@ void MainTextBox::setShape(const FieldShape& shape)
     m_shape = shape;
     setAlignment(m_shape.type == FieldShape::Type::Number ? Qt::AlignRight : Qt::AlignLeft);
     display();
+    updateGeometry();
 }
 
 void MainTextBox::setEditMask(const QString& mask)
 {
     m_shape.mask = mask;
     display();
+    updateGeometry();
 }
 
 void MainTextBox::setThousands(bool on)
 {
     m_shape.thousands = on && m_shape.type == FieldShape::Type::Number;
     display();
+    updateGeometry();
 }
 
 void MainTextBox::setMaxLengthLimit(int length)
 {
     m_maxLength = std::max(length, 0);
     applyLimits();
+    updateGeometry();
 }
 
 void MainTextBox::applyLimits()
@@ -110,8 +114,9 @@ void MainTextBox::display()
     applyLimits();
     setText(showValue(m_value, shown));
     m_displaying = false;
-    // Typing in a mask starts at its first position, not after its end.
-    if (!m_shape.editMask().isEmpty())
+    // Typing in a mask starts at its first position, not after its end; a
+    // text longer than a box not entered shows its beginning.
+    if (!m_shape.editMask().isEmpty() || !m_inField)
         setCursorPosition(0);
 }
 
@@ -760,6 +765,71 @@ bool MainTextBox::handleDetailArrows(QKeyEvent* event)
         form->refreshControls();
     });
     return true;
+}
+
+// ---- width
+
+QString MainTextBox::longestText() const
+{
+    if (const InputMask mask = m_shape.editMask(); !mask.isEmpty()) {
+        QString text = mask.blankText();
+        for (int i = 0; i < mask.length(); ++i)
+            if (mask.isEditable(i)) {
+                const QChar m = mask.mask()[i];
+                const bool digit = mask.kind() == InputMask::Kind::Number || m == u'9' || m == u'#';
+                text[i] = digit ? u'0' : u'N';
+            }
+        return text;
+    }
+    switch (m_shape.type) {
+    case FieldShape::Type::Number: {
+        if (m_shape.width <= 0)
+            return {};
+        const int fraction = m_shape.decimals > 0 ? m_shape.decimals : 0;
+        const int whole = std::max(m_shape.width - 1 - (fraction > 0 ? fraction + 1 : 0), 1);  // the sign before
+        QString digits(whole, u'0');
+        if (m_shape.thousands)
+            for (int at = whole - 3; at > 0; at -= 3)
+                digits.insert(at, u' ');
+        return QLatin1Char('-') + digits + (fraction > 0 ? QLatin1Char(',') + QString(fraction, u'0') : QString());
+    }
+    case FieldShape::Type::Date: return QStringLiteral("00.00.0000");
+    case FieldShape::Type::DateTime: return QStringLiteral("00.00.0000 00:00");
+    case FieldShape::Type::Text: {
+        const int length = m_maxLength > 0 ? m_maxLength : m_shape.width;
+        // Letters as wide as a lower-case n: a name or an address, not a row of capitals.
+        return length > 0 ? QString(length, u'n') : QString();
+    }
+    case FieldShape::Type::Logical: return {};
+    }
+    return {};
+}
+
+QSize MainTextBox::sizeHint() const
+{
+    QSize hint = QLineEdit::sizeHint();
+    const QString longest = longestText();
+    if (longest.isEmpty())
+        return hint;
+    const QFontMetrics metrics(font());
+    // Qt's hint is seventeen x's and the frame around them; the frame stays.
+    const int frame = hint.width() - metrics.horizontalAdvance(QString(17, u'x'));
+    const int cursor = 2 * metrics.horizontalAdvance(u' ');
+    const int page = 90 * metrics.horizontalAdvance(u'n');  // a line of the printed form
+    hint.setWidth(std::min(metrics.horizontalAdvance(longest) + cursor, page) + std::max(frame, 0));
+    return hint;
+}
+
+QSize MainTextBox::minimumSizeHint() const
+{
+    // A box whose width is known keeps it up to the room of a name; a longer
+    // one gives way before the page scrolls.
+    if (longestText().isEmpty())
+        return QLineEdit::minimumSizeHint();
+    const QFontMetrics metrics(font());
+    const int frame = QLineEdit::sizeHint().width() - metrics.horizontalAdvance(QString(17, u'x'));
+    const int name = metrics.horizontalAdvance(QString(32, u'n')) + std::max(frame, 0);
+    return QSize(std::min(sizeHint().width(), name), QLineEdit::minimumSizeHint().height());
 }
 
 }  // namespace veld::ui

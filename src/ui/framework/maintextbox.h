@@ -67,6 +67,14 @@ public:
 
     // Amounts shown with their thousands apart while the box is not entered.
     void setThousands(bool on);
+
+    // As wide as the longest value its field, mask or length takes, in its
+    // own font, up to a page's width; a box that cannot tell keeps Qt's width.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // The longest text the box can show (its field's width of characters, the
+    // mask's positions, a number's digits with its sign and groups); empty when unknown.
+    QString longestText() const;
     // Date boxes and boxes whose format a form cleared do not select on entry.
     bool selectsOnEntry() const { return m_selectOnEntry && !m_shape.isDateLike(); }
     void setSelectOnEntry(bool on) { m_selectOnEntry = on; }

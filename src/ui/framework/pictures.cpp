@@ -286,7 +286,36 @@ const QHash<QString, Draw>& drawings()
     return all;
 }
 
+// The program's own mark: a filled-in form with a large "V".
+void programMark(QPainter& p, int size)
+{
+    p.scale(size / 32.0, size / 32.0);
+    p.setPen(QPen(QColor(30, 60, 120), 1.5));
+    p.setBrush(QColor(245, 248, 255));
+    p.drawRoundedRect(QRectF(4.5, 2.5, 23, 27), 2, 2);
+    p.setPen(QPen(QColor(150, 170, 200), 1.5));
+    for (int y = 22; y <= 26; y += 4)
+        p.drawLine(8, y, 24, y);
+    p.setPen(QPen(QColor(30, 120, 60), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(9, 6), QPointF(16, 18), QPointF(23, 6)}));
+}
+
 }  // namespace
+
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48, 64}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        programMark(p, size);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
 
 QIcon buttonPicture(const QString& name)
 {

@@ -9,5 +9,7 @@ namespace veld::ui {
 
 // A null icon for a name we do not draw.
 QIcon buttonPicture(const QString& name);
+// The program's icon, which every one of its windows shows.
+QIcon programIcon();
 
 }  // namespace veld::ui

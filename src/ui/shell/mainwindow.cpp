@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "ui/framework/mainform.h"
+#include "ui/framework/pictures.h"
 #include "ui/utility.h"
 
 #include <QApplication>
@@ -22,6 +23,8 @@ MainWindow::MainWindow() : m_area(new QMdiArea)
 {
     setWindowTitle(InitialCaption);
     setObjectName(QStringLiteral("screen"));
+    // Every window of the program, the forms of the work area too, shows it.
+    QApplication::setWindowIcon(programIcon());
     m_area->setObjectName(QStringLiteral("workArea"));
     setCentralWidget(m_area);
     statusBar();

@@ -43,6 +43,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <tuple>
 
@@ -394,11 +395,59 @@ void TaxForm::buildPages()
             boxColumns.insert({boxes()[i].page, places[i].column});
             boxRows.insert({boxes()[i].page, places[i].row});
         }
+    // Check boxes side by side in four or more columns (the months of a year)
+    // and the heads over them are a band: each of its rows is laid out on its
+    // own, every slot as wide as the widest, so the months stand evenly
+    // whatever the page's columns are wide.
+    QHash<std::pair<int, int>, std::vector<size_t>> rows;
+    for (size_t i = 0; i < boxes().size(); ++i)
+        rows[{boxes()[i].page, places[i].row}].push_back(i);
+    QHash<std::pair<int, int>, int> bandRow;  // (page, row) -> the band's first column
+    QHash<std::pair<int, int>, int> bandOf;   // (page, row) -> the band, its check row
+    QHash<int, int> bandEnd;                  // the band -> its last column (all the months at once)
+    for (auto r = rows.cbegin(); r != rows.cend(); ++r) {
+        std::vector<size_t> checks;
+        bool only = true;
+        for (size_t i : r.value()) {
+            if (boxes()[i].kind == tf::BoxKind::Heading)
+                continue;
+            only = only && boxes()[i].kind == tf::BoxKind::Check && (checks.empty() || boxes()[i].caption.isEmpty()) &&
+                   (checks.empty() || places[i].column == places[checks.back()].column + 1);
+            checks.push_back(i);
+        }
+        if (!only || checks.size() < 4)
+            continue;
+        const int first = places[checks.front()].column;
+        const int last = places[checks.back()].column;
+        bandRow.insert(r.key(), first);
+        bandOf.insert(r.key(), r.key().second);
+        bandEnd.insert(r.key().second + 1000 * r.key().first, last);
+        const std::pair<int, int> above{r.key().first, r.key().second - 1};
+        bool heads = rows.contains(above);
+        for (size_t i : rows.value(above)) {
+            const tf::FormBox& h = boxes()[i];
+            heads = heads && h.kind == tf::BoxKind::Heading &&
+                    (h.caption.isEmpty() || (h.besidePrevious && places[i].column >= first && places[i].column <= last));
+        }
+        if (heads) {
+            bandRow.insert(above, first);
+            bandOf.insert(above, r.key().second);
+        }
+    }
+    QHash<std::pair<int, int>, std::map<int, QWidget*>> bandSlots;  // (page, row) -> its widgets by column
+    // Puts a widget on its page's grid, or into its band's row.
+    const auto put = [&](QGridLayout* grid, QWidget* w, int page, int row, int column, int columns) {
+        if (bandRow.contains({page, row}))
+            bandSlots[{page, row}][column] = w;
+        else
+            grid->addWidget(w, row, column, 1, columns);
+    };
     for (size_t i = 0; i < boxes().size(); ++i) {
         const tf::FormBox& b = boxes()[i];
         const tf::Place at = places[i];
         QGridLayout* grid = grids.at(size_t(b.page - 1));
         QWidget* body = grid->parentWidget();
+        QHBoxLayout* withinCaption = nullptr;  // a box that stands in its caption
         if (b.kind == tf::BoxKind::Heading) {
             if (b.caption.isEmpty())
                 continue;
@@ -419,7 +468,7 @@ void TaxForm::buildPages()
                 } else if (longer(80)) {  // an item's name in a column of names
                     head->setWordWrap(true);
                 }
-                grid->addWidget(head, at.row, at.column);
+                put(grid, head, b.page, at.row, at.column, 1);
                 continue;
             }
             auto* label = new MainLabelNadpis(b.caption, body);
@@ -430,12 +479,24 @@ void TaxForm::buildPages()
             grid->addWidget(label, at.row, 0, 1, headsBeside ? std::max(1, places[i + 1].column) : 12);
             continue;
         }
+        if (b.inCaption && !b.besidePrevious) {
+            // The caption and its box share the captions' room, up to the box beside.
+            auto* holder = new QWidget(body);
+            withinCaption = new QHBoxLayout(holder);
+            withinCaption->setContentsMargins(0, 0, 0, 0);
+            const bool beside = i + 1 < boxes().size() && boxes()[i + 1].besidePrevious && boxes()[i + 1].page == b.page;
+            grid->addWidget(holder, at.row, 0, 1, beside ? std::max(1, places[i + 1].column) : 1);
+        }
         if (!b.caption.isEmpty()) {
             auto* label = new MainLabel(b.caption, body);
             // a short caption such as "1. dítě" keeps to one line
             label->setWordWrap(!b.besidePrevious && b.caption.size() > 24);
-            if (b.besidePrevious)
+            if (withinCaption)
+                withinCaption->addWidget(label, 1);
+            else if (b.besidePrevious)
                 grid->addWidget(label, at.row, at.column - 1);
+            else if (at.caption > 0)  // a row's number under its column head
+                grid->addWidget(label, at.row, at.caption);
             else  // a line's caption takes the room up to the column its box stands in
                 grid->addWidget(label, at.row, 0, 1, at.column);
         }
@@ -467,6 +528,11 @@ void TaxForm::buildPages()
             t->bind(b.binding);
             if (b.plain)
                 t->setThousands(false);
+            // A text or date box keeps the width its field needs, not the width
+            // of its column's widest; amounts fill their column, so a column
+            // of them and its total line up.
+            if (!t->longestText().isEmpty() && t->shape().type != FieldShape::Type::Number)
+                t->setSizePolicy(QSizePolicy::Maximum, t->sizePolicy().verticalPolicy());
             if (b.most || b.least || !b.accepted.isEmpty() || !b.valid.isEmpty())
                 t->setValid([this, i, t] {
                     const tf::FormBox& box = boxes()[i];
@@ -558,7 +624,10 @@ void TaxForm::buildPages()
         // its row, so its long text leaves the boxes of its column their width.
         const bool alone = i + 1 >= boxes().size() || !boxes()[i + 1].besidePrevious || boxes()[i + 1].page != b.page;
         const bool choice = b.kind == tf::BoxKind::Check || b.kind == tf::BoxKind::Option;
-        grid->addWidget(w, at.row, at.column, 1, (choice && alone) || b.kind == tf::BoxKind::Edit ? -1 : 1);
+        if (withinCaption)
+            withinCaption->addWidget(w);
+        else
+            put(grid, w, b.page, at.row, at.column, (choice && alone) || b.kind == tf::BoxKind::Edit ? -1 : 1);
         m_controls[b.binding.toLower()].append(w);
         if (!b.instructionKey.isEmpty())
             m_instructionKeys.insert(w, b.instructionKey);
@@ -569,6 +638,34 @@ void TaxForm::buildPages()
         // the annual amount of a credit stands beside its boxes
         if (b.kind == tf::BoxKind::Text && b.choices.size() == 1)
             grid->addWidget(new MainLabel(b.choices[0], body), at.row, at.column + 1);
+    }
+    // Each band's rows, slot by slot, every slot as wide as the band's widest
+    // but the last, which takes what its own need.
+    QHash<int, int> bandWidth, lastWidth;  // the band -> its slot width, its last slot's
+    const auto band = [&](std::pair<int, int> row) { return bandOf.value(row) + 1000 * row.first; };
+    for (auto r = bandSlots.cbegin(); r != bandSlots.cend(); ++r)
+        for (const auto& [column, w] : r.value()) {
+            QHash<int, int>& widths = column == bandEnd.value(band(r.key())) ? lastWidth : bandWidth;
+            widths[band(r.key())] = std::max(widths.value(band(r.key())), w->sizeHint().width());
+        }
+    for (auto r = bandSlots.cbegin(); r != bandSlots.cend(); ++r) {
+        const auto [page, row] = r.key();
+        QGridLayout* grid = grids.at(size_t(page - 1));
+        auto* holder = new QWidget(grid->parentWidget());
+        auto* line = new QHBoxLayout(holder);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(6);
+        const int width = bandWidth.value(band(r.key()));
+        int next = bandRow.value(r.key());
+        for (const auto& [column, w] : r.value()) {
+            for (; next < column; ++next)
+                line->addSpacing(width + line->spacing());
+            w->setFixedWidth(column == bandEnd.value(band(r.key())) ? lastWidth.value(band(r.key())) : width);
+            line->addWidget(w);
+            ++next;
+        }
+        line->addStretch(1);
+        grid->addWidget(holder, row, bandRow.value(r.key()), 1, -1);
     }
     // A page of columns (the vehicles of a sheet) is filled column by column.
     for (int p = 0; p < pageCount; ++p) {
@@ -590,6 +687,20 @@ void TaxForm::buildPages()
         // the boxes keep their own width; the captions and the right margin share the rest
         grid->setColumnStretch(0, 1);
         grid->setColumnStretch(std::max(grid->columnCount(), 12), 1);
+        // A line's caption keeps a line of its own up to forty letters, however
+        // wide the boxes beside make the page's columns.
+        int captions = 0;
+        for (int k = 0; k < grid->count(); ++k) {
+            int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+            grid->getItemPosition(k, &row, &column, &rowSpan, &columnSpan);
+            auto* label = qobject_cast<MainLabel*>(grid->itemAt(k)->widget());
+            if (column != 0 || !label || qobject_cast<MainLabelNadpis*>(label))
+                continue;
+            for (const QString& line : label->text().split(QLatin1Char('\n')))
+                captions = std::max(captions, label->fontMetrics().horizontalAdvance(line));
+        }
+        const int most = grid->parentWidget()->fontMetrics().horizontalAdvance(QString(40, u'n'));
+        grid->setColumnMinimumWidth(0, std::min(captions, most));
     }
     for (int p = 0; p < pageCount; ++p)
         if (pages()[size_t(p)].off)
