@@ -139,6 +139,10 @@ public:
     void applyPageEnabling();
 
 private:
+    // Drops what the form's tables hold of the disk, so the next read sees
+    // what another instance stored.
+    void rereadRecords();
+    bool m_followsActivation = false;
     void buildPages();
     void buildToolbar(QWidget* bar);
     void pageEntered(int index);
@@ -172,6 +176,8 @@ private:
     void openSideTables();
     void prepareYearRecords();
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // An activated window shows the record as it is on disk.
+    bool event(QEvent* event) override;
 
     TaxFormSettings m_settings;
     QString m_pageAlias;
