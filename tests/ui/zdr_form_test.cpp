@@ -287,15 +287,24 @@ TEST_F(ZdrForm, NoProgramForThePackageIsSaid)
 namespace veld::ui::test {
 namespace {
 
-// Any modal window that a leave wrongly let through is closed, so a failing
-// check fails instead of waiting.
-void closeModalsSoon()
-{
-    QTimer::singleShot(1500, [] {
-        while (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-}
+// A modal window that a leave wrongly let through (the print dialog) is
+// closed after a while and counted, so a failing check fails instead of
+// waiting.
+struct ModalWatch {
+    QTimer timer;
+    int closed = 0;
+    ModalWatch()
+    {
+        timer.setInterval(1500);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            while (QWidget* modal = QApplication::activeModalWidget()) {
+                modal->close();
+                ++closed;
+            }
+        });
+        timer.start();
+    }
+};
 
 TEST_F(ZdrForm, AMonthCountRefusedOnTabIsRefusedHoweverTheBoxIsLeft)
 {
@@ -307,10 +316,7 @@ TEST_F(ZdrForm, AMonthCountRefusedOnTabIsRefusedHoweverTheBoxIsLeft)
     const auto tab = [frame] { clickAsUser(frame->tabBar(), frame->tabBar()->tabRect(2).center()); };
     const auto pageButton = [frame] { clickAsUser(frame->page(1)->findChild<MainButton*>("btnDalsi")); };
     const auto toolbar = [this](const char* name) {
-        return [this, name] {
-            closeModalsSoon();
-            clickAsUser(form->findChild<QPushButton*>(QString::fromLatin1(name)));
-        };
+        return [this, name] { clickAsUser(form->findChild<QPushButton*>(QString::fromLatin1(name))); };
     };
     const auto esc = [this] { QTest::keyClick(form->window()->windowHandle(), Qt::Key_Escape); };
     const std::pair<const char*, std::function<void()>> ways[] = {
@@ -331,9 +337,13 @@ TEST_F(ZdrForm, AMonthCountRefusedOnTabIsRefusedHoweverTheBoxIsLeft)
             months->selectAll();
             QTest::keyClicks(months, "14");
             const int bells = notices.bells();
+            ModalWatch modals;
             leave();
             flushDeletes();
+            EXPECT_EQ(modals.closed, 0) << "a dialog opened";
             ASSERT_TRUE(form) << "the form closed";
+            EXPECT_FALSE(QFile::exists(package()));  // "PDF formulář" wrote nothing
+            EXPECT_TRUE(shell.opened().isEmpty());
             EXPECT_EQ(amount(field), Decimal(0));  // never stored
             EXPECT_TRUE(months->hasFocus());
             EXPECT_EQ(frame->activePage(), 1);
