@@ -970,9 +970,15 @@ tf::FormPage TaxForm::mainTablePage() const
 
 void TaxForm::rereadRecords()
 {
+    // The form's own tables; the companion tables are the fills' business.
     dbf::TableSet& set = tables();
-    for (const QString& alias : set.aliases())
-        set.cursor(alias).table().refresh();
+    QSet<QString> done;
+    for (const tf::FormPage& page : pages())
+        for (const QString& alias : {page.table, page.lockTable})
+            if (!alias.isEmpty() && !done.contains(alias.toLower()) && set.isUsed(alias)) {
+                done.insert(alias.toLower());
+                set.cursor(alias).table().refresh();
+            }
 }
 
 bool TaxForm::event(QEvent* event)
