@@ -422,3 +422,57 @@ TEST_F(DanForm, OpensShowingItsPageUnscrolledWhereTheWorkAreaAllows)
 
 }  // namespace
 }  // namespace veld::ui::test
+
+namespace veld::ui::test {
+namespace {
+
+// A warning that is up while the user lets go of the mouse button over the
+// button he pressed: that release reaches no button, as under a modal box.
+struct ReleasedWhileWarned : MessageBoxes {
+    QWidget* over = nullptr;
+    QStringList texts;
+    int ask(BoxKind, const QString& text, const QString&) override
+    {
+        texts << text;
+        if (over) {
+            QWidget* top = over->window();
+            QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, {}, over->mapTo(top, over->rect().center()));
+            QCoreApplication::processEvents();
+        }
+        return AnswerYes;
+    }
+};
+
+TEST_F(DanForm, OneClickOnTheInstructionButtonWhileTheBoxLeftWarnsOpensTheViewer)
+{
+    open();
+    form->enterPage(4);
+    QApplication::processEvents();
+    MainTextBox* line = box("d51_2");
+    ASSERT_NE(line, nullptr);
+    clickAsUser(line);
+    ASSERT_TRUE(line->hasFocus());
+    line->selectAll();
+    QTest::keyClicks(line, "20000");
+    auto* help = form->findChild<QPushButton*>("btnPouceni");
+    ASSERT_NE(help, nullptr);
+    ReleasedWhileWarned boxes;
+    boxes.over = help;
+    ServiceOverride<MessageBoxes> answered{boxes};
+    QWidget* top = help->window();
+    const QPoint at = help->mapTo(top, help->rect().center());
+    QTest::mouseMove(top->windowHandle(), at);
+    QTest::mousePress(top->windowHandle(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].contains(QString::fromUtf8("nesmí být větší než 10 000 Kč"))) << boxes.texts[0].toStdString();
+    EXPECT_EQ(stored("17DAN", "D51_2"), Value(20000));  // the warning is advisory
+    const int viewer = MainForm::formNumber(QStringLiteral("POUCENI"));
+    EXPECT_GT(viewer, 0);  // opened by the one click
+    if (viewer > 0)
+        MainForm::openForms()[size_t(viewer - 1)]->release();
+    flushDeletes();
+}
+
+}  // namespace
+}  // namespace veld::ui::test

@@ -409,3 +409,36 @@ TEST_F(PrilzForm, WithoutTheFirmsTableTheDatesAreSetAndTheDicKept)
 
 }  // namespace
 }  // namespace veld::ui::test
+
+namespace veld::ui::test {
+namespace {
+
+// "x" is refused on Tab; a click on the other page's tab refuses it too: the
+// subject code never becomes "X" in the record.
+TEST_F(PrilzForm, ASubjectCodeRefusedOnTabIsRefusedByATabClick)
+{
+    open(forms::newPrilzForm());
+    QApplication::processEvents();
+    MainPageFrame* frame = form->pageFrame();
+    MainTextBox* subject = box("d1_6");
+    ASSERT_NE(subject, nullptr);
+    clickAsUser(subject);
+    ASSERT_TRUE(subject->hasFocus());
+    subject->selectAll();
+    QTest::keyClicks(subject, "x");
+    clickAsUser(frame->tabBar(), frame->tabBar()->tabRect(1).center());
+    EXPECT_EQ(frame->activePage(), 0);
+    EXPECT_TRUE(subject->hasFocus());
+    EXPECT_EQ(stored("17PRILZ", "D1_6").text().trimmed(), "");
+    ASSERT_FALSE(notices.events().isEmpty());
+    EXPECT_EQ(notices.events().back().text,
+              QString::fromUtf8("Neplatný vstup. Zadejte Z nebo D, nebo nechte pole prázdné"));
+    subject->selectAll();
+    QTest::keyClicks(subject, "d");
+    clickAsUser(frame->tabBar(), frame->tabBar()->tabRect(1).center());
+    EXPECT_EQ(frame->activePage(), 1);
+    EXPECT_EQ(stored("17PRILZ", "D1_6").text(), "D");
+}
+
+}  // namespace
+}  // namespace veld::ui::test

@@ -3,6 +3,8 @@
 // hand over a small bookkeeping; the lock; the toolbar's file and portal.
 #include "taxform_support.h"
 
+#include "../support/child_process.h"
+
 #include "../core/journal_fixture.h"
 #include "core/profile.h"
 #include "core/soc/osvc.h"
@@ -22,6 +24,9 @@
 #include <algorithm>
 #include <QFile>
 #include <QPushButton>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace veld::ui::test {
 namespace {
@@ -448,6 +453,92 @@ TEST_F(SocFormUnderRovak, LineTwentySixIsTypedAndNoJournalTableOpens)
     form->enterPage(P1cMain);
     EXPECT_TRUE(amount("O1").isZero());
     EXPECT_EQ(amount("O3"), Decimal(150000));
+}
+
+}  // namespace
+}  // namespace veld::ui::test
+
+namespace veld::ui::test {
+namespace {
+
+// Another running instance of the program stores a value of the year's
+// record: a process of its own with its own handle of the table.
+void otherInstanceStores(const QString& table, const char* field, int value)
+{
+    const pid_t pid = veld::test::spawn([&] {
+        dbf::Table::open(table)->setValue(1, QString::fromLatin1(field), Value(value));
+        return 0;
+    });
+    ASSERT_EQ(veld::test::finish(pid), 0);
+}
+
+QString digits(const QLineEdit* box) { return box->text().remove(u' ').trimmed(); }
+
+TEST_F(SocForm, AValueAnotherInstanceStoredSinceTheBoxWasEnteredIsNotOverwrittenUnasked)
+{
+    open();
+    form->enterPage(P2a);
+    QApplication::processEvents();
+    const QString table = data + "/17DANSOC.DBF";
+    MainTextBox* paid = box("O10");  // line 39
+    MainTextBox* premium = box("O9");
+    ASSERT_NE(paid, nullptr);
+    ASSERT_NE(premium, nullptr);
+    const QString question = QString::fromUtf8("Data byla mezitím změněna jiným uživatelem, uložit !");
+    struct Case {
+        int answer;
+        int theirs;
+        int kept;
+    };
+    for (const auto& [answer, theirs, kept] : {Case{AnswerNo, 222, 222}, Case{AnswerYes, 444, 111}}) {
+        SCOPED_TRACE(answer);
+        clickAsUser(paid);
+        ASSERT_TRUE(paid->hasFocus());
+        paid->selectAll();
+        QTest::keyClicks(paid, "111");
+        otherInstanceStores(table, "O10", theirs);  // B typed his value and left
+        quiet.boxes.clear();
+        quiet.boxes.script({answer});
+        clickAsUser(premium);  // A leaves
+        ASSERT_EQ(quiet.boxes.calls().size(), 1);
+        EXPECT_EQ(quiet.boxes.calls()[0].text, question);
+        EXPECT_EQ(amount("O10"), Decimal(kept));
+        EXPECT_EQ(digits(paid), QString::number(kept));
+        EXPECT_EQ(amount("O11A"), amount("O9") - Decimal(kept));  // line 40 follows what was kept
+    }
+    // nobody else stored meanwhile: nothing asked
+    clickAsUser(paid);
+    paid->selectAll();
+    QTest::keyClicks(paid, "333");
+    quiet.boxes.clear();
+    clickAsUser(premium);
+    EXPECT_TRUE(quiet.boxes.calls().isEmpty());
+    EXPECT_EQ(amount("O10"), Decimal(333));
+}
+
+TEST_F(SocForm, APageShowsTheRecordAsOnDiskWhenEnteredOrItsWindowActivated)
+{
+    open();
+    form->enterPage(P2a);
+    QApplication::processEvents();
+    const QString table = data + "/17DANSOC.DBF";
+    MainTextBox* paid = box("O10");
+    ASSERT_NE(paid, nullptr);
+    otherInstanceStores(table, "O10", 20000);
+    clickAsUser(frame()->tabBar(), frame()->tabBar()->tabRect(P2b).center());
+    clickAsUser(frame()->tabBar(), frame()->tabBar()->tabRect(P2a).center());
+    ASSERT_EQ(frame()->activePage(), int(P2a));
+    EXPECT_EQ(digits(paid), "20000");
+    // the user works in another window meanwhile, then comes back
+    auto* elsewhere = new QLineEdit;
+    QMdiSubWindow* other = main.area->addSubWindow(elsewhere);
+    other->show();
+    clickAsUser(elsewhere);
+    ASSERT_TRUE(elsewhere->hasFocus());
+    otherInstanceStores(table, "O10", 60000);
+    clickAsUser(box("O9"));
+    EXPECT_EQ(digits(paid), "60000");
+    delete other;
 }
 
 }  // namespace

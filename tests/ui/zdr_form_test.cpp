@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 namespace veld::ui::test {
 namespace {
@@ -277,6 +279,89 @@ TEST_F(ZdrForm, NoProgramForThePackageIsSaid)
     forms::writeZdrPackage(*form);
     ASSERT_EQ(quiet.boxes.calls().size(), 1);
     EXPECT_TRUE(quiet.boxes.calls()[0].text.startsWith("Soubor nelze otevřít"));
+}
+
+}  // namespace
+}  // namespace veld::ui::test
+
+namespace veld::ui::test {
+namespace {
+
+// A modal window that a leave wrongly let through (the print dialog) is
+// closed after a while and counted, so a failing check fails instead of
+// waiting.
+struct ModalWatch {
+    QTimer timer;
+    int closed = 0;
+    ModalWatch()
+    {
+        timer.setInterval(1500);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            while (QWidget* modal = QApplication::activeModalWidget()) {
+                modal->close();
+                ++closed;
+            }
+        });
+        timer.start();
+    }
+};
+
+TEST_F(ZdrForm, AMonthCountRefusedOnTabIsRefusedHoweverTheBoxIsLeft)
+{
+    open();
+    form->enterPage(1);
+    QApplication::processEvents();
+    MainPageFrame* frame = form->pageFrame();
+    ASSERT_EQ(frame->page(2)->caption(), "Strana 2b");
+    const auto tab = [frame] { clickAsUser(frame->tabBar(), frame->tabBar()->tabRect(2).center()); };
+    const auto pageButton = [frame] { clickAsUser(frame->page(1)->findChild<MainButton*>("btnDalsi")); };
+    const auto toolbar = [this](const char* name) {
+        return [this, name] { clickAsUser(form->findChild<QPushButton*>(QString::fromLatin1(name))); };
+    };
+    const auto esc = [this] { QTest::keyClick(form->window()->windowHandle(), Qt::Key_Escape); };
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"tab Strana 2b", tab},
+        {"btnDalsi", pageButton},
+        {"btnPrint", toolbar("btnPrint")},
+        {"Mainbtnclose_modal1", toolbar("Mainbtnclose_modal1")},
+        {"btnPdfForm", toolbar("btnPdfForm")},
+        {"Esc", esc},
+    };
+    for (const char* field : {"ZDR4", "ZDR5"}) {
+        MainTextBox* months = box(field);
+        ASSERT_NE(months, nullptr);
+        for (const auto& [way, leave] : ways) {
+            SCOPED_TRACE(std::string(field) + " left by " + way);
+            clickAsUser(months);
+            ASSERT_TRUE(months->hasFocus());
+            months->selectAll();
+            QTest::keyClicks(months, "14");
+            const int bells = notices.bells();
+            ModalWatch modals;
+            leave();
+            flushDeletes();
+            EXPECT_EQ(modals.closed, 0) << "a dialog opened";
+            ASSERT_TRUE(form) << "the form closed";
+            EXPECT_FALSE(QFile::exists(package()));  // "PDF formulář" wrote nothing
+            EXPECT_TRUE(shell.opened().isEmpty());
+            EXPECT_EQ(amount(field), Decimal(0));  // never stored
+            EXPECT_TRUE(months->hasFocus());
+            EXPECT_EQ(frame->activePage(), 1);
+            EXPECT_EQ(months->text().trimmed(), "14");  // still there to be put right
+            EXPECT_GT(notices.bells(), bells);
+            ASSERT_FALSE(notices.events().isEmpty());
+            EXPECT_EQ(notices.events().back().text, QString::fromUtf8("Neplatný vstup. Zadejte 0 až 12"));
+        }
+        // put right, the tab click takes it and changes the page
+        months->selectAll();
+        QTest::keyClicks(months, "12");
+        tab();
+        EXPECT_EQ(amount(field), Decimal(12));
+        EXPECT_EQ(frame->activePage(), 2);
+        clickAsUser(frame->tabBar(), frame->tabBar()->tabRect(1).center());
+        ASSERT_EQ(frame->activePage(), 1);
+    }
+    EXPECT_TRUE(quiet.boxes.calls().isEmpty());
 }
 
 }  // namespace

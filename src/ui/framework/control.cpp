@@ -19,6 +19,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <utility>
 
 namespace veld::ui {
 
@@ -107,6 +108,27 @@ Qt::FocusReason entryReason(const QFocusEvent* event, const QWidget* self)
         return meantReason;
     return event->reason();
 }
+
+namespace {
+bool& refusedClick()
+{
+    static bool refused = false;
+    return refused;
+}
+bool& clickEndedDuringLeave()
+{
+    static bool ended = false;
+    return ended;
+}
+}  // namespace
+
+void noteRefusedClick() { refusedClick() = true; }
+
+bool takeRefusedClick() { return std::exchange(refusedClick(), false); }
+
+void noteClickEndedDuringLeave() { clickEndedDuringLeave() = true; }
+
+bool takeClickEndedDuringLeave() { return std::exchange(clickEndedDuringLeave(), false); }
 
 bool isRealEntry(Qt::FocusReason reason)
 {

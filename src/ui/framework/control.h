@@ -67,6 +67,17 @@ Qt::FocusReason entryReason(const QFocusEvent* event, const QWidget* self);
 // page's or the program's navigation), not the focus coming back from
 // another window or a closed popup.
 bool isRealEntry(Qt::FocusReason reason);
+// A click that would take the focus from a box that refuses its value: the
+// box keeps the focus, and the press itself must not act either (the button,
+// the tab, the picture under the pointer). Noted by the box, taken by the
+// form's event filter when the press arrives.
+void noteRefusedClick();
+bool takeRefusedClick();
+// A click whose button went up while the box it left was still leaving (its
+// leave showed a message): the release never reaches the button, so the
+// press, when it arrives, is the whole click.
+void noteClickEndedDuringLeave();
+bool takeClickEndedDuringLeave();
 // Paints the background of an input widget.
 void setBackground(QWidget* w, const QColor& colour);
 

@@ -22,6 +22,10 @@ public:
     // Writes the control's value when it differs from the field and runs the
     // leave steps; the focus stays where it is.
     virtual void commit() = 0;
+    // Runs the control's checks on what it holds, as leaving it would: false
+    // when it refuses (it has said why and keeps the focus). Whatever takes
+    // the focus away asks this first.
+    virtual bool acceptsValue() { return true; }
 
     // The method run on leaving (the forms' line rules hang here).
     void setLeaveHandler(std::function<void()> handler) { m_leaveHandler = std::move(handler); }

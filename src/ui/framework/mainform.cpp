@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTableView>
 
@@ -43,8 +44,28 @@ public:
     {
         if (!watched->isWidgetType())
             return false;
-        if (event->type() == QEvent::MouseButtonPress)
-            commitBeforeButton(static_cast<QWidget*>(watched));
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+            // A press whose focus change a box refused, or a press on a
+            // button that takes no focus while the box refuses: the press and
+            // its release do nothing.
+            m_eatRelease = takeRefusedClick() || !commitBeforeButton(static_cast<QWidget*>(watched));
+            if (m_eatRelease)
+                return true;
+            // The user let go of the button while the box he left showed its
+            // message: this late press is his whole click.
+            if (takeClickEndedDuringLeave() && event->type() == QEvent::MouseButtonPress) {
+                auto* button = qobject_cast<QAbstractButton*>(watched);
+                if (button && button->isEnabled() &&
+                    static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                    button->click();
+                    return true;
+                }
+            }
+        }
+        if (event->type() == QEvent::MouseButtonRelease && m_eatRelease) {
+            m_eatRelease = false;
+            return true;
+        }
         if (event->type() != QEvent::KeyPress)
             return false;
         auto* w = static_cast<QWidget*>(watched);
@@ -63,15 +84,18 @@ public:
     }
 
 private:
-    static void commitBeforeButton(QWidget* w)
+    // False when the focused box refuses its value.
+    static bool commitBeforeButton(QWidget* w)
     {
         auto* button = qobject_cast<QAbstractButton*>(w);
         if (!button || !button->isEnabled() || (button->focusPolicy() & Qt::ClickFocus))
-            return;
+            return true;
         QWidget* fw = QApplication::focusWidget();
-        if (MainForm* form = fw ? formOf(fw) : nullptr)
-            form->commitFocusedField();
+        MainForm* form = fw ? formOf(fw) : nullptr;
+        return !form || form->commitFocusedField();
     }
+
+    bool m_eatRelease = false;
 };
 
 void installFormFilter()
@@ -418,7 +442,9 @@ void MainForm::keyPressEvent(QKeyEvent* event)
 void MainForm::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    release();
+    // The window's own close: a box that refuses its value keeps the window.
+    if (focusedFieldAccepts())
+        release();
 }
 
 bool MainForm::keyPreview(QKeyEvent* event)
@@ -437,8 +463,8 @@ bool MainForm::keyPreview(QKeyEvent* event)
     for (auto* b : findChildren<MainButton*>()) {
         if (!(enter ? b->isDefaultRole() : b->isCancelRole()) || !b->isEnabled() || !b->isVisibleTo(this))
             continue;
-        commitFocusedField();
-        b->click();
+        if (commitFocusedField())
+            b->click();
         return true;
     }
     return false;
@@ -464,24 +490,39 @@ QWidget* MainForm::focusedControl() const
     return fw && formOf(fw) == this ? fw : nullptr;
 }
 
-void MainForm::commitFocusedField()
+bool MainForm::commitFocusedField()
 {
-    if (FieldControl* field = fieldHolding(focusedControl(), this))
-        field->commit();
+    FieldControl* field = fieldHolding(focusedControl(), this);
+    if (!field)
+        return true;
+    if (!field->acceptsValue())
+        return false;
+    field->commit();
+    return true;
 }
 
-void MainForm::leaveFocusedField()
+bool MainForm::focusedFieldAccepts()
+{
+    FieldControl* field = fieldHolding(focusedControl(), this);
+    return !field || field->acceptsValue();
+}
+
+bool MainForm::leaveFocusedField()
 {
     QWidget* fw = focusedControl();
     if (!fw)
-        return;
+        return true;
     if (fw->hasFocus()) {
-        fw->clearFocus();  // the box's own leave runs
-        return;
+        fw->clearFocus();  // the box's own leave runs; a refusing box takes the focus back
+        return !fw->hasFocus();
     }
-    if (FieldControl* field = fieldHolding(fw, this))
+    if (FieldControl* field = fieldHolding(fw, this)) {
+        if (!field->acceptsValue())
+            return false;
         field->commit();
+    }
     fw->clearFocus();
+    return true;
 }
 
 void MainForm::refreshControls()

@@ -129,10 +129,16 @@ public:
     virtual void setAllProp(QWidget* container = nullptr);
 
     // Writes the focused box of this window and runs its leave handler while
-    // it keeps the focus: toolbar buttons call it before they act.
-    void commitFocusedField();
-    // Takes the focus out of the focused box of this window (its leave runs).
-    void leaveFocusedField();
+    // it keeps the focus: toolbar buttons call it before they act. False when
+    // the box refuses its value (nothing written; it says why and keeps the
+    // focus): the caller then does not act.
+    bool commitFocusedField();
+    // Takes the focus out of the focused box of this window (its leave runs);
+    // false when the box refuses its value and keeps the focus.
+    bool leaveFocusedField();
+    // The checks of the focused box of this window, nothing written: false
+    // when it refuses its value (said, the focus kept).
+    bool focusedFieldAccepts();
     // The control of this window that has (or, in an inactive window, will get) the focus.
     QWidget* focusedControl() const;
 
@@ -207,6 +213,9 @@ public:
     // SaveRecord: false when the save was refused (a wait for BEGTRANS that
     // ran out, SaveBefore refusing, a broken rule or key).
     bool saveRecordChecked();
+    // The question before a value or record another user changed meanwhile
+    // is written over: true to write it all the same.
+    static bool overwriteOtherChange();
     bool isChanged();
     // SaveYesNo: true when the caller may go on; withoutCancel asks Yes/No only.
     bool saveYesNo(bool withoutCancel = false);

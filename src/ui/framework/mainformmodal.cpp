@@ -67,7 +67,8 @@ bool MainFormModal::keyPreview(QKeyEvent* event)
     if (MainForm::keyPreview(event))
         return true;  // a cancel button answers Esc itself
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        release();
+        if (focusedFieldAccepts())
+            release();
         return true;
     }
     return m_searchKeyActive && searchKey(event);

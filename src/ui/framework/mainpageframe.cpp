@@ -229,9 +229,10 @@ void MainPageFrame::setActivePage(int index)
 {
     if (index < 0 || index >= pageCount() || !isPageEnabled(index))
         return;
-    // Nothing reads a stale value: the box being edited is left first.
-    if (MainForm* form = formOf(this))
-        form->leaveFocusedField();
+    // Nothing reads a stale value: the box being edited is left first; one
+    // that refuses its value keeps the focus, and the page stays.
+    if (MainForm* form = formOf(this); form && !form->leaveFocusedField())
+        return;
     m_stack->setCurrentIndex(index);
     m_tabs->setCurrent(index);
     MainPage* page = m_pages[size_t(index)];

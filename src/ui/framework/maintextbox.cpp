@@ -123,6 +123,7 @@ void MainTextBox::display()
 void MainTextBox::showStored(const Value& v)
 {
     m_value = v;
+    m_enteredStored = v;
     m_changed = false;
     display();
     if (m_inField)
@@ -211,8 +212,25 @@ void MainTextBox::stayEntered()
     });
 }
 
+void MainTextBox::settleOtherChange()
+{
+    if (!m_changed || !m_inField || !isBound() || isReadOnly())
+        return;
+    const auto typed = takeValue(text(), m_shape);
+    MainForm* form = formOf(this);
+    if (!typed || !form)
+        return;
+    const Value now = storedValue(true);
+    if (sameValue(now, m_enteredStored) || sameValue(now, *typed))
+        return;
+    m_enteredStored = now;
+    if (!MainForm::overwriteOtherChange())
+        showStored(now);  // the other value stays; the box is ready to be typed over
+}
+
 void MainTextBox::writeValue()
 {
+    settleOtherChange();
     if (!m_changed)
         return;  // what the user did not change is not written over another instance's value
     const auto v = takeValue(text(), m_shape);
@@ -236,6 +254,36 @@ void MainTextBox::writeValue()
     }
     // Stored, refused or locked: the box shows what the record holds.
     showStored(storedValue(false));
+}
+
+bool MainTextBox::passesValid()
+{
+    if (!m_valid)
+        return true;
+    // A check that fails with an error (shown by the handler) has not
+    // accepted the value either.
+    bool ok = false;
+    guarded(this, objectName() + QStringLiteral(".Valid"), [&] { ok = m_valid(); });
+    return ok;
+}
+
+bool MainTextBox::acceptsValue()
+{
+    if (!m_inField)
+        return true;
+    if (!textReadable()) {
+        refuseText();
+        return false;
+    }
+    settleOtherChange();
+    return passesValid();
+}
+
+void MainTextBox::holdFocus(const QFocusEvent* event)
+{
+    if (event->reason() == Qt::MouseFocusReason && !focusGoesToAnotherForm())
+        noteRefusedClick();
+    stayEntered();
 }
 
 void MainTextBox::commit()
@@ -280,26 +328,26 @@ void MainTextBox::focusOutEvent(QFocusEvent* event)
         // stays entered unless another form took the focus.
         refuseText();
         if (!focusGoesToAnotherForm()) {
-            stayEntered();
+            holdFocus(event);
             return;
         }
     }
-    if (m_valid) {
-        // The check comes before the write: a refused value never reaches the
-        // record. A check that fails with an error (shown by the handler) has
-        // not accepted the value either.
-        bool ok = false;
-        guarded(this, objectName() + QStringLiteral(".Valid"), [&] { ok = m_valid(); });
-        if (!ok) {
-            // Refused: the focus comes back and the box stays entered.
-            stayEntered();
-            return;
-        }
+    // The check comes before the write: a refused value never reaches the
+    // record; the focus comes back and the box stays entered. Another
+    // instance's value since the entry is settled first, as the check writes.
+    settleOtherChange();
+    if (!passesValid()) {
+        holdFocus(event);
+        return;
     }
     m_inField = false;
     m_selectOnMouse = false;
     setBackground(this, leaveColour);
+    const bool byPress = event->reason() == Qt::MouseFocusReason &&
+                         (QGuiApplication::mouseButtons() & Qt::LeftButton);
     commit();
+    if (byPress && !(QGuiApplication::mouseButtons() & Qt::LeftButton))
+        noteClickEndedDuringLeave();
     if (m_shape.thousands && !m_changed)
         display();  // the amount with its thousands apart again
 }

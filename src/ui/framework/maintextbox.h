@@ -35,6 +35,9 @@ public:
     // typed stays until he leaves.
     void refresh() override;
     void commit() override;
+    // The box's checks (a readable text, then its own check): false when it
+    // refuses, said and with the focus kept.
+    bool acceptsValue() override;
 
     // The value the box holds (the typed text read by its shape, or the last
     // good value while the text cannot be read).
@@ -138,6 +141,15 @@ private:
     // An unreadable text: the notice, the stored value back, the focus kept.
     void refuseText();
     void stayEntered();
+    // Refused on a focus-out: the focus comes back, and a click that took it
+    // does not act.
+    void holdFocus(const QFocusEvent* event);
+    // The check set by setValid: true when there is none or it takes the value.
+    bool passesValid();
+    // Another instance stored the field since the box was entered: the user
+    // is asked whether his value goes over it; if not, the box shows the
+    // stored one and writes nothing. Asked once per change.
+    void settleOtherChange();
     bool focusGoesToAnotherForm() const;
     // The value the record holds, or the last one read when it cannot be read.
     dbf::Value storedValue(bool fresh);
@@ -147,6 +159,7 @@ private:
 
     FieldShape m_shape;
     dbf::Value m_value;  // last good value
+    dbf::Value m_enteredStored;  // what the record held when the box last showed it
     int m_maxLength = 0;
     bool m_pocetZnaku = false;
     bool m_detailField = false;

@@ -90,6 +90,12 @@ void MainForm::addRecord()
     refreshWindow(*this);
 }
 
+bool MainForm::overwriteOtherChange()
+{
+    return MsgBoxYes(QStringLiteral("Data byla mezitím změněna jiným uživatelem, uložit !"),
+                     QStringLiteral("ZMĚNA ZÁZNAMU"));
+}
+
 bool MainForm::saveRecordChecked()
 {
     dbf::TableSet& set = tables();
@@ -162,8 +168,7 @@ bool MainForm::saveRecordChecked()
                   QStringLiteral("DUPLICITNÍ ZÁZNAM"));
         return false;
     case errnum::UpdateConflict:
-        if (MsgBoxYes(QStringLiteral("Data byla mezitím změněna jiným uživatelem, uložit !"),
-                      QStringLiteral("ZMĚNA ZÁZNAMU"))) {
+        if (overwriteOtherChange()) {
             c->update(true, true);
             if (dbf::Cursor* child = childCursor(*this))
                 child->update(true, true);

@@ -120,7 +120,8 @@ namespace {
 
 void onActiveForm(void (MainForm::*method)())
 {
-    if (MainForm* f = activeForm())
+    // A box that refuses its value keeps the focus; the entry does nothing.
+    if (MainForm* f = activeForm(); f && f->focusedFieldAccepts())
         (f->*method)();
 }
 

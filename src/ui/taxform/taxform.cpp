@@ -8,6 +8,7 @@
 #include "core/schema/yearrecord.h"
 #include "dbf/table.h"
 #include "core/taxform/recordhold.h"
+#include "core/taxform/boxcheck.h"
 #include "dbf/dbcbinding.h"
 #include "dbf/error.h"
 #include "dbf/tableset.h"
@@ -29,6 +30,8 @@
 #include "ui/utility.h"
 
 #include <QAbstractSpinBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QBoxLayout>
 #include <QApplication>
 #include <QDir>
@@ -538,16 +541,10 @@ void TaxForm::buildPages()
                     const tf::FormBox& box = boxes()[i];
                     const Value v = t->value();
                     // A number outside what the box takes, or a text it does
-                    // not list (blank stands for the empty one), is refused;
-                    // the focus stays.
-                    const bool outside = v.type() == dbf::ValueType::Number &&
-                                         ((box.most && v.number() > *box.most) || (box.least && v.number() < *box.least));
-                    const bool unlisted =
-                        !box.accepted.isEmpty() &&
-                        !box.accepted.contains(v.type() == dbf::ValueType::Text ? v.text().trimmed() : QString());
-                    if (outside || unlisted) {
+                    // not list, is refused with what it takes; the focus stays.
+                    if (const auto said = tf::refusal(box, v)) {
                         CINK();
-                        showStatus(QStringLiteral("Neplatný vstup"));
+                        showStatus(*said);
                         return false;
                     }
                     if (box.valid.isEmpty())
@@ -799,11 +796,15 @@ void TaxForm::buildToolbar(QWidget* bar)
 bool TaxForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonRelease && m_toolPictures.contains(watched)) {
-        m_settings.tools[size_t(m_toolPictures.value(watched))].run(*this);
+        if (commitFocusedField())
+            m_settings.tools[size_t(m_toolPictures.value(watched))].run(*this);
         return true;
     }
     if (event->type() == QEvent::MouseButtonRelease && watched->objectName() == QLatin1String("imgXML")) {
-        filing();
+        // As the button beside it: the box being edited is written first,
+        // and one that refuses its value keeps the file unwritten.
+        if (commitFocusedField())
+            filing();
         return true;
     }
     return MainFormModal::eventFilter(watched, event);
@@ -990,6 +991,7 @@ void TaxForm::applyPageButtons()
 
 void TaxForm::pageEntered(int index)
 {
+    rereadRecords();  // the fill and the page show the record as it is on disk
     const tf::FormPage& page = pages().at(size_t(index));
     m_pageAlias = page.table;
     tables().select(m_pageAlias);
@@ -1095,6 +1097,43 @@ tf::FormPage TaxForm::mainTablePage() const
     tf::FormPage page;
     page.table = mainAlias();
     return page;
+}
+
+void TaxForm::rereadRecords()
+{
+    // The form's own tables; the companion tables are the fills' business.
+    dbf::TableSet& set = tables();
+    QSet<QString> done;
+    for (const tf::FormPage& page : pages())
+        for (const QString& alias : {page.table, page.lockTable})
+            if (!alias.isEmpty() && !done.contains(alias.toLower()) && set.isUsed(alias)) {
+                done.insert(alias.toLower());
+                set.cursor(alias).table().refresh();
+            }
+}
+
+bool TaxForm::event(QEvent* event)
+{
+    const bool done = MainFormModal::event(event);
+    if (isReleased())
+        return done;
+    // Another instance may have stored the record meanwhile.
+    if (event->type() == QEvent::WindowActivate) {
+        rereadRecords();
+        redraw();
+    }
+    // A window of the work area hears of its activation from the area.
+    if (event->type() == QEvent::Show && !m_followsActivation)
+        if (auto* sw = qobject_cast<QMdiSubWindow*>(parentWidget()); sw && mdiArea()) {
+            m_followsActivation = true;
+            connect(mdiArea(), &QMdiArea::subWindowActivated, this, [this, sw](QMdiSubWindow* active) {
+                if (active == sw && !isReleased()) {
+                    rereadRecords();
+                    redraw();
+                }
+            });
+        }
+    return done;
 }
 
 void TaxForm::redraw()

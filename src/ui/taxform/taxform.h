@@ -139,6 +139,10 @@ public:
     void applyPageEnabling();
 
 private:
+    // Drops what the form's tables hold of the disk, so the next read sees
+    // what another instance stored.
+    void rereadRecords();
+    bool m_followsActivation = false;
     void buildPages();
     void buildToolbar(QWidget* bar);
     void pageEntered(int index);
@@ -175,6 +179,8 @@ private:
     // field no page shows is reported at the opening like that of a shown one.
     void readYearRecords();
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // An activated window shows the record as it is on disk.
+    bool event(QEvent* event) override;
 
     TaxFormSettings m_settings;
     QString m_pageAlias;
