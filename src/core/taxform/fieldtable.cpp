@@ -96,7 +96,7 @@ std::vector<FormBox> parseFormBoxes(const QString& tsv, const QString& tableName
     Rows row(tsv, tableName,
              {"page", "kind", "binding", "caption", "mask", "max", "leave", "enter", "countdown", "choices",
               "control", "col", "least", "most", "while", "change", "plain", "tip", "accept", "key", "valid",
-              "hint", "list"});
+              "hint", "list", "date"});
     std::vector<FormBox> boxes;
     while (row.next()) {
         FormBox b;
@@ -135,6 +135,10 @@ std::vector<FormBox> parseFormBoxes(const QString& tsv, const QString& tableName
         b.valid = row["valid"];
         b.hint = row["hint"];
         b.list = row["list"];
+        if (const QString date = row["date"].trimmed(); date == QLatin1String("birth"))
+            b.birthDate = true;
+        else if (!date.isEmpty())
+            row.fail(QStringLiteral("date „%1“").arg(date));
         if (b.kind == BoxKind::List && b.choices.isEmpty())
             row.fail(QStringLiteral("seznam bez sloupců"));
         if (b.kind != BoxKind::Heading && b.binding.isEmpty())

@@ -42,6 +42,9 @@
 //             messages it returns are shown and the focus stays in the box
 //   hint      a transient notice shown when the user enters the box
 //   list      the name of a list box's drop-down list control
+//   date      "birth": a date box of a date of birth, whose two-digit year is
+//             the latest not after the tax year (empty: 54..99 are 19xx,
+//             00..53 20xx)
 // Page table columns: caption, table (the page table's alias), first (the
 // binding that gets the focus on entry), focus (or a control's name), fill
 // (the action run on entry while the record is unlocked), off (1: the page's
@@ -97,6 +100,7 @@ struct FormBox {
     QString valid;
     QString hint;
     QString list;
+    bool birthDate = false;
 };
 
 // Whether a box with that `while` may be used while the record gives its field

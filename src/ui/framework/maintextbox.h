@@ -48,6 +48,11 @@ public:
     const FieldShape& shape() const { return m_shape; }
     void setShape(const FieldShape& shape);
 
+    // A box of dates of birth: a two-digit year typed is the latest with
+    // those digits not after the tax year ("12.04.50" is 1950). Other date
+    // boxes read 54..99 as 19xx and 00..53 as 20xx.
+    void setBirthDates(int taxYear);
+
     // The input mask ("999.999", "XXXXXXXXXX", "!!"); empty for none.
     QString editMask() const { return m_shape.mask; }
     void setEditMask(const QString& mask);
@@ -126,8 +131,9 @@ private:
     void selectForEntry();
     // Whether the text can be taken as the field's value (nothing changed counts).
     bool textReadable() const;
-    // An unreadable text: the notice, the stored value back, the focus kept.
-    void refuseText();
+    // An unreadable text: the notice saying what the box takes, and the
+    // stored value back unless the typed text is kept to be put right.
+    void refuseText(bool keepTyped = false);
     void stayEntered();
     bool focusGoesToAnotherForm() const;
     // The value the record holds, or the last one read when it cannot be read.
