@@ -101,6 +101,22 @@ TEST(InputMask, SeparatorsTypedIntoADate)
         }
         EXPECT_EQ(text, QString::fromLatin1(shown)) << typed;
     }
+    // Over a date each part is typed anew.
+    const std::pair<const char*, const char*> over[] = {
+        {"310217", "31.02.17  "},
+        {"16", "16.03.2017"},
+        {"1.4.", "1 .4 .2017"},
+    };
+    for (const auto& [typed, shown] : over) {
+        QString text = QStringLiteral("15.03.2017");
+        int cursor = 0;
+        for (const QChar c : QString::fromLatin1(typed)) {
+            const auto e = date.type(text, cursor, c);
+            text = e.text;
+            cursor = e.cursor;
+        }
+        EXPECT_EQ(text, QString::fromLatin1(shown)) << typed;
+    }
     EXPECT_FALSE(date.type(QStringLiteral("15.03.2017"), 10, u'.').accepted);
     EXPECT_FALSE(InputMask(QStringLiteral("99.99.9999")).type(QStringLiteral("1 .  .    "), 1, u'.').accepted);
 }

@@ -235,6 +235,10 @@ InputMask::Edit InputMask::type(const QString& text, int cursor, QChar ch) const
     if (p >= length() || !stored)
         return {text, cursor, false};
     QString out = text;
+    // A date's part typed from its start is typed anew: what stood after is
+    // gone, so six digits over a date of four-digit year leave no old digits.
+    if (m_kind == Kind::Date && (p == 0 || !isEditable(p - 1)))
+        out = clear(out, p + 1, runEnd(p));
     out[p] = *stored;
     return {out, nextEditable(p + 1), true};
 }

@@ -66,8 +66,9 @@ public:
         bool accepted = true;
     };
     // Types ch at the cursor (the selection already cleared). In a date mask
-    // a separator typed right after the same separator is taken as typed
-    // over it; typed within a part it moves the cursor to the next part.
+    // a part typed from its start is typed anew (the rest of it blanked); a
+    // separator typed right after the same separator is taken as typed over
+    // it; typed within a part it moves the cursor to the next part.
     Edit type(const QString& text, int cursor, QChar ch) const;
     // Backspace and Delete: the characters after the removed one move left
     // within their run of editable positions.

@@ -192,7 +192,9 @@ void MainTextBox::refuseText(bool keepTyped)
 {
     CINK();
     showStatus(refusalOf(text(), m_shape));
-    if (!keepTyped)
+    if (keepTyped)
+        selectAll();  // typed over at once, or put right after an arrow key
+    else
         showStored(storedValue(false));
 }
 
