@@ -28,9 +28,14 @@ QString twoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char
 
 }  // namespace
 
-int expandTwoDigitYear(int yy) { return yy >= 54 ? 1900 + yy : 2000 + yy; }
+int expandTwoDigitYear(int yy, int latestYear)
+{
+    if (latestYear <= 0)
+        return yy >= 54 ? 1900 + yy : 2000 + yy;
+    return latestYear - ((latestYear % 100 - yy) % 100 + 100) % 100;
+}
 
-QDate parseShortDate(QStringView text)
+QDate parseShortDate(QStringView text, int latestYear)
 {
     qsizetype p1 = text.indexOf(u'.');
     qsizetype p2 = p1 < 0 ? -1 : text.indexOf(u'.', p1 + 1);
@@ -43,7 +48,7 @@ QDate parseShortDate(QStringView text)
     if (day < 0 || month < 0 || year < 0 || yearDigits == 3)
         return QDate();
     if (yearDigits == 2)
-        year = expandTwoDigitYear(year);
+        year = expandTwoDigitYear(year, latestYear);
     return QDate(year, month, day);  // invalid when the day does not exist
 }
 

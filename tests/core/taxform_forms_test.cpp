@@ -42,6 +42,30 @@ TEST(TaxFormForms, EveryFormLoadsAndNamesOnlyActionsItHas)
     }
 }
 
+// A box of a date of birth reads a two-digit year into the past; every such
+// box says so, and no other.
+TEST(TaxFormForms, EveryDateOfBirthBoxSaysSo)
+{
+    const auto isDateField = [](const QString& binding) {
+        const QString bare = binding.section(u'.', -1);
+        for (const schema::TableLayout& t : schema::tableLayouts())
+            if (const int i = t.fieldIndex(bare); i >= 0 && t.fields[size_t(i)].type == 'D')
+                return true;
+        return false;
+    };
+    int marked = 0;
+    for (const Form* f : registeredForms())
+        for (const FormBox& b : f->boxes) {
+            const bool birth = b.kind == BoxKind::Text && b.caption.contains(QStringLiteral("Datum narození")) &&
+                               isDateField(b.binding);
+            EXPECT_EQ(b.birthDate, birth) << f->name.toStdString() << " " << b.binding.toStdString();
+            marked += b.birthDate ? 1 : 0;
+        }
+    EXPECT_EQ(marked, 4);  // the representative's in two returns; the person's and the cooperating person's in the overview
+    EXPECT_TRUE(parseFormBoxes("page\tkind\tbinding\tdate\n1\ttext\td1\tbirth\n")[0].birthDate);
+    EXPECT_THROW(parseFormBoxes("page\tkind\tbinding\tdate\n1\ttext\td1\tpast\n"), veld::dbf::Error);
+}
+
 TEST(TaxFormForms, AnUnknownNameIsReportedOnceWithItsPlace)
 {
     Form f;

@@ -13,6 +13,18 @@ TEST(TextRules, CenturyOfTwoDigitYears)
         EXPECT_EQ(expandTwoDigitYear(yy), year) << yy;
 }
 
+// A date of birth in a 2017 return lies no later than 2017.
+TEST(TextRules, CenturyOfTwoDigitBirthYears)
+{
+    const std::pair<int, int> cases[] = {{0, 2000}, {17, 2017}, {18, 1918}, {50, 1950}, {53, 1953}, {99, 1999}};
+    for (const auto& [yy, year] : cases)
+        EXPECT_EQ(expandTwoDigitYear(yy, 2017), year) << yy;
+    EXPECT_EQ(parseShortDate(u"12.04.50", 2017), QDate(1950, 4, 12));
+    EXPECT_EQ(parseShortDate(u"12.04.1950", 2017), QDate(1950, 4, 12));
+    EXPECT_EQ(parseShortDate(u"01.01.16", 2017), QDate(2016, 1, 1));
+    EXPECT_EQ(parseShortDate(u"01.01.2050", 2017), QDate(2050, 1, 1)) << "four digits are taken as typed";
+}
+
 TEST(TextRules, ParsesShortAndLongDates)
 {
     const std::pair<const char16_t*, QDate> cases[] = {

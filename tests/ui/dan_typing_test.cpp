@@ -180,9 +180,12 @@ TEST(DanTyping, AnImpossibleDateIsSaidAndTheBoxKeepsTheFocusAndItsValue)
         TypedDan::typeKeys(QStringLiteral("310217"));
         TypedDan::tab();
         EXPECT_TRUE(end->hasFocus());
-        EXPECT_TRUE(dan.user.sawNotice(QStringLiteral("Neplatný vstup")));
+        EXPECT_TRUE(dan.user.sawNotice(
+            QStringLiteral("Neplatné datum „31.02.17“. Zadejte den, měsíc a rok, např. 15.03.2017.")));
         EXPECT_EQ(dan.user.notices.bells(), bells + 1);
-        EXPECT_EQ(end->text(), "15.03.17");
+        // what was typed stays, selected, to be typed over or put right
+        EXPECT_EQ(end->text(), "31.02.17  ");
+        EXPECT_EQ(end->selectedText(), "31.02.17  ");
         EXPECT_EQ(dan.stored("17D_PRIL1", "C3").date(), QDate(2017, 3, 15));
         TypedDan::typeKeys(QStringLiteral("300617"));
         TypedDan::tab();

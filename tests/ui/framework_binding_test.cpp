@@ -63,7 +63,7 @@ TEST(FrameworkBinding, ReadsOnRefreshWritesAtOnceOnLeave)
     DanForm f;
     EXPECT_EQ(f.jmeno->text(), "Dvořák");
     EXPECT_EQ(f.d31->text(), "1234,50");
-    EXPECT_EQ(f.datum->text(), "01.04.17");
+    EXPECT_EQ(f.datum->text(), "01.04.2017");
     f.d31->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(f.d31, "99,5");
     QTest::keyClick(f.d31, Qt::Key_Tab);
@@ -100,7 +100,7 @@ TEST(FrameworkBinding, F2TakesTheLastRecordOfTheWholeTable)
     EXPECT_EQ(f.jmeno->text(), "ABC       ");
     f.datum->setFocus(Qt::TabFocusReason);
     QTest::keyClick(f.datum, Qt::Key_F2);
-    EXPECT_EQ(f.datum->text(), "31.03.15");
+    EXPECT_EQ(f.datum->text(), "31.03.2015");
 
     // A record added meanwhile is the next F2's source; the F2 alias opens once.
     f.dan().table().append({{0, Value(2014)}, {1, Value("Nový")}});

@@ -92,7 +92,7 @@ TEST(FrameworkTextBox, DateKeys)
     BoxForm f;
     f.first->setValue(Value(QDate()));
     f.first->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(f.first->text(), "  .  .  ");
+    EXPECT_EQ(f.first->text(), "  .  .    ");
     EXPECT_TRUE(f.first->selectedText().isEmpty()) << "date boxes do not select on entry";
     QTest::keyClick(f.first, Qt::Key_Space);
     EXPECT_EQ(f.first->value(), Value(QDate::currentDate()));
@@ -102,9 +102,9 @@ TEST(FrameworkTextBox, DateKeys)
         char key;
         const char* shown;
     } cases[] = {
-        {QDate(2017, 12, 31), '+', "01.01.18"},
-        {QDate(2016, 3, 1), '-', "29.02.16"},
-        {QDate(1999, 12, 31), '+', "01.01.00"},
+        {QDate(2017, 12, 31), '+', "01.01.2018"},
+        {QDate(2016, 3, 1), '-', "29.02.2016"},
+        {QDate(1999, 12, 31), '+', "01.01.2000"},
     };
     for (const auto& c : cases) {
         f.first->setValue(Value(c.from));
@@ -120,7 +120,18 @@ TEST(FrameworkTextBox, DateKeys)
     EXPECT_EQ(f.second->value().dateTime(), QDateTime(QDate(2018, 1, 1), QTime(0, 0, 0)));
     QTest::keyClick(f.second, '-');
     QTest::keyClick(f.second, '-');
-    EXPECT_EQ(f.second->text(), "31.12.17 23:59");
+    EXPECT_EQ(f.second->text(), "31.12.2017 23:59");
+}
+
+// A press and release of the left button at a place of the box, as the
+// window system delivers it to the box's window.
+static void clickAt(QWidget* box, QPoint at)
+{
+    QWidget* top = box->window();
+    const QPoint inTop = box->mapTo(top, at);
+    QTest::mouseMove(top->windowHandle(), inTop);
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, inTop);
+    QCoreApplication::processEvents();
 }
 
 TEST(FrameworkTextBox, TypedDatesInTheMask)
@@ -129,19 +140,79 @@ TEST(FrameworkTextBox, TypedDatesInTheMask)
     f.first->setValue(Value(QDate()));
     f.first->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(f.first, "150317");
-    EXPECT_EQ(f.first->text(), "15.03.17");
+    EXPECT_EQ(f.first->text(), "15.03.17  ");
     QTest::keyClick(f.first, Qt::Key_Tab);
     EXPECT_EQ(f.first->value(), Value(QDate(2017, 3, 15)));
+    EXPECT_EQ(f.first->text(), "15.03.2017");
 
-    // A date that does not exist brings the last good one back with the bell.
+    // A date that does not exist is refused with the bell and a notice that
+    // names it; what was typed stays to be put right, nothing is taken.
     RecordingNotices notices;
     ServiceOverride<Notices> use(notices);
     f.first->setFocus(Qt::TabFocusReason);
     f.first->selectAll();
-    QTest::keyClicks(f.first, "310217");
+    QTest::keyClicks(f.first, "31022017");
     QTest::keyClick(f.first, Qt::Key_Tab);
-    EXPECT_EQ(f.first->text(), "15.03.17");
+    EXPECT_TRUE(f.first->hasFocus());
+    EXPECT_EQ(f.first->text(), "31.02.2017");
+    EXPECT_EQ(f.first->value(), Value(QDate(2017, 3, 15)));
     EXPECT_EQ(notices.bells(), 1);
+    ASSERT_FALSE(notices.events().isEmpty());
+    EXPECT_EQ(notices.events().back().text,
+              QStringLiteral("Neplatné datum „31.02.2017“. Zadejte den, měsíc a rok, např. 15.03.2017."));
+    // Put right, it is taken.
+    f.first->selectAll();
+    QTest::keyClicks(f.first, "28.02.2017");
+    QTest::keyClick(f.first, Qt::Key_Tab);
+    EXPECT_FALSE(f.first->hasFocus());
+    EXPECT_EQ(f.first->value(), Value(QDate(2017, 2, 28)));
+}
+
+// A click into an empty date box, in its middle or at its left edge, and
+// the date typed: what is typed is what is entered, with four-digit years
+// shown; a two-digit year is read by the box's century rule.
+TEST(FrameworkTextBox, DatesTypedAfterAClickIntoTheBox)
+{
+    BoxForm f;
+    f.second->setBirthDates(2017);
+    struct Case {
+        const char* typed;
+        bool birth;
+        QDate stored;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"15.03.2017", false, QDate(2017, 3, 15), "15.03.2017"},
+        {"15032017", false, QDate(2017, 3, 15), "15.03.2017"},
+        {"150317", false, QDate(2017, 3, 15), "15.03.2017"},
+        {"01.11.2017", false, QDate(2017, 11, 1), "01.11.2017"},
+        {"01.01.15", false, QDate(2015, 1, 1), "01.01.2015"},
+        {"010116", false, QDate(2016, 1, 1), "01.01.2016"},
+        {"1.2.17", false, QDate(2017, 2, 1), "01.02.2017"},
+        {"31.12.53", false, QDate(2053, 12, 31), "31.12.2053"},
+        {"01.01.54", false, QDate(1954, 1, 1), "01.01.1954"},
+        {"12041950", true, QDate(1950, 4, 12), "12.04.1950"},
+        {"120450", true, QDate(1950, 4, 12), "12.04.1950"},
+        {"12.4.1931", true, QDate(1931, 4, 12), "12.04.1931"},
+        {"311217", true, QDate(2017, 12, 31), "31.12.2017"},
+        {"010118", true, QDate(1918, 1, 1), "01.01.1918"},
+        {"010116", true, QDate(2016, 1, 1), "01.01.2016"},
+    };
+    for (const Case& c : cases) {
+        MainTextBox* box = c.birth ? f.second : f.first;
+        for (const int x : {box->width() / 2, 2}) {
+            const std::string at = std::string(c.typed) + (x == 2 ? " at the left edge" : " in the middle");
+            f.memo->setFocus(Qt::TabFocusReason);
+            box->setValue(Value(QDate()));
+            clickAt(box, QPoint(x, box->height() / 2));
+            ASSERT_TRUE(box->hasFocus()) << at;
+            QTest::keyClicks(box, QString::fromLatin1(c.typed));
+            QTest::keyClick(box, Qt::Key_Tab);
+            EXPECT_FALSE(box->hasFocus()) << at;
+            EXPECT_EQ(box->value(), Value(c.stored)) << at;
+            EXPECT_EQ(box->text(), QString::fromLatin1(c.shown)) << at;
+        }
+    }
 }
 
 TEST(FrameworkTextBox, CountdownOfTheCharactersLeft)

@@ -80,6 +80,58 @@ TEST(InputMask, TypingSkipsLiteralsAndStopsAtTheEnd)
     EXPECT_FALSE(m.type(text, 7, u'1').accepted);
 }
 
+// In a date mask a typed separator ends the part being typed; right after
+// the same separator it is taken as typed over it. A text mask refuses it.
+TEST(InputMask, SeparatorsTypedIntoADate)
+{
+    const InputMask date(QStringLiteral("99.99.9999"), InputMask::Kind::Date);
+    const std::pair<const char*, const char*> cases[] = {
+        {"15.03.2017", "15.03.2017"},
+        {"15032017", "15.03.2017"},
+        {"1.2.17", "1 .2 .17  "},
+        {"01.01.15", "01.01.15  "},
+    };
+    for (const auto& [typed, shown] : cases) {
+        QString text = date.blankText();
+        int cursor = 0;
+        for (const QChar c : QString::fromLatin1(typed)) {
+            const auto e = date.type(text, cursor, c);
+            text = e.text;
+            cursor = e.cursor;
+        }
+        EXPECT_EQ(text, QString::fromLatin1(shown)) << typed;
+    }
+    // Over a date each part is typed anew.
+    const std::pair<const char*, const char*> over[] = {
+        {"310217", "31.02.17  "},
+        {"16", "16.03.2017"},
+        {"1.4.", "1 .4 .2017"},
+    };
+    for (const auto& [typed, shown] : over) {
+        QString text = QStringLiteral("15.03.2017");
+        int cursor = 0;
+        for (const QChar c : QString::fromLatin1(typed)) {
+            const auto e = date.type(text, cursor, c);
+            text = e.text;
+            cursor = e.cursor;
+        }
+        EXPECT_EQ(text, QString::fromLatin1(shown)) << typed;
+    }
+    EXPECT_FALSE(date.type(QStringLiteral("15.03.2017"), 10, u'.').accepted);
+    EXPECT_FALSE(InputMask(QStringLiteral("99.99.9999")).type(QStringLiteral("1 .  .    "), 1, u'.').accepted);
+}
+
+// Where typing goes on: after the last character typed.
+TEST(InputMask, EndOfWhatWasTyped)
+{
+    const InputMask date(QStringLiteral("99.99.9999"), InputMask::Kind::Date);
+    EXPECT_EQ(date.typedEnd(QStringLiteral("  .  .    ")), 0);
+    EXPECT_EQ(date.typedEnd(QStringLiteral("1 .  .    ")), 1);
+    EXPECT_EQ(date.typedEnd(QStringLiteral("15.03.    ")), 6);
+    EXPECT_EQ(date.typedEnd(QStringLiteral("15.03.2017")), 10);
+    EXPECT_EQ(InputMask(QStringLiteral("!!-999")).typedEnd(QStringLiteral("AB-   ")), 3);
+}
+
 TEST(InputMask, BackspaceAndDeleteShiftWithinTheirRun)
 {
     InputMask m(QStringLiteral("999.999"));

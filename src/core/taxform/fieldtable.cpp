@@ -97,7 +97,7 @@ std::vector<FormBox> parseFormBoxes(const QString& tsv, const QString& tableName
     Rows row(tsv, tableName,
              {"page", "kind", "binding", "caption", "mask", "max", "leave", "enter", "countdown", "choices",
               "control", "col", "least", "most", "while", "change", "plain", "tip", "accept", "key", "valid",
-              "hint", "list", "at"});
+              "hint", "list", "at", "date"});
     std::vector<FormBox> boxes;
     while (row.next()) {
         FormBox b;
@@ -141,6 +141,10 @@ std::vector<FormBox> parseFormBoxes(const QString& tsv, const QString& tableName
                 row.fail(QStringLiteral("at „%1“").arg(at));
             b.inCaption = true;
         }
+        if (const QString date = row["date"].trimmed(); date == QLatin1String("birth"))
+            b.birthDate = true;
+        else if (!date.isEmpty())
+            row.fail(QStringLiteral("date „%1“").arg(date));
         if (b.kind == BoxKind::List && b.choices.isEmpty())
             row.fail(QStringLiteral("seznam bez sloupců"));
         if (b.kind != BoxKind::Heading && b.binding.isEmpty())

@@ -45,6 +45,9 @@
 //   at        "caption": the box stands within its row's caption, after its
 //             text (line 10's date, the name of line 62's free item), and the
 //             box beside it takes the first column
+//   date      "birth": a date box of a date of birth, whose two-digit year is
+//             the latest not after the tax year (empty: 54..99 are 19xx,
+//             00..53 20xx)
 // Page table columns: caption, table (the page table's alias), first (the
 // binding that gets the focus on entry), focus (or a control's name), fill
 // (the action run on entry while the record is unlocked), off (1: the page's
@@ -101,6 +104,7 @@ struct FormBox {
     QString hint;
     QString list;
     bool inCaption = false;
+    bool birthDate = false;
 };
 
 // Whether a box with that `while` may be used while the record gives its field

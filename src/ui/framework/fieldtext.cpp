@@ -12,8 +12,17 @@ using dbf::ValueType;
 
 namespace {
 
-const QString dateMask = QStringLiteral("99.99.99");
-const QString dateTimeMask = QStringLiteral("99.99.99 99:99");
+QString dateMask(const FieldShape& shape)
+{
+    return shape.fullYears ? QStringLiteral("99.99.9999") : QStringLiteral("99.99.99");
+}
+
+QString dateTimeMask(const FieldShape& shape) { return dateMask(shape) + QStringLiteral(" 99:99"); }
+
+QString shownDate(QDate date, const FieldShape& shape)
+{
+    return shape.fullYears ? core::formatLongDate(date) : core::formatShortDate(date);
+}
 
 QString rightTrimmed(const QString& s)
 {
@@ -102,9 +111,9 @@ FieldShape FieldShape::forValue(const Value& value)
 InputMask FieldShape::editMask() const
 {
     if (type == Type::Date)
-        return InputMask(dateMask);
+        return InputMask(dateMask(*this), InputMask::Kind::Date);
     if (type == Type::DateTime)
-        return InputMask(dateTimeMask);
+        return InputMask(dateTimeMask(*this), InputMask::Kind::Date);
     if (mask.isEmpty())
         return {};
     return InputMask(mask, type == Type::Number ? InputMask::Kind::Number : InputMask::Kind::Text);
@@ -114,12 +123,12 @@ QString showValue(const Value& value, const FieldShape& shape)
 {
     switch (shape.type) {
     case FieldShape::Type::Date:
-        return core::formatShortDate(value.type() == ValueType::Date ? value.date() : QDate());
+        return shownDate(value.type() == ValueType::Date ? value.date() : QDate(), shape);
     case FieldShape::Type::DateTime: {
         const QDateTime t = value.type() == ValueType::DateTime ? value.dateTime() : QDateTime();
         if (!t.isValid())
-            return InputMask(dateTimeMask).blankText();
-        return core::formatShortDate(t.date()) + u' ' + t.time().toString(QStringLiteral("HH:mm"));
+            return InputMask(dateTimeMask(shape)).blankText();
+        return shownDate(t.date(), shape) + u' ' + t.time().toString(QStringLiteral("HH:mm"));
     }
     case FieldShape::Type::Number: {
         const Decimal n = value.type() == ValueType::Number ? value.number() : Decimal();
@@ -145,18 +154,19 @@ std::optional<Value> takeValue(const QString& text, const FieldShape& shape)
     case FieldShape::Type::Date: {
         if (text.trimmed().remove(u'.').trimmed().isEmpty())
             return Value(QDate());
-        const QDate d = core::parseShortDate(text);
+        const QDate d = core::parseShortDate(text, shape.latestYear);
         if (!d.isValid())
             return std::nullopt;
         return Value(d);
     }
     case FieldShape::Type::DateTime: {
-        const QString datePart = text.left(8);
-        const QString timePart = text.mid(9).trimmed();
+        const qsizetype dateLength = dateMask(shape).size();
+        const QString datePart = text.left(dateLength);
+        const QString timePart = text.mid(dateLength + 1).trimmed();
         if (datePart.trimmed().remove(u'.').trimmed().isEmpty() &&
             QString(timePart).remove(u':').trimmed().isEmpty())
             return Value(QDateTime());
-        const QDate d = core::parseShortDate(datePart);
+        const QDate d = core::parseShortDate(datePart, shape.latestYear);
         QTime t = QTime::fromString(timePart, QStringLiteral("H:mm"));
         if (QString(timePart).remove(u':').trimmed().isEmpty())
             t = QTime(0, 0);
@@ -199,6 +209,18 @@ std::optional<Value> takeValue(const QString& text, const FieldShape& shape)
         break;
     }
     return Value(text);
+}
+
+QString refusalOf(const QString& text, const FieldShape& shape)
+{
+    const QString typed = text.trimmed();
+    if (shape.type == FieldShape::Type::Date)
+        return QStringLiteral("Neplatné datum „%1“. Zadejte den, měsíc a rok, např. %2.")
+            .arg(typed, shownDate(QDate(2017, 3, 15), shape));
+    if (shape.type == FieldShape::Type::DateTime)
+        return QStringLiteral("Neplatné datum a čas „%1“. Zadejte den, měsíc, rok a čas, např. %2 08:30.")
+            .arg(typed, shownDate(QDate(2017, 3, 15), shape));
+    return QStringLiteral("Neplatný vstup");
 }
 
 bool sameValue(const Value& a, const Value& b)

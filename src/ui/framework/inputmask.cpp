@@ -90,6 +90,14 @@ int InputMask::previousEditable(int pos) const
     return -1;
 }
 
+int InputMask::typedEnd(const QString& text) const
+{
+    for (int i = std::min(length(), int(text.size())) - 1; i >= 0; --i)
+        if (isEditable(i) && text[i] != u' ')
+            return nextEditable(i + 1);
+    return nextEditable(0);
+}
+
 QString InputMask::blankText() const
 {
     QString out(length(), u' ');
@@ -216,12 +224,21 @@ InputMask::Edit InputMask::type(const QString& text, int cursor, QChar ch) const
         return {text, m_pointPos + 1, true};
     }
     const int p = nextEditable(cursor);
-    if (p >= length())
-        return {text, cursor, false};
-    const auto stored = accept(p, ch);
-    if (!stored)
+    const auto stored = p < length() ? accept(p, ch) : std::nullopt;
+    if (!stored && m_kind == Kind::Date) {
+        if (cursor > 0 && cursor <= length() && !isEditable(cursor - 1) && m_mask[cursor - 1] == ch)
+            return {text, cursor, true};
+        for (int q = std::max(cursor, 0); q < length(); ++q)
+            if (!isEditable(q) && m_mask[q] == ch)
+                return {text, nextEditable(q + 1), true};
+    }
+    if (p >= length() || !stored)
         return {text, cursor, false};
     QString out = text;
+    // A date's part typed from its start is typed anew: what stood after is
+    // gone, so six digits over a date of four-digit year leave no old digits.
+    if (m_kind == Kind::Date && (p == 0 || !isEditable(p - 1)))
+        out = clear(out, p + 1, runEnd(p));
     out[p] = *stored;
     return {out, nextEditable(p + 1), true};
 }

@@ -9,7 +9,8 @@
 // In a text mask every other character is a literal that stays in place and
 // is stored with the value, position by position. In a number mask "." marks
 // the decimal point (shown as the decimal comma) and "," a digit group
-// (shown as a blank).
+// (shown as a blank). A date mask ("99.99.9999") is a text mask in which a
+// typed separator ends the part being typed: "1.1.17" gives "1 .1 .17  ".
 
 #include "dbf/decimal.h"
 
@@ -20,7 +21,7 @@ namespace veld::ui {
 
 class InputMask {
 public:
-    enum class Kind { Text, Number };
+    enum class Kind { Text, Number, Date };
 
     InputMask() = default;
     explicit InputMask(const QString& mask, Kind kind = Kind::Text);
@@ -38,6 +39,9 @@ public:
     int nextEditable(int pos) const;
     // The last editable position before pos; -1 when none.
     int previousEditable(int pos) const;
+    // Text and date masks: the first editable position after the last one
+    // that holds a character (0 when all are blank), where typing goes on.
+    int typedEnd(const QString& text) const;
     // Literals in place, blanks elsewhere (the decimal comma in a number mask).
     QString blankText() const;
 
@@ -61,7 +65,10 @@ public:
         int cursor = 0;
         bool accepted = true;
     };
-    // Types ch at the cursor (the selection already cleared).
+    // Types ch at the cursor (the selection already cleared). In a date mask
+    // a part typed from its start is typed anew (the rest of it blanked); a
+    // separator typed right after the same separator is taken as typed over
+    // it; typed within a part it moves the cursor to the next part.
     Edit type(const QString& text, int cursor, QChar ch) const;
     // Backspace and Delete: the characters after the removed one move left
     // within their run of editable positions.

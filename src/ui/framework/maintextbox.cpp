@@ -27,6 +27,7 @@ using dbf::ValueType;
 
 MainTextBox::MainTextBox(QWidget* parent) : QLineEdit(parent), m_value(QString())
 {
+    m_shape.fullYears = true;
     setBackground(this, leaveColour);
     connect(this, &QLineEdit::textEdited, this, [this] { emit interactiveChange(); });
     // Any change of the text that the box did not make itself is the user's
@@ -48,6 +49,7 @@ void MainTextBox::bind(const QString& controlSource)
         if (auto def = form->boundField(controlSource)) {
             FieldShape s = FieldShape::forField(*def);
             s.mask = m_shape.mask;
+            s.latestYear = m_shape.latestYear;
             setShape(s);
             if (s.type == FieldShape::Type::Text)
                 m_codePage = form->boundCodePage(controlSource);
@@ -59,6 +61,7 @@ void MainTextBox::bind(const QString& controlSource)
 void MainTextBox::setShape(const FieldShape& shape)
 {
     m_shape = shape;
+    m_shape.fullYears = true;  // a box shows and takes dates with their century
     setAlignment(m_shape.type == FieldShape::Type::Number ? Qt::AlignRight : Qt::AlignLeft);
     display();
     updateGeometry();
@@ -76,6 +79,11 @@ void MainTextBox::setThousands(bool on)
     m_shape.thousands = on && m_shape.type == FieldShape::Type::Number;
     display();
     updateGeometry();
+}
+
+void MainTextBox::setBirthDates(int taxYear)
+{
+    m_shape.latestYear = taxYear;
 }
 
 void MainTextBox::setMaxLengthLimit(int length)
@@ -158,6 +166,8 @@ void MainTextBox::setValue(const Value& v)
         if (s.type != m_shape.type) {
             FieldShape keep = s;
             keep.mask = m_shape.mask;
+            keep.fullYears = true;
+            keep.latestYear = m_shape.latestYear;
             m_shape = keep;
             setAlignment(m_shape.type == FieldShape::Type::Number ? Qt::AlignRight : Qt::AlignLeft);
         }
@@ -184,11 +194,14 @@ bool MainTextBox::textReadable() const
     return !m_changed || takeValue(text(), m_shape).has_value();
 }
 
-void MainTextBox::refuseText()
+void MainTextBox::refuseText(bool keepTyped)
 {
     CINK();
-    showStatus(QStringLiteral("Neplatný vstup"));
-    showStored(storedValue(false));
+    showStatus(refusalOf(text(), m_shape));
+    if (keepTyped)
+        selectAll();  // typed over at once, or put right after an arrow key
+    else
+        showStored(storedValue(false));
 }
 
 bool MainTextBox::focusGoesToAnotherForm() const
@@ -272,7 +285,7 @@ bool MainTextBox::acceptsValue()
     if (!m_inField)
         return true;
     if (!textReadable()) {
-        refuseText();
+        refuseText(true);  // the box keeps the focus: the typed text stays to be put right
         return false;
     }
     settleOtherChange();
@@ -324,10 +337,12 @@ void MainTextBox::focusOutEvent(QFocusEvent* event)
         return;
     beforeLeave();
     if (!textReadable()) {
-        // A date that does not exist: said, the stored value back, and the box
-        // stays entered unless another form took the focus.
-        refuseText();
-        if (!focusGoesToAnotherForm()) {
+        // A date that does not exist: said, and the box stays entered with
+        // what was typed, to be put right; the stored value comes back when
+        // another form took the focus.
+        const bool stays = !focusGoesToAnotherForm();
+        refuseText(stays);
+        if (stays) {
             holdFocus(event);
             return;
         }
@@ -400,6 +415,12 @@ void MainTextBox::mousePressEvent(QMouseEvent* event)
         if (selectsOnEntry())
             selectAll();
     }
+    // The blanks of a mask after what was typed are no text: a click there
+    // puts the cursor after the last character typed, as in any other box,
+    // so what is typed next is what is entered.
+    const InputMask mask = m_shape.editMask();
+    if (!mask.isEmpty() && mask.kind() != InputMask::Kind::Number && !hasSelectedText())
+        setCursorPosition(std::min(cursorPosition(), mask.typedEnd(text())));
 }
 
 // ---- keys
@@ -772,7 +793,7 @@ void MainTextBox::pasteFromOtherRecord()
             pasted = v->text();
             break;
         case ValueType::Date:
-            pasted = core::formatShortDate(v->date());
+            pasted = core::formatLongDate(v->date());  // the box's own form, century kept
             break;
         case ValueType::Number:
             pasted = core::formatNumber(v->number(), 4, false);

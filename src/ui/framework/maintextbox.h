@@ -51,6 +51,11 @@ public:
     const FieldShape& shape() const { return m_shape; }
     void setShape(const FieldShape& shape);
 
+    // A box of dates of birth: a two-digit year typed is the latest with
+    // those digits not after the tax year ("12.04.50" is 1950). Other date
+    // boxes read 54..99 as 19xx and 00..53 as 20xx.
+    void setBirthDates(int taxYear);
+
     // The input mask ("999.999", "XXXXXXXXXX", "!!"); empty for none.
     QString editMask() const { return m_shape.mask; }
     void setEditMask(const QString& mask);
@@ -138,8 +143,9 @@ private:
     void selectForEntry();
     // Whether the text can be taken as the field's value (nothing changed counts).
     bool textReadable() const;
-    // An unreadable text: the notice, the stored value back, the focus kept.
-    void refuseText();
+    // An unreadable text: the notice saying what the box takes, and the
+    // stored value back unless the typed text is kept to be put right.
+    void refuseText(bool keepTyped = false);
     void stayEntered();
     // Refused on a focus-out: the focus comes back, and a click that took it
     // does not act.

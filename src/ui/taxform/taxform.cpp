@@ -528,6 +528,8 @@ void TaxForm::buildPages()
             if (b.maxLength > 0)
                 t->setMaxLengthLimit(b.maxLength);
             t->setPocetZnaku(b.countdown);
+            if (b.birthDate)
+                t->setBirthDates(TaxYear);
             t->bind(b.binding);
             if (b.plain)
                 t->setThousands(false);
