@@ -162,7 +162,7 @@ TEST_F(DansForm, EnteringPageTwoATakesThePayroll)
         EXPECT_EQ(amount("VZ131"), Decimal(750));
         EXPECT_EQ(amount("VZ134"), Decimal(700));
         EXPECT_EQ(amount("VZ19a"), Decimal(900));
-        EXPECT_EQ(amount("VZ139a"), Decimal(0));  // not totalled by the import
+        EXPECT_EQ(amount("VZ139a"), Decimal(750));  // column 9a's total follows the months imported
         form->enterPage(1);
     }
     form->enterPage(2);
@@ -226,7 +226,7 @@ TEST_F(DansForm, LeavingTheCellsComputesTheirRowsAndTotals)
     typeAndTab("VZ11", "1000");
     EXPECT_EQ(amount("VZ19a"), Decimal(700));
     EXPECT_EQ(amount("VZ131"), Decimal(1000 - 200));  // with February's import
-    EXPECT_EQ(amount("VZ139a"), Decimal(0));   // follows only column 9a or the totals
+    EXPECT_EQ(amount("VZ139a"), Decimal(700 - 200));  // column 9a's total follows its months at once
     typeAndTab("VZ29a", "10");
     EXPECT_EQ(amount("VZ139a"), Decimal(700 + 10));
     typeAndTab("VZ131", "5000");
