@@ -147,6 +147,15 @@ std::optional<dbf::Decimal> largestWhenTooLarge(const dbf::FieldDef& f, const db
     return dbf::Decimal::parse(nines.empty() ? "0" + fraction : nines + fraction).value_or(dbf::Decimal());
 }
 
+dbf::Decimal smallestOf(const dbf::FieldDef& f)
+{
+    // The minus sign stands in the place of the first digit.
+    const int whole = f.width - (f.decimals > 0 ? f.decimals + 1 : 0) - 1;
+    const std::string nines(size_t(std::max(whole, 0)), '9');
+    const std::string fraction = f.decimals > 0 ? "." + std::string(size_t(f.decimals), '9') : std::string();
+    return -dbf::Decimal::parse(nines.empty() ? "0" + fraction : nines + fraction).value_or(dbf::Decimal());
+}
+
 dbf::Value PendingRecord::get(QStringView field) const
 {
     const auto it = m_values.constFind(qualifiedField(field.toString(), QString()));
@@ -159,7 +168,7 @@ void PendingRecord::set(QStringView field, const dbf::Value& value)
     if (const dbf::FieldDef* def = m_fieldOf ? m_fieldOf(name) : nullptr) {
         if (const auto most = largestWhenTooLarge(*def, value)) {
             if (!m_overflow)
-                m_overflow = Overflow{name, value, *most,
+                m_overflow = Overflow{name, value, *most, smallestOf(*def),
                                       QStringLiteral("Hodnota %1 se nevejde do pole %2.").arg(value.toDisplayString(), def->name)};
             return;
         }

@@ -129,6 +129,7 @@ struct Overflow {
     QString field;      // qualified
     dbf::Value value;
     dbf::Decimal most;  // the largest amount the field holds
+    dbf::Decimal least; // the smallest (a sign takes a place of its own)
     QString message;    // the table's own words, for the log
 };
 
@@ -161,5 +162,7 @@ private:
 // Whether the value fits the field as the table would store it; the largest
 // amount it holds when it does not.
 std::optional<dbf::Decimal> largestWhenTooLarge(const dbf::FieldDef& field, const dbf::Value& value);
+// The smallest amount a numeric field holds.
+dbf::Decimal smallestOf(const dbf::FieldDef& field);
 
 }  // namespace veld::core::taxform

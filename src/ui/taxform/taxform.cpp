@@ -1114,7 +1114,9 @@ void TaxForm::refuseOverflow(const tf::Overflow& overflow, const QString& where,
                 --at;
             // "220 Základ daně po úpravě ..." is line 220; a caption without a number is named whole.
             const QString caption = boxes()[at].caption.simplified();
-            const QString number = caption.section(QLatin1Char(' '), 0, 0);
+            QString number = caption.section(QLatin1Char(' '), 0, 0);
+            if (number.endsWith(QLatin1Char('.')))
+                number.chop(1);  // "40. Rozdíl ..."
             bool numbered = false;
             (void)number.toInt(&numbered);
             line = numbered ? QStringLiteral("%1 (%2)").arg(number, field)
@@ -1128,14 +1130,16 @@ void TaxForm::refuseOverflow(const tf::Overflow& overflow, const QString& where,
         return showValue(v, s).trimmed();
     };
     const QString result = shown(overflow.value);
-    const QString most = shown(Value(overflow.most));
+    const bool below = overflow.value.type() == dbf::ValueType::Number && overflow.value.number().sign() < 0;
+    const QString fits = below ? QStringLiteral("nejméně %1").arg(shown(Value(overflow.least)))
+                               : QStringLiteral("nejvýše %1").arg(shown(Value(overflow.most)));
     const QString text =
         typed ? QStringLiteral("Hodnotu %1 nelze přijmout: vypočtený řádek %2 by s ní byl %3, "
-                               "do pole se vejde nejvýše %4. Nic nebylo uloženo.")
-                    .arg(shown(*typed), line, result, most)
-              : QStringLiteral("Vypočtený řádek %1 by byl %2, do pole se vejde nejvýše %3. "
+                               "do pole se vejde %4. Nic nebylo uloženo.")
+                    .arg(shown(*typed), line, result, fits)
+              : QStringLiteral("Vypočtený řádek %1 by byl %2, do pole se vejde %3. "
                                "Řádky, které z něj vycházejí, zůstaly beze změny.")
-                    .arg(line, result, most);
+                    .arg(line, result, fits);
     ErrorDetails details;
     details.number = errorNumber(dbf::ErrorKind::ValueTooLarge);
     // The table's own words, as a write of the value would have given them.
