@@ -5,7 +5,8 @@
 // line 1 (lines 12 and 14), the social overview's line 28 of page 4 (lines 29,
 // 30 and 32), the employment settlement's sl. 1 of January (its total, then
 // sl. 8 and sl. 9 of every month with theirs), the legal-person return's line
-// 335 (lines 340 and 360); and their files: the health package for the PDF
+// 335 (lines 340 and 360) and its line 40 (every line of section II below it,
+// sections III and V: its longest chain); and their files: the health package for the PDF
 // reader, the OSVC file and DPZVD6 (under 50 ms). The settlement's two
 // attachments are opened as well. The withholding settlement likewise:
 // opening, the month's column 1 of page 2a (its row, then the total of the
@@ -261,6 +262,17 @@ void BM_LeaveLegalPersonLine335(benchmark::State& state)
     leaveBox(state, ui::forms::newDanpuForm, 16, "pull335", 200, 201, "pull335; target < 5 ms");
 }
 BENCHMARK(BM_LeaveLegalPersonLine335)->Unit(benchmark::kMicrosecond);
+
+void BM_LeaveLegalPersonLine40(benchmark::State& state)
+{
+    // Strana 2a, the chain at its longest: line 40 -> line 70, then lines
+    // 200, 220, 250, 270, 290, 310, 330, 340 and 360, section III line 2 and
+    // the balance of section V follow, tried in memory first and then each
+    // written to the table. Page 7b first, so the rate 19 stands.
+    leaveBox(state, ui::forms::newDanpuForm, 2, "pull40", 85000, 185000, "pull40 to PUV4; target < 5 ms",
+             [](ui::TaxForm& form) { form.enterPage(15); });
+}
+BENCHMARK(BM_LeaveLegalPersonLine40)->Unit(benchmark::kMicrosecond);
 
 void BM_LeaveChildMonths(benchmark::State& state)
 {

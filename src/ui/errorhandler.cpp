@@ -107,6 +107,8 @@ QString errorLogPath()
 
 void setErrorLogPath(const QString& path) { logPathOverride() = path; }
 
+void logError(const ErrorDetails& error) { appendToLog(errorLogEntry(error, service<Clock>().now())); }
+
 QByteArray errorLogEntry(const ErrorDetails& error, const QDateTime& when)
 {
     const QString crlf = QStringLiteral("\r\n");

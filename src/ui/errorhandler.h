@@ -104,6 +104,8 @@ ErrorOutcome handleError(ErrorSite& site, const ErrorDetails& error);
 // error.txt in the program folder (the current folder), unless set otherwise.
 QString errorLogPath();
 void setErrorLogPath(const QString& path);  // empty: the program folder again
+// Appends the entry to the log alone: a failure the user was told of in his own words.
+void logError(const ErrorDetails& error);
 
 // One entry of the log, in windows-1250, CR LF line ends.
 QByteArray errorLogEntry(const ErrorDetails& error, const QDateTime& when);

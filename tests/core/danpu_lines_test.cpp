@@ -165,16 +165,21 @@ TEST(DanpuLines, LeavingLine20ChangesLine70ButNotLine200UntilPage15IsEntered)
     EXPECT_EQ(r.number(u"PULL220"), Decimal(9));  // follows only as line 200 is left
 }
 
-TEST(DanpuLines, Page16SetsTheRateBackTo19AndRecomputes270And290)
+TEST(DanpuLines, Page16KeepsATypedRateAndRecomputes270And290)
 {
     MemoryRecord r{{"PULL250", Value(95999)}, {"PULL270", Value(95000)}, {"PULL280", Value(15)}};
     veld::core::test::runCall(danpu(), "pull290", r);
     EXPECT_EQ(r.number(u"PULL290"), Decimal(14250));
     veld::core::test::runCall(danpu(), "fill_7b", r);
-    EXPECT_EQ(r.number(u"PULL280"), Decimal(19));
+    EXPECT_EQ(r.number(u"PULL280"), Decimal(15)) << "the rate the user typed is his choice";
     EXPECT_EQ(r.number(u"PULL270"), Decimal(95000));
-    EXPECT_EQ(r.number(u"PULL290"), Decimal(18050));
+    EXPECT_EQ(r.number(u"PULL290"), Decimal(14250));
     EXPECT_FALSE(r.has(u"PULL310"));
+    // A line without a rate gets 19.
+    r.set(u"PULL280", Value(0));
+    veld::core::test::runCall(danpu(), "fill_7b", r);
+    EXPECT_EQ(r.number(u"PULL280"), Decimal(19));
+    EXPECT_EQ(r.number(u"PULL290"), Decimal(18050));
 }
 
 TEST(DanpuLines, Page18ComputesSectionIIILine2FromLine340)

@@ -25,6 +25,8 @@ TEST(TaxFormForms, EveryFormLoadsAndNamesOnlyActionsItHas)
         ASSERT_FALSE(f->pages.empty());
         ASSERT_FALSE(f->boxes.empty());
         EXPECT_TRUE(f->unknownCalls().isEmpty()) << f->unknownCalls().join("\n").toStdString();
+        // its line rules form a graph without cycles, one rule per computed field
+        EXPECT_TRUE(f->lines.error().isEmpty()) << f->lines.error().toStdString();
         QSet<QString> bindings;
         for (const FormBox& b : f->boxes) {
             EXPECT_LE(size_t(b.page), f->pages.size()) << b.binding.toStdString();

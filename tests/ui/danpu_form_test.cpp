@@ -183,7 +183,7 @@ TEST(DanpuForm, SectionTwoFollowsTheBoxesLeftAndThePagesEntered)
         TypedDan::showPage(form, 3);  // Strana 2b
         DanpuProgram::enter(form, "pull109", "4000");
         EXPECT_EQ(p.amount("PULL170"), Decimal(4000));
-        EXPECT_EQ(p.amount("PULL200"), Decimal(0)) << "line 200 waits for page 7a";
+        EXPECT_EQ(p.amount("PULL200"), Decimal(121000)) << "line 200 follows its inputs at once";
 
         TypedDan::showPage(form, 14);  // Strana 7a: 100 000 + 25 000 - 4 000
         EXPECT_EQ(p.amount("PULL200"), Decimal(121000));

@@ -162,7 +162,7 @@ TEST_F(DansForm, EnteringPageTwoATakesThePayroll)
         EXPECT_EQ(amount("VZ131"), Decimal(750));
         EXPECT_EQ(amount("VZ134"), Decimal(700));
         EXPECT_EQ(amount("VZ19a"), Decimal(900));
-        EXPECT_EQ(amount("VZ139a"), Decimal(0));  // not totalled by the import
+        EXPECT_EQ(amount("VZ139a"), Decimal(750));  // column 9a's total follows the months imported
         form->enterPage(1);
     }
     form->enterPage(2);
@@ -190,6 +190,34 @@ TEST_F(DansForm, WithoutThePayrollTheMonthsKeepWhatWasTyped)
     EXPECT_EQ(amount("VZ131"), Decimal(700));
 }
 
+// A month whose total of the column would no longer fit its field is
+// refused as typed: nothing stored, the total beside the months as it was.
+TEST_F(DansForm, AMonthThatWouldOverflowTheColumnsTotalIsRefused)
+{
+    open();
+    setStored("VZ31", Value(5000));  // March typed
+    form->enterPage(2);  // January 900 and February -200 from the payroll
+    const Decimal total = amount("VZ131");
+    MainTextBox* b = box("VZ11");
+    ASSERT_NE(b, nullptr);
+    form->activateWindow();
+    QApplication::processEvents();
+    b->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    b->selectAll();
+    QTest::keyClicks(b, QStringLiteral("9999999999"));
+    QTest::keyClick(b, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_TRUE(b->hasFocus()) << "the box keeps the focus";
+    EXPECT_EQ(amount("VZ11"), Decimal(900)) << "nothing stored";
+    EXPECT_EQ(amount("VZ131"), total);
+    ASSERT_EQ(quiet.boxes.calls().size(), 1);
+    EXPECT_EQ(quiet.boxes.calls()[0].title, QStringLiteral("PŘÍLIŠ VELKÁ HODNOTA"));
+    EXPECT_TRUE(quiet.boxes.calls()[0].text.startsWith(QStringLiteral("Hodnotu 9 999 999 999 nelze přijmout")))
+        << quiet.boxes.calls()[0].text.toStdString();
+    EXPECT_FALSE(quiet.boxes.calls()[0].text.contains(QStringLiteral("Metoda")));
+}
+
 TEST_F(DansForm, LeavingTheCellsComputesTheirRowsAndTotals)
 {
     open();
@@ -198,7 +226,7 @@ TEST_F(DansForm, LeavingTheCellsComputesTheirRowsAndTotals)
     typeAndTab("VZ11", "1000");
     EXPECT_EQ(amount("VZ19a"), Decimal(700));
     EXPECT_EQ(amount("VZ131"), Decimal(1000 - 200));  // with February's import
-    EXPECT_EQ(amount("VZ139a"), Decimal(0));   // follows only column 9a or the totals
+    EXPECT_EQ(amount("VZ139a"), Decimal(700 - 200));  // column 9a's total follows its months at once
     typeAndTab("VZ29a", "10");
     EXPECT_EQ(amount("VZ139a"), Decimal(700 + 10));
     typeAndTab("VZ131", "5000");

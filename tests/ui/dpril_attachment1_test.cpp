@@ -103,8 +103,8 @@ TEST_F(Dpril1Form, PageOneAFillsLinesOneHundredOneAndTwoFromTheJournal)
     EXPECT_EQ(amount("D101"), Decimal(500));
     EXPECT_EQ(amount("D102"), Decimal(121));
     EXPECT_EQ(box("d101")->text().trimmed(), "500");
-    // from the typed 7 and the 121 the opening's fill took: follows only on leaving
-    EXPECT_EQ(amount("D104"), Decimal(7 - 121));
+    // line 104 follows what the fill took at once
+    EXPECT_EQ(amount("D104"), Decimal(500 - 121));
     type("d102", "121");
     EXPECT_EQ(amount("D104"), Decimal(379));
     ASSERT_GE(notices.events().size(), 2);
@@ -134,7 +134,7 @@ TEST_F(Dpril1Form, LeavingBoxesRunsTheirLines)
     EXPECT_EQ(amount("D104"), Decimal(200));
     form->enterPage(1);
     type("d105", "10");
-    EXPECT_TRUE(amount("D113").isZero());  // line 105 runs nothing
+    EXPECT_EQ(amount("D113"), Decimal(210));  // line 113 follows line 105
     type("d114", "99");
     type("d107", "0");
     EXPECT_EQ(amount("D113"), Decimal(210));
@@ -157,6 +157,7 @@ TEST_F(Dpril1Form, ALockedRecordChangesNothing)
     store("D102", Value(300));
     store("D_31", Value(5000));
     store("BLOKZ", Value(true));
+    const Decimal line104 = amount("D104");  // as the first opening's fill gave it
     const auto noticesBefore = notices.events().size();  // the first opening filled page 1a
     open();
     EXPECT_TRUE(form->lockBox()->isChecked());
@@ -169,7 +170,7 @@ TEST_F(Dpril1Form, ALockedRecordChangesNothing)
     EXPECT_EQ(amount("D_31"), Decimal(5000));
     EXPECT_TRUE(amount("D_32").isZero());
     box("d102")->commit();
-    EXPECT_TRUE(amount("D104").isZero());
+    EXPECT_EQ(amount("D104"), line104) << "500 - 300 would be computed while locked";
     EXPECT_EQ(notices.events().size(), noticesBefore);
 }
 

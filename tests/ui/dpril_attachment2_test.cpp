@@ -43,14 +43,14 @@ TEST_F(Dpril2Form, OpeningPreparesTheYearRecordsOfTheReturnAndItsAttachments)
     expectOneYearRecordEach({"17D_PRIL5", "17DAN", "17D_PRIL1", "17D_PRIL2"});
 }
 
-TEST_F(Dpril2Form, RentalLinesFollowOnlyTheBoxesThatFeedThem)
+TEST_F(Dpril2Form, RentalLinesFollowTheBoxesThatFeedThem)
 {
     open();
     form->enterPage(0);
     type("D205", "100000");
     type("D206", "30000");
     EXPECT_EQ(amount("D207"), Decimal(70000));
-    EXPECT_TRUE(amount("D210").isZero());  // line 206 waits for 203 to 205
+    EXPECT_EQ(amount("D210"), Decimal(70000));  // line 210 follows line 207 at once
     type("D208", "5000");
     EXPECT_EQ(amount("D210"), Decimal(75000));
     type("D209", "1000");

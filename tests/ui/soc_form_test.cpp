@@ -19,8 +19,10 @@
 #include "ui/shell/application.h"
 #include "ui/utility.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QImage>
+#include <QTest>
 #include <algorithm>
 #include <QFile>
 #include <QPushButton>
@@ -178,6 +180,31 @@ TEST_F(SocForm, TheVariableSymbolShowsItsDigitsAsTyped)
     type("O10", "24732");
     form->redraw();
     EXPECT_EQ(box("O10")->text().trimmed(), "24 732");
+}
+
+// Advances paid so large that line 40 (38 - 39) would no longer fit its
+// field: the typed line 39 is refused in its box, nothing stored.
+TEST_F(SocForm, AnAdvanceThatWouldOverflowLine40IsRefused)
+{
+    open();
+    form->enterPage(P2a);  // line 38 without a base: 0
+    QApplication::processEvents();
+    MainTextBox* b = box("O10");
+    ASSERT_NE(b, nullptr);
+    b->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    b->selectAll();
+    QTest::keyClicks(b, QStringLiteral("9999999999"));
+    QTest::keyClick(b, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_TRUE(b->hasFocus()) << "the box keeps the focus";
+    EXPECT_EQ(amount("O10"), Decimal(0)) << "nothing stored";
+    EXPECT_EQ(amount("O11A"), Decimal(0));
+    ASSERT_EQ(quiet.boxes.calls().size(), 1);
+    EXPECT_EQ(quiet.boxes.calls()[0].title, QStringLiteral("PŘÍLIŠ VELKÁ HODNOTA"));
+    EXPECT_EQ(quiet.boxes.calls()[0].text,
+              QStringLiteral("Hodnotu 9 999 999 999 nelze přijmout: vypočtený řádek 40 (O11A) by s ní byl "
+                             "-9 999 999 999, do pole se vejde nejméně -999 999 999. Nic nebylo uloženo."));
 }
 
 TEST_F(SocForm, ThePageThatCannotBeChosenIsGrey)

@@ -99,7 +99,9 @@ void fillPage15(RecordAccess& r)
 
 void fillPage16(RecordAccess& r)
 {
-    r.set(QStringLiteral("PULL280"), Value(TaxRate));
+    // A rate the user typed is his choice: only a line without one gets 19.
+    if (r.number(u"PULL280").isZero())
+        r.set(QStringLiteral("PULL280"), Value(TaxRate));
     pull270(r);
     pull290(r);
 }

@@ -32,7 +32,7 @@ void fillPage3(RecordAccess& r, dbf::TableSet& tables, int year);
 void fillPage5(RecordAccess& r);
 // "Strana 7a": line 170, then line 200.
 void fillPage15(RecordAccess& r);
-// "Strana 7b": the rate 19 on line 280, then lines 270 and 290.
+// "Strana 7b": the rate 19 on line 280 where it holds none, then lines 270 and 290.
 void fillPage16(RecordAccess& r);
 // "Strana 8a": section III line 2.
 void fillPage18(RecordAccess& r);

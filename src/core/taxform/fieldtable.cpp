@@ -1,4 +1,5 @@
 #include "fieldtable.h"
+#include "linegraph.h"
 
 #include "dbf/error.h"
 
@@ -285,6 +286,30 @@ std::vector<Place> placeBoxes(const std::vector<FormBox>& boxes)
         places.push_back(here);
     }
     return places;
+}
+
+std::vector<LineRule> parseLineRules(const QString& tsv, const QString& tableName)
+{
+    Rows row(tsv, tableName, {"rule", "reads", "writes", "table"});
+    std::vector<LineRule> rules;
+    const auto fields = [](const QString& text) {
+        QStringList list;
+        for (const QString& f : listOf(text, QLatin1Char(',')))
+            if (!f.trimmed().isEmpty())
+                list << f.trimmed();
+        return list;
+    };
+    while (row.next()) {
+        LineRule r;
+        r.call = row["rule"].trimmed();
+        r.reads = fields(row["reads"]);
+        r.writes = fields(row["writes"]);
+        r.table = row["table"].trimmed();
+        if (r.call.isEmpty())
+            row.fail(QStringLiteral("pravidlo bez jména"));
+        rules.push_back(std::move(r));
+    }
+    return rules;
 }
 
 }  // namespace veld::core::taxform

@@ -1,5 +1,7 @@
 #include "form.h"
 
+#include <QFile>
+
 #include <algorithm>
 
 namespace veld::core::taxform {
@@ -45,6 +47,9 @@ Form loadForm(const QString& name, Actions actions, void (*initResource)())
     form.boxes = parseFormBoxes(resourceText(folder + QStringLiteral("fields.tsv")), name + QStringLiteral("/fields.tsv"));
     form.pages = parseFormPages(resourceText(folder + QStringLiteral("pages.tsv")), name + QStringLiteral("/pages.tsv"));
     form.actions = std::move(actions);
+    if (const QString rules = folder + QStringLiteral("rules.tsv"); QFile::exists(rules))
+        form.lines = LineGraph(parseLineRules(resourceText(rules), name + QStringLiteral("/rules.tsv")),
+                               form.pages.empty() ? QString() : form.pages.front().table, &form.actions);
     return form;
 }
 

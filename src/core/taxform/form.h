@@ -7,6 +7,7 @@
 
 #include "actions.h"
 #include "fieldtable.h"
+#include "linegraph.h"
 
 #include <QStringList>
 #include <vector>
@@ -18,6 +19,8 @@ struct Form {
     std::vector<FormBox> boxes;
     std::vector<FormPage> pages;
     Actions actions;
+    // Its line rules as a graph (rules.tsv beside the field table; none: empty).
+    LineGraph lines;
 
     // Every call of the two tables that no registered action answers to, as
     // "page N, binding: call"; empty when the tables and the registry agree.
@@ -27,7 +30,8 @@ struct Form {
 // Whether the page can be chosen with the record as it stands (its `when`).
 bool pageChoosable(const FormPage& page, const RecordAccess& record);
 
-// Reads the form's tables from :/veld/forms/<name>/fields.tsv and pages.tsv,
+// Reads the form's tables from :/veld/forms/<name>/fields.tsv and pages.tsv
+// (and its line rules from rules.tsv where the form has them),
 // after `initResource` has brought in the form's embedded files.
 Form loadForm(const QString& name, Actions actions, void (*initResource)() = nullptr);
 

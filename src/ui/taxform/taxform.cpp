@@ -49,6 +49,7 @@
 #include <map>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 namespace veld::ui {
 
@@ -228,9 +229,16 @@ void TaxForm::init(const QVariant& parameter)
         if (!unknown.isEmpty())
             throw dbf::Error(dbf::ErrorKind::UnknownName,
                              QStringLiteral("Formulář %1 volá neznámé akce: %2").arg(form().name, unknown.join(QStringLiteral("; "))));
+        if (!form().lines.error().isEmpty())
+            throw dbf::Error(dbf::ErrorKind::Syntax,
+                             QStringLiteral("Pravidla formuláře %1 nelze použít: %2").arg(form().name, form().lines.error()));
     });
     if (!m_settings.openFill.isEmpty())
         runAction(m_settings.openFill, mainTablePage(), QString(), name() + QStringLiteral(".Init"));
+    // A return kept before its lines followed their inputs opens with them
+    // computed again, so what it shows, prints and files agrees with itself.
+    m_changed.clear();
+    followLines({}, name() + QStringLiteral(".Init"), true);
     setAllProp();
     applyPageEnabling();
     pageEntered(0);
@@ -538,7 +546,8 @@ void TaxForm::buildPages()
             // of them and its total line up.
             if (!t->longestText().isEmpty() && t->shape().type != FieldShape::Type::Number)
                 t->setSizePolicy(QSizePolicy::Maximum, t->sizePolicy().verticalPolicy());
-            if (b.most || b.least || !b.accepted.isEmpty() || !b.valid.isEmpty())
+            if (b.most || b.least || !b.accepted.isEmpty() || !b.valid.isEmpty() || !b.leave.isEmpty() ||
+                form().lines.feeds(graphField(b)))
                 t->setValid([this, i, t] {
                     const tf::FormBox& box = boxes()[i];
                     const Value v = t->value();
@@ -549,6 +558,8 @@ void TaxForm::buildPages()
                         showStatus(*said);
                         return false;
                     }
+                    if (!t->isReadOnly() && !linesTake(box, v))
+                        return false;
                     if (box.valid.isEmpty())
                         return true;
                     // The box's own check runs on the value stored, as every
@@ -1001,7 +1012,9 @@ void TaxForm::pageEntered(int index)
         goHeader();
     if (!page.fill.isEmpty()) {
         setUpdatesEnabled(false);
+        m_changed.clear();
         runAction(page.fill, page, QString(), QStringLiteral("Page%1.Activate").arg(index + 1));
+        followLines(std::exchange(m_changed, {}), QStringLiteral("Page%1.Activate").arg(index + 1));
         setUpdatesEnabled(true);
     }
     redraw();
@@ -1024,11 +1037,14 @@ void TaxForm::focusPageField(int index)
 
 void TaxForm::boxLeft(const tf::FormBox& box)
 {
-    if (box.leave.isEmpty())
+    const QString field = graphField(box);
+    if (box.leave.isEmpty() && !form().lines.feeds(field))
         return;
     const tf::FormPage& page = pages().at(size_t(box.page - 1));
+    m_changed = {field};
     for (const QString& call : box.leave)
         runAction(call, page, box.binding, call);
+    followLines(std::exchange(m_changed, {}), controlName(box) + QStringLiteral(".Valid"));
     redraw();
     applyPageEnabling();
 }
@@ -1036,9 +1052,12 @@ void TaxForm::boxLeft(const tf::FormBox& box)
 void TaxForm::boxChanged(const tf::FormBox& box)
 {
     const tf::FormPage& page = pages().at(size_t(box.page - 1));
+    m_changed = {graphField(box)};
     for (const QString& call : box.change)
         runAction(call, page, box.binding, call);
-    if (!box.change.isEmpty())
+    const bool follows = form().lines.feeds(graphField(box));
+    followLines(std::exchange(m_changed, {}), controlName(box) + QStringLiteral(".InteractiveChange"));
+    if (!box.change.isEmpty() || follows)
         redraw();
     applyEnabling();
 }
@@ -1049,7 +1068,9 @@ void TaxForm::boxEntered(const tf::FormBox& box, FieldControl* control)
         showStatus(box.hint);
     if (box.enter.isEmpty())
         return;
+    m_changed.clear();
     runAction(box.enter, pages().at(size_t(box.page - 1)), box.binding, box.enter);
+    followLines(std::exchange(m_changed, {}), controlName(box) + QStringLiteral(".GotFocus"));
     if (control)
         control->refresh();
 }
@@ -1065,7 +1086,14 @@ bool TaxForm::runAction(const QString& call, const tf::FormPage& page, const QSt
     bool ran = false;
     guard(*this, ErrorContext(where), [&] {
         tf::RecordHold hold(tables(), m_formAliases, pageAlias);
-        core::TableSetRecord r(tables(), pageAlias);
+        core::TableSetRecord stored(tables(), pageAlias);
+        // What the action changes, the lines computed from it follow.
+        tf::TracedRecord r(stored, pageAlias);
+        struct Noted {
+            QSet<QString>& into;
+            const tf::TracedRecord& traced;
+            ~Noted() { into.unite(traced.changed()); }
+        } noted{m_changed, r};
         const auto* shellApp = shell::ShellApplication::instance();
         tf::RuleContext context(r, &tables(), binding);
         std::optional<core::TableSetRecord> lockRecord;
@@ -1092,6 +1120,176 @@ bool TaxForm::runAction(const QString& call, const tf::FormPage& page, const QSt
     if (said)
         *said = messages;
     return ran;
+}
+
+QString TaxForm::graphField(const tf::FormBox& box) const
+{
+    if (box.binding.isEmpty() || box.page < 1 || size_t(box.page) > pages().size())
+        return {};
+    return tf::qualifiedField(box.binding, pages()[size_t(box.page - 1)].table);
+}
+
+void TaxForm::runLines(tf::PendingRecord& pending, QSet<QString>& changed, bool all)
+{
+    const auto* shellApp = shell::ShellApplication::instance();
+    const std::optional<bool> sheetsLock = hasSheets() ? std::optional<bool>(headerLocked()) : std::nullopt;
+    form().lines.follow(
+        changed,
+        [&](const tf::LineRule& rule) -> QSet<QString> {
+            tf::TableRecord view(pending, rule.table);
+            tf::TracedRecord traced(view, rule.table);
+            tf::RuleContext context(traced, &tables());
+            // The lock of the rule's table is the lock of the pages that show it.
+            std::optional<tf::TableRecord> lockRecord;
+            for (const tf::FormPage& p : pages())
+                if (p.table.compare(rule.table, Qt::CaseInsensitive) == 0 && !p.lockTable.isEmpty()) {
+                    context.lockRecord = &lockRecord.emplace(pending, p.lockTable);
+                    break;
+                }
+            context.year = TaxYear;
+            context.startedByRovak = shellApp && shellApp->Z_ROVAK();
+            context.lock = sheetsLock;
+            if (!form().actions.runs(rule.call, context))
+                return {};
+            // Only the box the user left warns; a line that follows says nothing.
+            (void)form().actions.run(rule.call, context);
+            return traced.changed();
+        },
+        all);
+}
+
+namespace {
+
+// The field behind a qualified name of the form's set, for the check that a value fits.
+tf::PendingRecord::FieldOf fieldsOf(dbf::TableSet& tables)
+{
+    return [&tables](const QString& qualified) -> const dbf::FieldDef* {
+        const QString alias = qualified.section(QLatin1Char('.'), 0, 0);
+        if (!tables.isUsed(alias))
+            return nullptr;
+        const dbf::Table& table = tables.cursor(alias).table();
+        const int i = table.fieldIndex(qualified.section(QLatin1Char('.'), 1));
+        return i < 0 ? nullptr : &table.field(i);
+    };
+}
+
+}  // namespace
+
+void TaxForm::followLines(QSet<QString> changed, const QString& where, bool all)
+{
+    if (form().lines.empty() || (changed.isEmpty() && !all))
+        return;
+    std::optional<tf::Overflow> overflow;
+    guard(*this, ErrorContext(where), [&] {
+        tf::RecordHold hold(tables(), m_formAliases, m_pageAlias.isEmpty() ? mainAlias() : m_pageAlias);
+        core::TableSetRecord stored(tables(), mainAlias());
+        tf::PendingRecord pending(stored, fieldsOf(tables()));
+        runLines(pending, changed, all);
+        overflow = pending.overflow();
+        // A line that cannot hold its result keeps the whole chain as it was.
+        if (!overflow)
+            pending.commit();
+    });
+    if (overflow)
+        refuseOverflow(*overflow, where, nullptr);
+}
+
+bool TaxForm::linesTake(const tf::FormBox& box, const Value& typed)
+{
+    const QString field = graphField(box);
+    if (field.isEmpty() || (box.leave.isEmpty() && !form().lines.feeds(field)))
+        return true;
+    std::optional<tf::Overflow> overflow;
+    guard(*this, ErrorContext(controlName(box) + QStringLiteral(".Valid")), [&] {
+        core::TableSetRecord stored(tables(), mainAlias());
+        tf::PendingRecord pending(stored, fieldsOf(tables()));
+        pending.set(field, typed);
+        QSet<QString> changed{field};
+        const tf::FormPage& page = pages().at(size_t(box.page - 1));
+        // The box's own actions as its leave will run them, on nothing but
+        // the record: one that needs more is left to the leave itself.
+        try {
+            for (const QString& call : box.leave) {
+                tf::TableRecord view(pending, page.table);
+                tf::TracedRecord traced(view, page.table);
+                tf::RuleContext context(traced, nullptr, box.binding);
+                std::optional<tf::TableRecord> lockRecord;
+                if (!page.lockTable.isEmpty())
+                    context.lockRecord = &lockRecord.emplace(pending, page.lockTable);
+                context.year = TaxYear;
+                if (hasSheets())
+                    context.lock = headerLocked();
+                if (!form().actions.runs(call, context))
+                    continue;
+                (void)form().actions.run(call, context);
+                changed.unite(traced.changed());
+            }
+            runLines(pending, changed, false);
+        } catch (const dbf::Error&) {
+            // Not to be foreseen here: the leave runs it and says what failed.
+        }
+        overflow = pending.overflow();
+    });
+    if (!overflow)
+        return true;
+    refuseOverflow(*overflow, controlName(box) + QStringLiteral(".Valid"), &typed);
+    return false;
+}
+
+void TaxForm::refuseOverflow(const tf::Overflow& overflow, const QString& where, const Value* typed)
+{
+    // The box that shows the line names it as the user knows it.
+    const QString field = overflow.field.section(QLatin1Char('.'), 1);
+    QString line = field;
+    for (size_t i = 0; i < boxes().size(); ++i)
+        if (const tf::FormBox& b = boxes()[i]; b.kind != tf::BoxKind::Heading && graphField(b) == overflow.field) {
+            // A box without a caption stands beside the heading of its row ("13 Celkem").
+            size_t at = i;
+            while (boxes()[at].caption.trimmed().isEmpty() && boxes()[at].besidePrevious && at > 0)
+                --at;
+            // "220 Základ daně po úpravě ..." is line 220; a caption without a number is named whole.
+            const QString caption = boxes()[at].caption.simplified();
+            QString number = caption.section(QLatin1Char(' '), 0, 0);
+            if (number.endsWith(QLatin1Char('.')))
+                number.chop(1);  // "40. Rozdíl ..."
+            bool numbered = false;
+            (void)number.toInt(&numbered);
+            line = numbered ? QStringLiteral("%1 (%2)").arg(number, field)
+                 : caption.isEmpty() ? field
+                                     : QStringLiteral("„%1“ (%2)").arg(caption, field);
+            break;
+        }
+    const auto shown = [&](const Value& v) {
+        FieldShape s = FieldShape::forValue(v);
+        s.thousands = true;
+        return showValue(v, s).trimmed();
+    };
+    const QString result = shown(overflow.value);
+    const bool below = overflow.value.type() == dbf::ValueType::Number && overflow.value.number().sign() < 0;
+    const QString fits = below ? QStringLiteral("nejméně %1").arg(shown(Value(overflow.least)))
+                               : QStringLiteral("nejvýše %1").arg(shown(Value(overflow.most)));
+    const QString text =
+        typed ? QStringLiteral("Hodnotu %1 nelze přijmout: vypočtený řádek %2 by s ní byl %3, "
+                               "do pole se vejde %4. Nic nebylo uloženo.")
+                    .arg(shown(*typed), line, result, fits)
+              : QStringLiteral("Vypočtený řádek %1 by byl %2, do pole se vejde %3. "
+                               "Řádky, které z něj vycházejí, zůstaly beze změny.")
+                    .arg(line, result, fits);
+    ErrorDetails details;
+    details.number = errorNumber(dbf::ErrorKind::ValueTooLarge);
+    // The table's own words, as a write of the value would have given them.
+    const QString alias = overflow.field.section(QLatin1Char('.'), 0, 0);
+    details.message = tables().isUsed(alias)
+                          ? QStringLiteral("Hodnota %1 se nevejde do pole %2 tabulky %3.")
+                                .arg(overflow.value.toDisplayString(), field,
+                                     tables().cursor(alias).table().name())
+                          : overflow.message;
+    details.method = siteMethod(siteName(), where);
+    details.line = __LINE__;
+    details.where = QString::fromLatin1(Q_FUNC_INFO);
+    logError(details);
+    CINK();
+    MsgBoxOK(text, QStringLiteral("PŘÍLIŠ VELKÁ HODNOTA"));
 }
 
 tf::FormPage TaxForm::mainTablePage() const

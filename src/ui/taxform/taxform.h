@@ -21,6 +21,7 @@
 #endif
 
 #include <QDate>
+#include <QSet>
 #include <optional>
 #include <functional>
 
@@ -162,6 +163,20 @@ private:
     bool runAction(const QString& call, const core::taxform::FormPage& page, const QString& binding,
                    const QString& where, core::taxform::Messages* messages = nullptr,
                    std::optional<bool> lock = std::nullopt);
+    // Lines that follow their inputs: every line rule one of whose inputs is
+    // among `changed` (every rule, with `all`) runs in dependency order, first
+    // in memory; the results are written only when every one fits its field.
+    void followLines(QSet<QString> changed, const QString& where, bool all = false);
+    // Whether the typed value can stand: the box's own leave actions and the
+    // lines that follow it, run tentatively, give every computed line a value
+    // that fits its field. Otherwise says so and stores nothing.
+    bool linesTake(const core::taxform::FormBox& box, const dbf::Value& typed);
+    // Runs the graph over the record whose writes it keeps.
+    void runLines(core::taxform::PendingRecord& pending, QSet<QString>& changed, bool all);
+    // The box's field as the graph names it.
+    QString graphField(const core::taxform::FormBox& box) const;
+    // The refusal of a value that would make a computed line overflow.
+    void refuseOverflow(const core::taxform::Overflow& overflow, const QString& where, const dbf::Value* typed);
     // The main table as a page of its own, for actions run outside any page.
     core::taxform::FormPage mainTablePage() const;
     void goHeader();
@@ -191,6 +206,7 @@ private:
     QHash<QObject*, int> m_toolPictures;       // picture -> index into tools
     QHash<QWidget*, QString> m_instructionKeys;  // boxes keyed otherwise than by their binding
     QStringList m_formAliases;
+    QSet<QString> m_changed;  // the fields the actions run since last followed have changed
     QMetaObject::Connection m_focusWatch;
     std::vector<std::pair<class MainListBoxList*, int>> m_lists;  // the drop-down lists and their boxes
 };
