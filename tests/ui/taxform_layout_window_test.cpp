@@ -114,8 +114,9 @@ TEST(TaxFormLayoutWindow, BoxesAreAsWideAsTheirFieldsAndShowTheirBeginning)
                 const QString longest = sampleText(box->maxLength(), box->editMask().startsWith(u'!'));
                 EXPECT_GE(box->width(), metrics.horizontalAdvance(longest) + 6) << box->maxLength();
                 EXPECT_GE(box->width(), metrics.horizontalAdvance(box->text()) + 6) << box->text().toStdString();
-                if (!box->hasFocus())
+                if (!box->hasFocus()) {
                     EXPECT_EQ(box->cursorPosition(), 0) << box->text().toStdString();
+                }
             }
             // a window narrower than the page: a long box gives way, keeping the room of a name
             auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
@@ -189,8 +190,9 @@ TEST(TaxFormLayoutWindow, ColumnHeadsStandOverTheirColumnsAndMonthsStandEvenly)
             // the free item's text stands left of its amount, in the line's caption
             for (const char* binding : {"pull10a", "pull62a", "pull162a", "pull240a", "pull241a", "pull301a"})
                 if (QWidget* item = danpu->control(QString::fromLatin1(binding), page);
-                    item && danpu->pageFrame()->page(page)->isAncestorOf(item))
+                    item && danpu->pageFrame()->page(page)->isAncestorOf(item)) {
                     EXPECT_LT(spanOf(item, danpu).right, spanOf(head, danpu).left) << binding;
+                }
         }
         escIn(danpu);
         // the months of the social overview, evenly apart, each under its number
