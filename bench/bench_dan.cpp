@@ -188,11 +188,15 @@ void leaveBox(benchmark::State& state, ui::TaxForm* (*create)(QWidget*), int pag
 // closes the form.
 template <class Write>
 void writeRepeatedly(benchmark::State& state, ui::TaxForm* (*create)(QWidget*), int page, const char* fileName,
-                     Write write, const char* label)
+                     Write write, const char* label, const char* option = nullptr)
 {
     DemoForm opened(state, create);
     if (!opened.form)
         return;
+    // A return type the file needs, chosen as the user picks it: the group's first option.
+    if (auto* group = option ? qobject_cast<ui::MainOptionGroup*>(opened.form->control(QString::fromLatin1(option)))
+                             : nullptr)
+        group->button(0)->click();
     if (page >= 0)
         opened.form->enterPage(page);
     const QString path = opened.demo.dir.filePath(QString::fromLatin1(fileName));
@@ -249,7 +253,7 @@ void BM_WriteDpsvd2File(benchmark::State& state)
     writeRepeatedly(
         state, ui::forms::newDansForm, -1, core::dans::DefaultFileName,
         [](ui::TaxForm& form, const QString& path) { core::dans::writeFile(form.tables(), path); },
-        "DPSVD.xml; target < 50 ms");
+        "DPSVD.xml; target < 50 ms", "VZ1aa");
 }
 BENCHMARK(BM_WriteDpsvd2File)->Unit(benchmark::kMicrosecond);
 

@@ -450,7 +450,7 @@ TEST_F(DanForm, OneClickOnTheInstructionButtonWhileTheBoxLeftWarnsOpensTheViewer
     QApplication::processEvents();
     MainTextBox* line = box("d51_2");
     ASSERT_NE(line, nullptr);
-    clickAsUser(line);
+    userClick(line);
     ASSERT_TRUE(line->hasFocus());
     line->selectAll();
     QTest::keyClicks(line, "20000");

@@ -128,6 +128,18 @@ struct TypedDan {
         QCoreApplication::processEvents();
     }
 
+    // Clicks into the box, types over its content key by key and leaves it with Tab.
+    static void enter(TaxForm* form, const char* binding, const char* typed)
+    {
+        MainTextBox* b = box(form, binding);
+        ASSERT_NE(b, nullptr);
+        click(b);
+        ASSERT_TRUE(b->hasFocus()) << binding;
+        b->selectAll();
+        typeKeys(QString::fromLatin1(typed));
+        tab();
+    }
+
     dbf::Value stored(const char* table, const char* field) const
     {
         return dbf::Table::open(data + "/" + table + ".DBF")->value(1, QString::fromLatin1(field));

@@ -82,17 +82,6 @@ struct DanpuProgram : TypedDan {
     Decimal amount(const char* field) const { return stored("17DANPU", field).number(); }
     Decimal second(const char* field) const { return stored("17DANPUK", field).number(); }
     QString text(const char* field) const { return stored("17DANPU", field).text().trimmed(); }
-    // Clicks into the box, types the text over its content and leaves it with Tab.
-    static void enter(TaxForm* form, const char* binding, const char* typed)
-    {
-        MainTextBox* b = box(form, binding);
-        ASSERT_NE(b, nullptr);
-        click(b);
-        ASSERT_TRUE(b->hasFocus()) << binding;
-        b->selectAll();
-        typeKeys(QString::fromLatin1(typed));
-        tab();
-    }
     static MainOptionGroup* options(TaxForm* form, const char* binding)
     {
         return qobject_cast<MainOptionGroup*>(form->control(QString::fromLatin1(binding)));

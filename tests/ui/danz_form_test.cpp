@@ -422,11 +422,11 @@ TEST_F(PrilzForm, ASubjectCodeRefusedOnTabIsRefusedByATabClick)
     MainPageFrame* frame = form->pageFrame();
     MainTextBox* subject = box("d1_6");
     ASSERT_NE(subject, nullptr);
-    clickAsUser(subject);
+    userClick(subject);
     ASSERT_TRUE(subject->hasFocus());
     subject->selectAll();
     QTest::keyClicks(subject, "x");
-    clickAsUser(frame->tabBar(), frame->tabBar()->tabRect(1).center());
+    userClick(frame->tabBar(), frame->tabBar()->tabRect(1).center());
     EXPECT_EQ(frame->activePage(), 0);
     EXPECT_TRUE(subject->hasFocus());
     EXPECT_EQ(stored("17PRILZ", "D1_6").text().trimmed(), "");
@@ -435,7 +435,7 @@ TEST_F(PrilzForm, ASubjectCodeRefusedOnTabIsRefusedByATabClick)
               QString::fromUtf8("Neplatný vstup. Zadejte Z nebo D, nebo nechte pole prázdné"));
     subject->selectAll();
     QTest::keyClicks(subject, "d");
-    clickAsUser(frame->tabBar(), frame->tabBar()->tabRect(1).center());
+    userClick(frame->tabBar(), frame->tabBar()->tabRect(1).center());
     EXPECT_EQ(frame->activePage(), 1);
     EXPECT_EQ(stored("17PRILZ", "D1_6").text(), "D");
 }

@@ -37,17 +37,6 @@ struct LawfulValues : TypedDan {
     ScriptedSaveFileDialogs dialogs;
     ServiceOverride<SaveFileDialogs> useDialogs{dialogs};
 
-    // Clicks into the box, types over its content key by key and leaves it with Tab.
-    static void enter(TaxForm* form, const char* binding, const char* typed)
-    {
-        MainTextBox* b = box(form, binding);
-        ASSERT_NE(b, nullptr);
-        click(b);
-        ASSERT_TRUE(b->hasFocus()) << binding;
-        b->selectAll();
-        typeKeys(QString::fromLatin1(typed));
-        tab();
-    }
     // A click as the window system delivers it.
     static void windowClick(QWidget* w, QPoint at)
     {

@@ -77,19 +77,6 @@ struct DemoProgram {
 inline shell::MainWindow* mainWindow() { return shell::MainWindow::instance(); }
 inline QMdiArea* workArea() { return mainWindow()->workArea(); }
 
-// A press and release of the left button at a place of a widget, delivered
-// to its window as the window system delivers it; the pointer moves there first.
-inline void userClick(QWidget* widget, QPoint at = {})
-{
-    if (at.isNull())
-        at = widget->rect().center();
-    QWidget* top = widget->window();
-    const QPoint inTop = widget->mapTo(top, at);
-    QTest::mouseMove(top->windowHandle(), inTop);
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, inTop);
-    QCoreApplication::processEvents();
-}
-
 // A key pressed in the active window, as typed.
 inline void userKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
 {

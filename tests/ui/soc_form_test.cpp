@@ -519,14 +519,14 @@ TEST_F(SocForm, AValueAnotherInstanceStoredSinceTheBoxWasEnteredIsNotOverwritten
     };
     for (const auto& [answer, theirs, kept] : {Case{AnswerNo, 222, 222}, Case{AnswerYes, 444, 111}}) {
         SCOPED_TRACE(answer);
-        clickAsUser(paid);
+        userClick(paid);
         ASSERT_TRUE(paid->hasFocus());
         paid->selectAll();
         QTest::keyClicks(paid, "111");
         otherInstanceStores(table, "O10", theirs);  // B typed his value and left
         quiet.boxes.clear();
         quiet.boxes.script({answer});
-        clickAsUser(premium);  // A leaves
+        userClick(premium);  // A leaves
         ASSERT_EQ(quiet.boxes.calls().size(), 1);
         EXPECT_EQ(quiet.boxes.calls()[0].text, question);
         EXPECT_EQ(amount("O10"), Decimal(kept));
@@ -534,11 +534,11 @@ TEST_F(SocForm, AValueAnotherInstanceStoredSinceTheBoxWasEnteredIsNotOverwritten
         EXPECT_EQ(amount("O11A"), amount("O9") - Decimal(kept));  // line 40 follows what was kept
     }
     // nobody else stored meanwhile: nothing asked
-    clickAsUser(paid);
+    userClick(paid);
     paid->selectAll();
     QTest::keyClicks(paid, "333");
     quiet.boxes.clear();
-    clickAsUser(premium);
+    userClick(premium);
     EXPECT_TRUE(quiet.boxes.calls().isEmpty());
     EXPECT_EQ(amount("O10"), Decimal(333));
 }
@@ -552,18 +552,18 @@ TEST_F(SocForm, APageShowsTheRecordAsOnDiskWhenEnteredOrItsWindowActivated)
     MainTextBox* paid = box("O10");
     ASSERT_NE(paid, nullptr);
     otherInstanceStores(table, "O10", 20000);
-    clickAsUser(frame()->tabBar(), frame()->tabBar()->tabRect(P2b).center());
-    clickAsUser(frame()->tabBar(), frame()->tabBar()->tabRect(P2a).center());
+    userClick(frame()->tabBar(), frame()->tabBar()->tabRect(P2b).center());
+    userClick(frame()->tabBar(), frame()->tabBar()->tabRect(P2a).center());
     ASSERT_EQ(frame()->activePage(), int(P2a));
     EXPECT_EQ(digits(paid), "20000");
     // the user works in another window meanwhile, then comes back
     auto* elsewhere = new QLineEdit;
     QMdiSubWindow* other = main.area->addSubWindow(elsewhere);
     other->show();
-    clickAsUser(elsewhere);
+    userClick(elsewhere);
     ASSERT_TRUE(elsewhere->hasFocus());
     otherInstanceStores(table, "O10", 60000);
-    clickAsUser(box("O9"));
+    userClick(box("O9"));
     EXPECT_EQ(digits(paid), "60000");
     delete other;
 }

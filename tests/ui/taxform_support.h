@@ -24,19 +24,6 @@
 
 namespace veld::ui::test {
 
-// A press and release of the left button where the user clicks: delivered to
-// the widget's window, the pointer moved there first.
-inline void clickAsUser(QWidget* widget, QPoint at = {})
-{
-    if (at.isNull())
-        at = widget->rect().center();
-    QWidget* top = widget->window();
-    const QPoint inTop = widget->mapTo(top, at);
-    QTest::mouseMove(top->windowHandle(), inTop);
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, inTop);
-    QCoreApplication::processEvents();
-}
-
 // Started by the accounting application: the program's own object says so.
 class RovakApplication : public shell::ShellApplication {
 public:

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -16,6 +17,19 @@
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace veld::ui::test {
+
+// A press and release of the left button at a place of a widget, delivered
+// to its window as the window system delivers it; the pointer moves there first.
+inline void userClick(QWidget* widget, QPoint at = {})
+{
+    if (at.isNull())
+        at = widget->rect().center();
+    QWidget* top = widget->window();
+    const QPoint inTop = widget->mapTo(top, at);
+    QTest::mouseMove(top->windowHandle(), inTop);
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, inTop);
+    QCoreApplication::processEvents();
+}
 
 class QtEnvironment : public ::testing::Environment {
 public:

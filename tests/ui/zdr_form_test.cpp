@@ -313,10 +313,10 @@ TEST_F(ZdrForm, AMonthCountRefusedOnTabIsRefusedHoweverTheBoxIsLeft)
     QApplication::processEvents();
     MainPageFrame* frame = form->pageFrame();
     ASSERT_EQ(frame->page(2)->caption(), "Strana 2b");
-    const auto tab = [frame] { clickAsUser(frame->tabBar(), frame->tabBar()->tabRect(2).center()); };
-    const auto pageButton = [frame] { clickAsUser(frame->page(1)->findChild<MainButton*>("btnDalsi")); };
+    const auto tab = [frame] { userClick(frame->tabBar(), frame->tabBar()->tabRect(2).center()); };
+    const auto pageButton = [frame] { userClick(frame->page(1)->findChild<MainButton*>("btnDalsi")); };
     const auto toolbar = [this](const char* name) {
-        return [this, name] { clickAsUser(form->findChild<QPushButton*>(QString::fromLatin1(name))); };
+        return [this, name] { userClick(form->findChild<QPushButton*>(QString::fromLatin1(name))); };
     };
     const auto esc = [this] { QTest::keyClick(form->window()->windowHandle(), Qt::Key_Escape); };
     const std::pair<const char*, std::function<void()>> ways[] = {
@@ -332,7 +332,7 @@ TEST_F(ZdrForm, AMonthCountRefusedOnTabIsRefusedHoweverTheBoxIsLeft)
         ASSERT_NE(months, nullptr);
         for (const auto& [way, leave] : ways) {
             SCOPED_TRACE(std::string(field) + " left by " + way);
-            clickAsUser(months);
+            userClick(months);
             ASSERT_TRUE(months->hasFocus());
             months->selectAll();
             QTest::keyClicks(months, "14");
@@ -358,7 +358,7 @@ TEST_F(ZdrForm, AMonthCountRefusedOnTabIsRefusedHoweverTheBoxIsLeft)
         tab();
         EXPECT_EQ(amount(field), Decimal(12));
         EXPECT_EQ(frame->activePage(), 2);
-        clickAsUser(frame->tabBar(), frame->tabBar()->tabRect(1).center());
+        userClick(frame->tabBar(), frame->tabBar()->tabRect(1).center());
         ASSERT_EQ(frame->activePage(), 1);
     }
     EXPECT_TRUE(quiet.boxes.calls().isEmpty());
