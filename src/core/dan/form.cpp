@@ -28,8 +28,15 @@ Actions actions()
             t_1(c.record, column);
             return Messages{};
         });
-    a.add(QStringLiteral("month"), [](RuleContext& c, const QString&) {
-        monthRule(c.record, c.binding.section(QLatin1Char('.'), -1));
+    // Every column's month total at once, for the lines that follow them; a box
+    // left totals its own column and goes on to line 72 ("t_1_3" to "t_1_8").
+    a.add(QStringLiteral("t_1"), [](RuleContext& c, const QString&) {
+        t_1Columns(c.record);
+        return Messages{};
+    });
+    // "month" computes the amount of the box left; "month:d42a_1" that of the months named.
+    a.add(QStringLiteral("month"), [](RuleContext& c, const QString& months) {
+        monthRule(c.record, months.isEmpty() ? c.binding.section(QLatin1Char('.'), -1) : months);
         return Messages{};
     });
     // The box's own check shows also on a locked record; it then computes nothing.

@@ -31,6 +31,7 @@ void d58(RecordAccess& r);    // 60
 void d64(RecordAccess& r);    // 82
 void d71(RecordAccess& r);    // 70, 71
 void t_1(RecordAccess& r, int column);  // column 3..8: the column's month total, then dt74
+void t_1Columns(RecordAccess& r);       // every column's month total, nothing after them
 void dt74(RecordAccess& r);   // 72, then dt75
 void dt75(RecordAccess& r);   // 73, then dt76
 void dt76(RecordAccess& r);   // 74
