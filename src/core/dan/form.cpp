@@ -17,7 +17,7 @@ Actions actions()
     Actions a;
     // line rules, named as the field table calls them
     for (const auto& [name, rule] : std::initializer_list<std::pair<const char*, void (*)(RecordAccess&)>>{
-             {"d204", d204}, {"d36", d36}, {"d37", d37}, {"d39", d39}, {"d53a", d53a}, {"d54a", d54a},
+             {"d204", d204}, {"d36", d36}, {"d37", d37}, {"d39", d39}, {"d53a", d53a}, {"d54to57", d54to57}, {"d54a", d54a},
              {"d55a", d55a}, {"d58", d58}, {"d64", d64}, {"d71", d71}, {"dt74", dt74}, {"dt75", dt75},
              {"dt76", dt76}, {"dt77", dt77}, {"dt79", dt79}, {"d62", d62}, {"d65", d65}, {"d72", d72},
              {"d_2m", d_2m}})

@@ -125,6 +125,12 @@ void d53a(RecordAccess& r)
     d54a(r);
 }
 
+void d54to57(RecordAccess& r)
+{
+    put(r, "D53_1", deductions(r));
+    d53a(r);
+}
+
 void d54a(RecordAccess& r)
 {
     const Decimal base = a(r, "D53_2");
