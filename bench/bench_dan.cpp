@@ -17,6 +17,8 @@
 #include "core/schema/veld2017.h"
 #include "ui/errorhandler.h"
 #include "core/recordaccess.h"
+#include "dbf/cursor.h"
+#include "dbf/tableset.h"
 #include "core/dans/dpsvd2.h"
 #include "core/soc/osvc.h"
 #include "core/dansil/dsldp1.h"
@@ -286,10 +288,26 @@ void BM_LeaveChildMonths(benchmark::State& state)
 }
 BENCHMARK(BM_LeaveChildMonths)->Unit(benchmark::kMicrosecond);
 
+void BM_LeavePersonalReturnLine59(benchmark::State& state)
+{
+    // Strana 2c, the chain at its longest: line 59 -> line 60, lines 70 and
+    // 71, with a child's twelve months lines 72 to 74, the bonus of line 75,
+    // line 77 and line 91 follow, tried in memory first and then each written
+    // to the table.
+    leaveBox(state, ui::forms::newDanForm, 4, "d57", 1000, 1001, "d57 to D72; target < 5 ms", [](ui::TaxForm& form) {
+        dbf::Cursor& r = form.tables().cursor(form.mainAlias());
+        r.setValue(u"T_1_31", dbf::Value(12));
+        r.setValue(u"T_1_35", dbf::Value(12));
+        r.setValue(u"DT74", dbf::Value(13404));
+    });
+}
+BENCHMARK(BM_LeavePersonalReturnLine59)->Unit(benchmark::kMicrosecond);
+
 void BM_LeaveSocialMonths(benchmark::State& state)
 {
     // Main and secondary activity: page 4 carries the two columns. Months
-    // O4DV -> o5aa, o26a, o27aa: lines 29, 30 and 32, each written to the table.
+    // O4DV -> o5aa, o26a, o27aa: lines 29, 30 and 32, then lines 31 and 33
+    // follow, each written to the table.
     leaveBox(state, ui::forms::newSocForm, 3, "O4DV", 12, 6, "O4DV; target < 5 ms", [](ui::TaxForm& form) {
         if (auto* kind = qobject_cast<ui::MainOptionGroup*>(form.control(QStringLiteral("TYP"))))
             kind->button(2)->click();

@@ -68,6 +68,12 @@ const LineCase kLineCases[] = {
     {"line 54 typed", "d53a", {{"D39", 50000}, {"D53_1", 10000}}, {{"D53_1", 10000}, {"D53_2", 40000}, {"D54_2", 40000}, {"D55_2", 6000}}, {}},
     {"line 54 typed, attachment 5 positive", "d53a", {{"D39", 50000}, {"D53_1", 10000}, {"_d_pril5.D526", 30050}},
      {{"D53_2", 30050}, {"D54_2", 30000}, {"D55_2", 4500}}, {}},
+    // as the lines follow their inputs: line 55 from attachment no. 5 whenever it is positive
+    {"lines 54 to 57 following", "d54to57", {{"D39", 50000}, {"D49_2", 10000}},
+     {{"D53_1", 10000}, {"D53_2", 40000}, {"D54_2", 40000}, {"D55_2", 6000}}, {"D58"}},
+    {"lines 54 to 57 following, attachment 5 positive", "d54to57",
+     {{"D39", 50000}, {"D49_2", 10000}, {"_d_pril5.D526", 30050}},
+     {{"D53_1", 10000}, {"D53_2", 30050}, {"D54_2", 30000}, {"D55_2", 4500}}, {}},
     {"line 55 typed", "d54a", {{"D53_2", 12345}}, {{"D54_2", 12300}, {"D55_2", 1845}}, {"D53_1"}},
     {"line 56 typed", "d55a", {{"D54_2", 1000}}, {{"D55_2", 150}}, {"D53_2"}},
     {"line 60", "d58", {{"D56", 4500}, {"D57", 120}}, {{"D58", 4620}}, {"D71_sl"}},
@@ -85,6 +91,9 @@ const LineCase kLineCases[] = {
      {{"T_1_85", 6}, {"DT74", 57012}, {"DT75", 10000}, {"DT76", 0}}, {"DT77"}},
     {"column of the second child", "t_1_5", {{"T_1_51", 2}, {"T_1_52", 3}, {"T_1_53", 4}, {"T_1_54", 3}},
      {{"T_1_55", 12}, {"DT74", 19404}, {"DT75", 0}, {"DT76", 0}}, {}},
+    {"every column's total, nothing after them", "t_1", {{"T_1_31", 1}, {"T_1_42", 2}, {"T_1_44", 1}, {"T_1_83", 3}},
+     {{"T_1_35", 1}, {"T_1_45", 3}, {"T_1_55", 0}, {"T_1_85", 3}}, {"DT74"}},
+    {"line 69 from the months named", "month:d46_1", {{"D46_1", 6}}, {{"D46_2", 2010}}, {"D70_sl"}},
     {"line 72 left", "dt75", {{"DT74", 3000}, {"D71_sl", 5000}}, {{"DT75", 3000}, {"DT76", 2000}}, {"DT77"}},
     {"line 73 left", "dt76", {{"D71_sl", 5000}, {"DT75", 1200}}, {{"DT76", 3800}}, {"DT77"}},
     {"bonus", "dt77", {{"DT74", 1117}, {"DT75", 500}}, {{"DT77", 617}}, {"DT79"}},
@@ -240,8 +249,8 @@ TEST(DanLine44, TheBoxCheckShowsWhileLocked)
 
 TEST(DanLock, NoMethodWritesOrWarnsWhileLocked)
 {
-    const char* methods[] = {"d204", "d36", "d37", "d39", "d53", "d53a", "d54a", "d55a", "d58",
-                             "d64", "d71", "t_1_3", "t_1_4", "t_1_5", "t_1_6", "t_1_7", "t_1_8",
+    const char* methods[] = {"d204", "d36", "d37", "d39", "d53", "d53a", "d54to57", "d54a", "d55a",
+                             "d58", "d64", "d71", "t_1_3", "t_1_4", "t_1_5", "t_1_6", "t_1_7", "t_1_8", "t_1",
                              "dt74", "dt75", "dt76", "dt77", "dt79", "d62", "d65", "d72", "d_2m"};
     for (const char* m : methods) {
         ASSERT_TRUE(form().actions.has(m)) << m;
@@ -251,6 +260,7 @@ TEST(DanLock, NoMethodWritesOrWarnsWhileLocked)
     }
     MemoryRecord r{{"BLOKZ", Value(true)}, {"D46_1", n(6)}};
     runCall(form(), "month", r, "d46_1");
+    runCall(form(), "month:d46_1", r);
     EXPECT_EQ(r.writes(), 0);
 }
 

@@ -172,7 +172,7 @@ TEST_F(DanForm, MonthRuleAndCredits)
     EXPECT_EQ(stored("17DAN", "D40_2").number(), Decimal(24840));
     type("d46_1", "6");
     EXPECT_EQ(stored("17DAN", "D46_2").number(), Decimal(2010));
-    EXPECT_EQ(stored("17DAN", "D70_sl").number(), Decimal(24840));  // line 70 waits for an amount box
+    EXPECT_EQ(stored("17DAN", "D70_sl").number(), Decimal(26850));  // line 70 follows the amount at once
     type("d46_2", "2010");
     EXPECT_EQ(stored("17DAN", "D70_sl").number(), Decimal(26850));
 }

@@ -17,7 +17,7 @@ Actions actions()
     Actions a;
     // line rules, named as the field table calls them
     for (const auto& [name, rule] : std::initializer_list<std::pair<const char*, void (*)(RecordAccess&)>>{
-             {"d204", d204}, {"d36", d36}, {"d37", d37}, {"d39", d39}, {"d53a", d53a}, {"d54a", d54a},
+             {"d204", d204}, {"d36", d36}, {"d37", d37}, {"d39", d39}, {"d53a", d53a}, {"d54to57", d54to57}, {"d54a", d54a},
              {"d55a", d55a}, {"d58", d58}, {"d64", d64}, {"d71", d71}, {"dt74", dt74}, {"dt75", dt75},
              {"dt76", dt76}, {"dt77", dt77}, {"dt79", dt79}, {"d62", d62}, {"d65", d65}, {"d72", d72},
              {"d_2m", d_2m}})
@@ -28,8 +28,15 @@ Actions actions()
             t_1(c.record, column);
             return Messages{};
         });
-    a.add(QStringLiteral("month"), [](RuleContext& c, const QString&) {
-        monthRule(c.record, c.binding.section(QLatin1Char('.'), -1));
+    // Every column's month total at once, for the lines that follow them; a box
+    // left totals its own column and goes on to line 72 ("t_1_3" to "t_1_8").
+    a.add(QStringLiteral("t_1"), [](RuleContext& c, const QString&) {
+        t_1Columns(c.record);
+        return Messages{};
+    });
+    // "month" computes the amount of the box left; "month:d42a_1" that of the months named.
+    a.add(QStringLiteral("month"), [](RuleContext& c, const QString& months) {
+        monthRule(c.record, months.isEmpty() ? c.binding.section(QLatin1Char('.'), -1) : months);
         return Messages{};
     });
     // The box's own check shows also on a locked record; it then computes nothing.

@@ -125,6 +125,12 @@ void d53a(RecordAccess& r)
     d54a(r);
 }
 
+void d54to57(RecordAccess& r)
+{
+    put(r, "D53_1", deductions(r));
+    d53a(r);
+}
+
 void d54a(RecordAccess& r)
 {
     const Decimal base = a(r, "D53_2");
@@ -158,16 +164,31 @@ void d71(RecordAccess& r)
     put(r, "D71_sl", tax.sign() < 0 ? Decimal() : tax);
 }
 
+namespace {
+
+void columnTotal(RecordAccess& r, int column)
+{
+    Decimal total;
+    for (int row = 1; row <= 4; ++row)
+        total += amount(r, QStringLiteral("T_1_%1%2").arg(column).arg(row));
+    put(r, kColumnTotals[column - 3], total);
+}
+
+}  // namespace
+
 void t_1(RecordAccess& r, int column)
 {
     if (column < 3 || column > 8)
         throw dbf::Error(dbf::ErrorKind::UnknownName,
                          QStringLiteral("Sloupec měsíců %1 neexistuje.").arg(column));
-    Decimal total;
-    for (int row = 1; row <= 4; ++row)
-        total += amount(r, QStringLiteral("T_1_%1%2").arg(column).arg(row));
-    put(r, kColumnTotals[column - 3], total);
+    columnTotal(r, column);
     dt74(r);
+}
+
+void t_1Columns(RecordAccess& r)
+{
+    for (int column = 3; column <= 8; ++column)
+        columnTotal(r, column);
 }
 
 void dt74(RecordAccess& r)

@@ -25,12 +25,16 @@ void d37(RecordAccess& r);    // 42
 void d39(RecordAccess& r);    // 45
 Messages d53(RecordAccess& r, const QString& fieldLeft = {});  // 54..57, warns for fieldLeft
 void d53a(RecordAccess& r);   // 55, then d54a
+// 54 from the deductions, then d53a: lines 54 to 57 as they follow their
+// inputs, attachment no. 5's line 55 taken as the box of line 54 takes it.
+void d54to57(RecordAccess& r);
 void d54a(RecordAccess& r);   // 56, then d55a
 void d55a(RecordAccess& r);   // 57
 void d58(RecordAccess& r);    // 60
 void d64(RecordAccess& r);    // 82
 void d71(RecordAccess& r);    // 70, 71
 void t_1(RecordAccess& r, int column);  // column 3..8: the column's month total, then dt74
+void t_1Columns(RecordAccess& r);       // every column's month total, nothing after them
 void dt74(RecordAccess& r);   // 72, then dt75
 void dt75(RecordAccess& r);   // 73, then dt76
 void dt76(RecordAccess& r);   // 74

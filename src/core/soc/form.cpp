@@ -27,6 +27,10 @@ taxform::Actions actions()
     taxform::Actions a;
     for (auto it = lineMethods().cbegin(); it != lineMethods().cend(); ++it)
         a.add(it.key(), it.value());
+    // The lines of pages 3 and 4 as the line rules follow them, whichever page TYP shows.
+    for (const auto& [name, rule] : std::initializer_list<std::pair<const char*, LineMethod>>{
+             {"o29to31", o29to31}, {"o32", o32}, {"o33", o33}})
+        a.add(QString::fromLatin1(name), rule);
     const auto journal = taxform::ActionOptions::journalFill(QStringLiteral("Probíhá výpočet, čekejte..."));
     a.add(QStringLiteral("vstup_1c"), [](RuleContext& c, const QString&) { return enterLine26(c, o3); }, journal);
     a.add(QStringLiteral("vstup_1c_v"), [](RuleContext& c, const QString&) { return enterLine26(c, o3); }, journal);

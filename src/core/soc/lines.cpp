@@ -186,6 +186,38 @@ void o7aToO8(RecordAccess& r)
     put(r, "O8", a(r, "O7A"));
 }
 
+namespace {
+
+bool mainOnly(const RecordAccess& r) { return typ(r) == 1; }
+bool secondary(const RecordAccess& r) { return typ(r) == 2 || typ(r) == 3; }
+
+}  // namespace
+
+void o29to31(RecordAccess& r)
+{
+    if (mainOnly(r)) {
+        o5a(r);
+    } else if (secondary(r)) {
+        o5aa(r);
+        o26a(r);
+        o6a(r);
+    }
+}
+
+void o32(RecordAccess& r)
+{
+    if (secondary(r))
+        o27aa(r);
+}
+
+void o33(RecordAccess& r)
+{
+    if (mainOnly(r))
+        o7a(r);
+    else if (secondary(r))
+        o7aa(r);
+}
+
 const QHash<QString, LineMethod>& lineMethods()
 {
     static const QHash<QString, LineMethod> table = {

@@ -62,6 +62,13 @@ void o9(RecordAccess& r);
 // Leaving line 33: line 34 takes line 33, whatever it held.
 void o7aToO8(RecordAccess& r);
 
+// The lines as they follow their inputs, by the activity of TYP: page 3's
+// rules for main activity only (1), page 4's for secondary or both (2, 3),
+// nothing for a record that says neither.
+void o29to31(RecordAccess& r);  // 29 to 31: o5a, or o5aa then o26a and o6a
+void o32(RecordAccess& r);      // 32 on page 4: o27aa
+void o33(RecordAccess& r);      // 33: o7a, or o7aa
+
 // The line methods by their names ("o12", "o8c", "o3a" ...), lower case, for the frame
 // that runs them from its field table; prijvyd needs the journal and is not
 // among them.
