@@ -5,6 +5,7 @@
 
 #include "dbf/tableset.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -37,6 +38,8 @@ void MainFormModal::showForm()
         return;
     }
     setWindowModality(Qt::ApplicationModal);
+    if (QWidget* active = QApplication::activeWindow(); active && active != window())
+        m_opener = active;
     show();
     raise();
     activateWindow();
@@ -181,7 +184,23 @@ bool MainFormModal::event(QEvent* event)
     const bool done = MainForm::event(event);
     if (event->type() == QEvent::WindowActivate)
         resizeGrids();  // Activate runs Resize
+    if (event->type() == QEvent::Hide && m_modal && isReleased())
+        giveBackActivation();
     return done;
+}
+
+void MainFormModal::giveBackActivation()
+{
+    // Without a window manager nobody else activates the window below, and
+    // until something does, the menu takes no form as active and no key
+    // reaches the form. A window the user activated meanwhile keeps it.
+    QWidget* opener = m_opener;
+    m_opener = nullptr;
+    if (!opener || !opener->isVisible())
+        return;
+    QWidget* active = QApplication::activeWindow();
+    if (!active || active == window())
+        opener->activateWindow();
 }
 
 void MainFormModal::resizeGrids()
