@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QPointer>
+#include <QTimer>
 
 namespace veld::ui {
 
@@ -193,14 +194,19 @@ void MainFormModal::giveBackActivation()
 {
     // Without a window manager nobody else activates the window below, and
     // until something does, the menu takes no form as active and no key
-    // reaches the form. A window the user activated meanwhile keeps it.
-    QWidget* opener = m_opener;
+    // reaches the form. As a window manager's, the activation comes once the
+    // caller's code after the modal window has run (a form entered again
+    // selects its own table). A window the user activated meanwhile keeps it.
+    QPointer<QWidget> opener = m_opener;
     m_opener = nullptr;
-    if (!opener || !opener->isVisible())
-        return;
-    QWidget* active = QApplication::activeWindow();
-    if (!active || active == window())
-        opener->activateWindow();
+    QPointer<QWidget> self = window();
+    QTimer::singleShot(0, qApp, [opener, self] {
+        if (!opener || !opener->isVisible())
+            return;
+        QWidget* active = QApplication::activeWindow();
+        if (!active || active == self || !active->isVisible())
+            opener->activateWindow();
+    });
 }
 
 void MainFormModal::resizeGrids()
