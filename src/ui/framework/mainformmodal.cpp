@@ -197,8 +197,12 @@ void MainFormModal::giveBackActivation()
     // reaches the form. As a window manager's, the activation comes once the
     // caller's code after the modal window has run (a form entered again
     // selects its own table). A window the user activated meanwhile keeps it.
+    // Only the main window with its forms is given it back; a modal window
+    // below is left to the toolkit, as before.
     QPointer<QWidget> opener = m_opener;
     m_opener = nullptr;
+    if (!opener || opener->windowModality() != Qt::NonModal)
+        return;
     QPointer<QWidget> self = window();
     QTimer::singleShot(0, qApp, [opener, self] {
         if (!opener || !opener->isVisible())
