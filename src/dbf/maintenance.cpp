@@ -22,11 +22,12 @@ std::unique_ptr<Table> openExclusively(const QString& path)
     return Table::open(path, options);
 }
 
-enum class Action { Reindex, Pack, RepairCount };
+enum class Action { Reindex, Pack, RepairCount, FindCountRepairs };
 
 void runOverContainer(const Container& container, QStringList& skipped, const MaintenanceHooks& hooks,
                       Action action, QStringList* repairedOut = nullptr)
 {
+    const bool counts = action == Action::RepairCount || action == Action::FindCountRepairs;
     QStringList repaired;
     for (const ContainerTable& entry : container.tables()) {
         const QString name = entry.name.trimmed();
@@ -38,7 +39,7 @@ void runOverContainer(const Container& container, QStringList& skipped, const Ma
                                       : entry.path;
         if (action == Action::Reindex && structuralCdxPath(tablePath).isEmpty())
             continue;
-        if (action == Action::RepairCount && entry.path.isEmpty())
+        if (counts && entry.path.isEmpty())
             continue;  // nothing to repair; the validation names the missing file
         try {
             if (entry.path.isEmpty())
@@ -53,6 +54,9 @@ void runOverContainer(const Container& container, QStringList& skipped, const Ma
                     reindexTable(entry.path);
                 } else if (action == Action::Pack) {
                     packTable(entry.path);
+                } else if (action == Action::FindCountRepairs) {
+                    if (const auto r = repairRecordCount(entry.path, CountRepairMode::DryRun))
+                        repaired << pendingCountRepairText(entry.name, *r);
                 } else if (const auto r = repairRecordCount(entry.path)) {
                     repaired << countRepairText(entry.name, *r);
                 }
@@ -138,11 +142,13 @@ qint64 recordsBeyondCount(SharedFile& file)
     return s && s->present > qint64(s->count) ? s->present - qint64(s->count) : 0;
 }
 
-std::optional<CountRepair> takeRecordsIntoCount(SharedFile& file)
+std::optional<CountRepair> takeRecordsIntoCount(SharedFile& file, CountRepairMode mode)
 {
     const std::optional<CountShape> s = countShape(file);
     if (!s || s->present <= qint64(s->count) || s->present > qint64(std::numeric_limits<quint32>::max()))
         return std::nullopt;
+    if (mode == CountRepairMode::DryRun)
+        return CountRepair{s->count, quint32(s->present)};
     const qint64 end = s->headerLength + s->present * s->recordLength;
     char mark = 0;
     if (file.readAt(end, &mark, 1) < 1 || mark != format::FileEnd) {
@@ -156,11 +162,12 @@ std::optional<CountRepair> takeRecordsIntoCount(SharedFile& file)
     return CountRepair{s->count, quint32(s->present)};
 }
 
-std::optional<CountRepair> repairRecordCount(const QString& path)
+std::optional<CountRepair> repairRecordCount(const QString& path, CountRepairMode mode)
 {
-    finishInterruptedPack(path);
+    if (mode == CountRepairMode::Apply)
+        finishInterruptedPack(path);
     const std::shared_ptr<SharedFile> file = SharedFile::open(path, SharedFile::Access::ReadWrite, true);
-    return takeRecordsIntoCount(*file);
+    return takeRecordsIntoCount(*file, mode);
 }
 
 void setCountRepairReporter(CountRepairReporter reporter) { countReporter() = std::move(reporter); }
@@ -179,10 +186,20 @@ QString countRepairText(const QString& table, const CountRepair& repair)
         .arg(repair.after);
 }
 
-QStringList repairContainerCounts(const Container& container, QStringList& skipped, const MaintenanceHooks& hooks)
+QString pendingCountRepairText(const QString& table, const CountRepair& repair)
+{
+    return QStringLiteral("Tabulka %1: počet záznamů v hlavičce bude opraven z %2 na %3.")
+        .arg(table)
+        .arg(repair.before)
+        .arg(repair.after);
+}
+
+QStringList repairContainerCounts(const Container& container, QStringList& skipped, const MaintenanceHooks& hooks,
+                                  CountRepairMode mode)
 {
     QStringList repaired;
-    runOverContainer(container, skipped, hooks, Action::RepairCount, &repaired);
+    runOverContainer(container, skipped, hooks,
+                     mode == CountRepairMode::DryRun ? Action::FindCountRepairs : Action::RepairCount, &repaired);
     return repaired;
 }
 

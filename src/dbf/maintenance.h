@@ -37,16 +37,19 @@ void packTable(const QString& path);
 // the header's count (an append stopped before it wrote the count, or a
 // count damaged), takes them into the count, so that no append writes over
 // them. Returns the counts before and after, or nullopt when the count was
-// left as it was.
+// left as it was. With DryRun nothing is written (nor an interrupted pack
+// finished): the result tells what the repair would change, so that the
+// user can be asked first.
 struct CountRepair {
     quint32 before;
     quint32 after;
 };
-std::optional<CountRepair> repairRecordCount(const QString& path);
+enum class CountRepairMode { Apply, DryRun };
+std::optional<CountRepair> repairRecordCount(const QString& path, CountRepairMode mode = CountRepairMode::Apply);
 // The same on a table file the caller has open for writing and whose header
 // lock it holds (or holds exclusively), so that no append is under way.
 class SharedFile;
-std::optional<CountRepair> takeRecordsIntoCount(SharedFile& file);
+std::optional<CountRepair> takeRecordsIntoCount(SharedFile& file, CountRepairMode mode = CountRepairMode::Apply);
 // How many whole records the file holds beyond its header's count; 0 for a
 // file too damaged to tell.
 qint64 recordsBeyondCount(SharedFile& file);
@@ -81,7 +84,11 @@ void reindexContainer(const Container& container, QStringList& skipped, const Ma
 void packContainer(const Container& container, QStringList& skipped, const MaintenanceHooks& hooks = {});
 // Repairs the record count of each table of the container (as
 // repairRecordCount); returns one line per table repaired, naming it and the
-// counts. Tables in use elsewhere are skipped as above.
-QStringList repairContainerCounts(const Container& container, QStringList& skipped, const MaintenanceHooks& hooks = {});
+// counts. Tables in use elsewhere are skipped as above. With DryRun the lines
+// name what would be repaired and no file is changed.
+QStringList repairContainerCounts(const Container& container, QStringList& skipped, const MaintenanceHooks& hooks = {},
+                                  CountRepairMode mode = CountRepairMode::Apply);
+// The line for a repair not yet made: "Tabulka X: počet záznamů v hlavičce bude opraven z 0 na 1."
+QString pendingCountRepairText(const QString& table, const CountRepair& repair);
 
 }  // namespace veld::dbf

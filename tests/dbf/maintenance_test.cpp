@@ -203,6 +203,13 @@ TEST_F(Maintenance, RepairTakesTheRecordsBeyondTheCountIntoIt)
     patch(path, 4, QByteArray("\x00\x00\x00\x00", 4));
     EXPECT_EQ(errorKindOf([&] { Table::open(path); }, QStringLiteral("počet záznamů 0, soubor jich obsahuje 3")),
               ErrorKind::Damaged);
+    // A dry run tells the same repair and writes nothing.
+    const QByteArray damaged = bytesOf(path);
+    const auto told = repairRecordCount(path, CountRepairMode::DryRun);
+    ASSERT_TRUE(told.has_value());
+    EXPECT_EQ(told->before, 0u);
+    EXPECT_EQ(told->after, 3u);
+    EXPECT_EQ(bytesOf(path), damaged);
     const auto repaired = repairRecordCount(path);
     ASSERT_TRUE(repaired.has_value());
     EXPECT_EQ(repaired->before, 0u);

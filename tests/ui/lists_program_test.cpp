@@ -76,7 +76,11 @@ TEST(ListVyberProgram, ThePayerListOpensOverTheReturnAndEscClosesItWithoutAQuest
         EXPECT_TRUE(boldSecond);
         EXPECT_EQ(checked, QStringList({"CZ7103192745"}));
         EXPECT_TRUE(user.boxes.calls().isEmpty()) << "no question in this mode";
-        EXPECT_EQ(set.selectedAlias(), QStringLiteral("XPLATCEDIC"));
+        // The return is the active window again, and with the focus in one
+        // of its boxes its page table is in force, not the list's cursor.
+        EXPECT_EQ(QApplication::activeWindow(), mainWindow());
+        EXPECT_TRUE(dan->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_EQ(set.selectedAlias(), before);
         set.close(u"XPLATCEDIC");
         set.removeVariable(u"pubTyp");
         set.removeVariable(u"pubDic");

@@ -2,6 +2,7 @@
 // use that it skips, and the validation report.
 
 #include "../support/child_process.h"
+#include "program_support.h"
 #include "shell_support.h"
 
 #include "core/schema/veld2017.h"
@@ -290,4 +291,101 @@ TEST(ShellTableService, MenuEntryOpensTheDialogWhileNoFormIsOpen)
     };
     run.start();
     EXPECT_TRUE(shown);
+}
+
+namespace {
+
+// Message boxes that let the test look at the files at the moment a box is
+// asked, before the program goes on with the answer.
+class WatchedBoxes : public ScriptedMessageBoxes {
+public:
+    std::function<void(const QString& text)> asked;
+    int ask(BoxKind kind, const QString& text, const QString& title) override
+    {
+        if (asked)
+            asked(text);
+        return ScriptedMessageBoxes::ask(kind, text, title);
+    }
+};
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+// A header counting one record too few: "Ověřit databázi", reached from the
+// menu of the running program, lists the repair and asks before it writes
+// anything; Yes repairs and checks, No changes nothing and checks nothing.
+TEST(ShellTableService, ValidationAsksBeforeItRepairsAHeaderCount)
+{
+    for (const int answer : {AnswerYes, AnswerNo}) {
+        SCOPED_TRACE(answer == AnswerYes ? "Ano" : "Ne");
+        ProgramFolder program;
+        const QString data = program.make("FIRMA");
+        veld::core::schema::VELD2017(data, [](const QString&) {});
+        const QString dan = QDir(data).filePath("17DAN.DBF");
+        User user;
+        WatchedBoxes boxes;
+        ServiceOverride<MessageBoxes> useBoxes{boxes};
+        boxes.script({answer});
+        QByteArray damaged, atQuestion;
+        QString question, report;
+        bool serviceShown = false;
+        boxes.asked = [&](const QString& text) {
+            question = text;
+            atQuestion = bytesOf(dan);
+        };
+        ProgramRun run(program.path());
+        pickFolder("FIRMA");
+        run.whileRunning = [&](MainApplication& app) {
+            {
+                auto t = Table::open(dan);
+                t->append({{t->fieldIndex(u"ROK"), 2016}});
+                t->append({{t->fieldIndex(u"ROK"), 2017}});
+            }
+            {
+                QFile f(dan);
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                f.seek(4);
+                f.write(QByteArray("\x01\x00\x00\x00", 4));
+            }
+            damaged = bytesOf(dan);
+            NextModal viewer([&](QWidget* modal) {
+                report = modal->findChild<QPlainTextEdit*>()->toPlainText();
+                modal->close();
+            }, "valdbc");
+            NextModal dialog([&](QWidget* modal) {
+                serviceShown = true;
+                auto* form = static_cast<RebuildForm*>(modal);
+                activate(form);
+                userClick(form->chkValidate);
+                ASSERT_TRUE(form->chkValidate->isChecked());
+                userClick(form->cmdOK);
+            }, "rebuildform");
+            app.systemMenu()->entry("Servis", "Servis tabulek a databáze")->trigger();
+        };
+        run.start();
+        ASSERT_TRUE(serviceShown);
+        EXPECT_EQ(question, "Před ověřením databáze budou opraveny hlavičky tabulek:\n"
+                            "Tabulka 17DAN: počet záznamů v hlavičce bude opraven z 1 na 2.\nPokračovat?");
+        ASSERT_EQ(boxes.calls().size(), 1);
+        EXPECT_EQ(boxes.calls().front().title, "OVĚŘENÍ DATABÁZE");
+        EXPECT_EQ(boxes.calls().front().kind, BoxKind::Yes);
+        ASSERT_FALSE(damaged.isEmpty());
+        EXPECT_EQ(atQuestion, damaged) << "nothing is written before the user answers";
+        if (answer == AnswerYes) {
+            EXPECT_TRUE(report.contains("Tabulka 17DAN: počet záznamů v hlavičce opraven z 1 na 2.")) << report.toStdString();
+            auto t = Table::open(dan);
+            ASSERT_EQ(t->recordCount(), 2u);
+            EXPECT_EQ(t->value(2, u"ROK"), veld::dbf::Value(veld::dbf::Decimal(2017)));
+        } else {
+            EXPECT_TRUE(report.isEmpty()) << "no check after No";
+            EXPECT_EQ(bytesOf(dan), damaged) << "No changes nothing";
+            EXPECT_TRUE(user.sawNotice("Ověření databáze nebylo provedeno, tabulky zůstaly beze změny..."));
+        }
+        EXPECT_FALSE(program.exists("valdbc.txt"));
+    }
 }

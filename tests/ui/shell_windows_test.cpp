@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace veld::ui;
@@ -195,4 +196,50 @@ TEST(ShellWindows, APlaceRememberedOffTheScreenOpensInsideTheWorkArea)
         ASSERT_TRUE(chooseMenu("Formuláře", Pril1Caption));
         EXPECT_TRUE(standsInTheWorkArea(openForm("DPRIL1")));
     });
+}
+
+// A print preview of the road tax opened from its print dialog, closed with
+// "Zavřít", the dialog closed with its close button: the form is the active
+// window again and the "Úpravy" and "Okno" pads are enabled at once, without
+// the user clicking into the form first (no window manager activates it).
+TEST(ShellWindows, AfterThePrintDialogTheFormIsActiveAndItsPadsEnabled)
+{
+    DemoProgram demo;
+    User user;
+    bool previewed = false, dialogShown = false;
+    runDemo(demo, [&](MainApplication& app) {
+        ASSERT_TRUE(chooseMenu("Formuláře", "Silniční daň"));
+        MainForm* form = openForm("DANSIL");
+        ASSERT_TRUE(standsInTheWorkArea(form));
+        ASSERT_TRUE(app.systemMenu()->padAction("Úpravy")->isEnabled());
+        NextModal preview(
+            [&](QWidget* modal) {
+                previewed = true;
+                QTest::keyClick(modal, Qt::Key_Escape);
+            },
+            QStringLiteral("NÁHLED"));
+        NextModal print(
+            [&](QWidget* modal) {
+                dialogShown = true;
+                auto* previewButton = modal->findChild<QPushButton*>(QStringLiteral("cmdPreview"));
+                ASSERT_NE(previewButton, nullptr);
+                userClick(previewButton);
+                QPointer<QWidget> dialog(modal);
+                ASSERT_TRUE(dialog) << "the dialog stays after the preview";
+                auto* close = modal->findChild<QAbstractButton*>(QStringLiteral("Mainbtnclose_modal1"));
+                ASSERT_NE(close, nullptr);
+                userClick(close);
+            },
+            QStringLiteral("PRINT_FORM"));
+        pressButton(form, "btnPrint");
+        flushReleased();
+        ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(QApplication::activeWindow(), mainWindow());
+        EXPECT_EQ(workArea()->activeSubWindow(), form->parentWidget());
+        EXPECT_TRUE(app.systemMenu()->padAction("Úpravy")->isEnabled());
+        EXPECT_TRUE(app.systemMenu()->padAction("Okno")->isEnabled());
+        EXPECT_TRUE(form->isAncestorOf(QApplication::focusWidget())) << "the keys go to the form again";
+    });
+    EXPECT_TRUE(previewed);
+    EXPECT_TRUE(dialogShown);
 }

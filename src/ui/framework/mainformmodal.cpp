@@ -5,10 +5,12 @@
 
 #include "dbf/tableset.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QPointer>
+#include <QTimer>
 
 namespace veld::ui {
 
@@ -37,6 +39,8 @@ void MainFormModal::showForm()
         return;
     }
     setWindowModality(Qt::ApplicationModal);
+    if (QWidget* active = QApplication::activeWindow(); active && active != window())
+        m_opener = active;
     show();
     raise();
     activateWindow();
@@ -181,7 +185,32 @@ bool MainFormModal::event(QEvent* event)
     const bool done = MainForm::event(event);
     if (event->type() == QEvent::WindowActivate)
         resizeGrids();  // Activate runs Resize
+    if (event->type() == QEvent::Hide && m_modal && isReleased())
+        giveBackActivation();
     return done;
+}
+
+void MainFormModal::giveBackActivation()
+{
+    // Without a window manager nobody else activates the window below, and
+    // until something does, the menu takes no form as active and no key
+    // reaches the form. As a window manager's, the activation comes once the
+    // caller's code after the modal window has run (a form entered again
+    // selects its own table). A window the user activated meanwhile keeps it.
+    // Only the main window with its forms is given it back; a modal window
+    // below is left to the toolkit, as before.
+    QPointer<QWidget> opener = m_opener;
+    m_opener = nullptr;
+    if (!opener || opener->windowModality() != Qt::NonModal)
+        return;
+    QPointer<QWidget> self = window();
+    QTimer::singleShot(0, qApp, [opener, self] {
+        if (!opener || !opener->isVisible())
+            return;
+        QWidget* active = QApplication::activeWindow();
+        if (!active || active == self || !active->isVisible())
+            opener->activateWindow();
+    });
 }
 
 void MainFormModal::resizeGrids()

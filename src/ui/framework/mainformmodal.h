@@ -7,6 +7,8 @@
 
 #include "mainform.h"
 
+#include <QPointer>
+
 class QEventLoop;
 
 namespace veld::ui {
@@ -57,10 +59,15 @@ protected:
     bool searchKey(QKeyEvent* event);
 
 private:
+    void giveBackActivation();
+
     bool m_modal = true;
     bool m_minMax = false;
     bool m_searchKeyActive = false;
     QVariant m_uRetVal = false;
+    // The window that was active when the modal window showed: it is made
+    // active again when the modal window closes, as a dialog's parent is.
+    QPointer<QWidget> m_opener;
 };
 
 }  // namespace veld::ui

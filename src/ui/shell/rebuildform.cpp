@@ -384,22 +384,37 @@ void RebuildForm::ValidateDBC()
         showStatus(QStringLiteral("Probíhá ověřování ..."));
         // Records beyond a header's count are taken in first (tables in use
         // elsewhere stay as they are), and the report says what was repaired.
+        // The repair changes files, so the user is shown what it will change
+        // before anything is written, and may decline the whole check.
         QStringList repaired, inUse;
         dbf::MaintenanceHooks hooks;
         hooks.failed = [](const QString& table, const dbf::Error& error) {
             guard(ErrorContext(QStringLiteral("rebuildform.validatedbc"), table), [&] { throw error; });
         };
+        bool declined = false;
         guard(ErrorContext(QStringLiteral("rebuildform.validatedbc")), [&] {
+            dbf::MaintenanceHooks quiet;  // the repair itself reports what fails
+            quiet.failed = [](const QString&, const dbf::Error&) {};
+            QStringList busy;
+            const QStringList pending = dbf::repairContainerCounts(*dbc, busy, quiet, dbf::CountRepairMode::DryRun);
+            if (!pending.isEmpty()) {
+                clearStatus();
+                if (!MsgBoxYes(QStringLiteral("Před ověřením databáze budou opraveny hlavičky tabulek:\n") +
+                                   pending.join(u'\n') + QStringLiteral("\nPokračovat?"),
+                               QStringLiteral("OVĚŘENÍ DATABÁZE"))) {
+                    declined = true;
+                    return;
+                }
+                showStatus(QStringLiteral("Probíhá ověřování ..."));
+            }
             repaired = dbf::repairContainerCounts(*dbc, inUse, hooks);
-            // A repair changed files: the user is told which, before the check's report.
-            if (!repaired.isEmpty())
-                showStatusAndWait(QStringLiteral("Před ověřením databáze byly opraveny hlavičky tabulek:\n") +
-                                  repaired.join(u'\n') + QStringLiteral("\nStiskněte jakoukoli klávesu..."));
-            showStatus(QStringLiteral("Probíhá ověřování ..."));
             dbc->validate(report, repaired);
         });
         clearStatus();
-        showReport(report);
+        if (declined)
+            showStatus(QStringLiteral("Ověření databáze nebylo provedeno, tabulky zůstaly beze změny..."));
+        else
+            showReport(report);
     }
     QFile::remove(report);
 }
