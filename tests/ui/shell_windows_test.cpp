@@ -243,3 +243,31 @@ TEST(ShellWindows, AfterThePrintDialogTheFormIsActiveAndItsPadsEnabled)
     EXPECT_TRUE(previewed);
     EXPECT_TRUE(dialogShown);
 }
+
+// Without a window manager a dialog has no frame: it draws its own edge, so
+// the form's boxes it lies over are not taken for the dialog's own.
+TEST(ShellWindows, ThePrintDialogDrawsItsOwnEdge)
+{
+    DemoProgram demo;
+    User user;
+    bool dialogShown = false;
+    runDemo(demo, [&](MainApplication&) {
+        ASSERT_TRUE(chooseMenu("Formuláře", "Daň z příjmu právnických osob"));
+        MainForm* form = openForm("danpu");
+        ASSERT_NE(form, nullptr);
+        NextModal print(
+            [&](QWidget* modal) {
+                dialogShown = true;
+                const QImage image = modal->grab().toImage();
+                const QColor edge = modal->palette().color(QPalette::Shadow);
+                for (const QPoint at : {QPoint(0, image.height() / 2), QPoint(image.width() - 1, image.height() / 2),
+                                        QPoint(image.width() / 2, 0), QPoint(image.width() / 2, image.height() - 1)})
+                    EXPECT_EQ(image.pixelColor(at).rgb(), edge.rgb()) << at.x() << "," << at.y();
+                QTest::keyClick(modal, Qt::Key_Escape);
+            },
+            QStringLiteral("PRINT_FORM"));
+        pressButton(form, "btnPrint");
+        flushReleased();
+    });
+    EXPECT_TRUE(dialogShown);
+}

@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 
@@ -44,6 +45,18 @@ void MainFormModal::showForm()
     show();
     raise();
     activateWindow();
+}
+
+void MainFormModal::paintEvent(QPaintEvent* event)
+{
+    MainForm::paintEvent(event);
+    // A dialog draws its own edge: on a screen without a window manager it has
+    // no frame, and its controls would seem to be the form's beneath it.
+    if (!m_modal || !isWindow())
+        return;
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::Shadow), 1));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 QVariant MainFormModal::exec(const QVariant& parameter)

@@ -51,6 +51,7 @@ protected:
     bool hasMinMaxButtons() const override { return m_minMax; }
     void showForm() override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
 
 protected:
