@@ -274,7 +274,7 @@ TEST(ExportDialog, NoToOverwritingASavedSelectionKeepsItAndClosesTheDialog)
     bool ran = false, closedAfterNo = false;
     onModal(QStringLiteral("Export souboru"), [&](QWidget* dialog) {
         onModal(QStringLiteral("Výběr položek pro export"), [&](QWidget* vyber) {
-            child<QAbstractButton>(vyber, "cmdOdznacit")->click();
+            userClick(child<QAbstractButton>(vyber, "cmdOdznacit"));
             auto* grid = child<QTableView>(vyber, "Maingridlist1");
             grid->setFocus();
             grid->setCurrentIndex(grid->model()->index(0, 1));
@@ -286,7 +286,7 @@ TEST(ExportDialog, NoToOverwritingASavedSelectionKeepsItAndClosesTheDialog)
                     typeText(box, QStringLiteral("jména"));
                     if (again)
                         r.errors.boxes.script({AnswerNo});
-                    child<QAbstractButton>(uloz, "Mainbtnok1")->click();
+                    userClick(child<QAbstractButton>(uloz, "Mainbtnok1"));
                     if (again)
                         closedAfterNo = static_cast<MainForm*>(uloz)->isReleased();
                     if (!static_cast<MainForm*>(uloz)->isReleased())
@@ -297,11 +297,11 @@ TEST(ExportDialog, NoToOverwritingASavedSelectionKeepsItAndClosesTheDialog)
                     grid->setCurrentIndex(grid->model()->index(3, 1));
                     QTest::keyClick(grid, Qt::Key_Return);
                 }
-                child<QAbstractButton>(vyber, "cmdUlozit")->click();
+                userClick(child<QAbstractButton>(vyber, "cmdUlozit"));
             }
             QTest::keyClick(vyber, Qt::Key_Escape);
         });
-        child<QAbstractButton>(dialog, "Mainbutton1")->click();
+        userClick(child<QAbstractButton>(dialog, "Mainbutton1"));
         ran = true;
         QTest::keyClick(dialog, Qt::Key_Escape);
     });

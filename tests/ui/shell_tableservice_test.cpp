@@ -225,8 +225,8 @@ TEST(ShellTableService, RebuildingSortsTheListsSortFilesAnewAndTellsWhatItDidNot
     };
     ASSERT_EQ(order(), (std::vector<quint32>{2, 1}));
     RebuildForm& f = s.open();
-    f.chkRebuild->setChecked(true);
-    f.cmdOK->click();
+    userClick(f.chkRebuild);
+    userClick(f.cmdOK);
     EXPECT_EQ(order(), (std::vector<quint32>{3, 2, 1})) << "sorted anew: Aaron, Alfa, Beta";
     EXPECT_TRUE(s.user.sawNotice("Indexy byly sestaveny...")) << "every index the folder has was built";
     s.close();
@@ -235,8 +235,8 @@ TEST(ShellTableService, RebuildingSortsTheListsSortFilesAnewAndTellsWhatItDidNot
     s.program.write("FIRMA/17DAN.CDX", QByteArray(16, '\0'));
     const auto start = s.user.notices.events().size();
     RebuildForm& again = s.open();
-    again.chkRebuild->setChecked(true);
-    again.cmdOK->click();
+    userClick(again.chkRebuild);
+    userClick(again.cmdOK);
     const auto& events = s.user.notices.events();
     const auto waited = std::find_if(events.begin() + start, events.end(),
                                      [](const auto& e) { return e.kind == RecordingNotices::Kind::Wait; });
