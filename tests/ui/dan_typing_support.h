@@ -11,6 +11,7 @@
 #include "ui/forms/dan/dan.h"
 #include "ui/forms/dpril1/dpril1.h"
 #include "ui/framework/maintextbox.h"
+#include "ui/framework/mainpageframe.h"
 #include "ui/shell/formregistry.h"
 #include "ui/shell/systemmenu.h"
 #include "ui/taxform/taxform.h"
@@ -87,6 +88,13 @@ struct TypedDan {
     {
         form->enterPage(index);
         QCoreApplication::processEvents();
+    }
+    // The page by a click on its tab, through the window system.
+    static void clickTab(TaxForm* form, int page)
+    {
+        WrapTabBar* bar = form->pageFrame()->tabBar();
+        userClick(bar, bar->tabRect(page).center());
+        ASSERT_EQ(form->pageFrame()->activePage(), page);
     }
     static MainTextBox* box(TaxForm* form, const char* binding)
     {

@@ -24,13 +24,6 @@ struct Returns : TypedDan {
     shell::ScopedForm registeredDansil{QStringLiteral("dansil"), [] { return forms::newDansilForm(); }};
 
     Decimal amount(const char* table, const char* field) const { return stored(table, field).number(); }
-    // The page by a click on its tab, through the window system.
-    static void clickTab(TaxForm* form, int page)
-    {
-        WrapTabBar* bar = form->pageFrame()->tabBar();
-        userClick(bar, bar->tabRect(page).center());
-        ASSERT_EQ(form->pageFrame()->activePage(), page);
-    }
     // Clicks into the box, types over its content and leaves it with Tab.
     static void type(TaxForm* form, const char* binding, const char* typed)
     {

@@ -53,13 +53,6 @@ struct Danpu : TypedDan {
         });
     }
     Decimal amount(const char* field) const { return stored("17DANPU", field).number(); }
-    // The page by a click on its tab, through the window system.
-    static void clickTab(TaxForm* form, int page)
-    {
-        WrapTabBar* bar = form->pageFrame()->tabBar();
-        userClick(bar, bar->tabRect(page).center());
-        ASSERT_EQ(form->pageFrame()->activePage(), page);
-    }
     // Clicks into the box, types over its content and leaves it with Tab.
     static void type(TaxForm* form, const char* binding, const char* typed)
     {
