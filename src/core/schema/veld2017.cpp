@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <optional>
 
 namespace veld::core::schema {
@@ -111,6 +112,18 @@ QStringList completeTables(const QString& folder)
             continue;
         std::vector<Row> rows;
         QStringList lacking;
+        // Look first without holding the table alone: at almost every start it
+        // lacks nothing, and another instance opening it meanwhile must not be refused.
+        try {
+            dbf::OpenOptions look;
+            look.mode = dbf::OpenMode::ReadOnly;
+            const std::unique_ptr<dbf::Table> table = dbc->openTable(layout.name, look);
+            if (std::all_of(layout.fields.begin(), layout.fields.end(),
+                            [&](const dbf::FieldDef& f) { return table->fieldIndex(f.name) >= 0; }))
+                continue;
+        } catch (const dbf::Error&) {
+            continue;  // unreadable here: the container opening reports it
+        }
         {
             std::unique_ptr<dbf::Table> old;
             try {
