@@ -17,6 +17,7 @@
 #include "ui/taxform/taxform.h"
 
 #include <QApplication>
+#include <QScrollArea>
 #include <QMenu>
 
 namespace veld::ui::test {
@@ -146,6 +147,31 @@ struct TypedDan {
         b->selectAll();
         typeKeys(QString::fromLatin1(typed));
         tab();
+    }
+
+    // Clicks into the box where the user sees it (a wide page scrolled to it
+    // first), through the window system, types over its content and leaves it with Tab.
+    static void typeInto(TaxForm* form, const char* binding, const char* typed)
+    {
+        MainTextBox* b = box(form, binding);
+        ASSERT_NE(b, nullptr);
+        // The user scrolls a wide page to the box first.
+        for (QWidget* w = b->parentWidget(); w; w = w->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(w)) {
+                area->ensureWidgetVisible(b);
+                QCoreApplication::processEvents();
+                break;
+            }
+        userClick(b, QPoint(4, b->height() / 2));
+        ASSERT_TRUE(b->hasFocus()) << binding;
+        b->selectAll();
+        typeKeys(QString::fromLatin1(typed));
+        tab();
+    }
+    static QString shown(TaxForm* form, const char* binding)
+    {
+        MainTextBox* b = box(form, binding);
+        return b ? b->text().trimmed() : QString();
     }
 
     dbf::Value stored(const char* table, const char* field) const

@@ -24,29 +24,6 @@ struct Returns : TypedDan {
     shell::ScopedForm registeredDansil{QStringLiteral("dansil"), [] { return forms::newDansilForm(); }};
 
     Decimal amount(const char* table, const char* field) const { return stored(table, field).number(); }
-    // Clicks into the box, types over its content and leaves it with Tab.
-    static void type(TaxForm* form, const char* binding, const char* typed)
-    {
-        MainTextBox* b = box(form, binding);
-        ASSERT_NE(b, nullptr);
-        // The user scrolls a wide page to the box first.
-        for (QWidget* w = b->parentWidget(); w; w = w->parentWidget())
-            if (auto* area = qobject_cast<QScrollArea*>(w)) {
-                area->ensureWidgetVisible(b);
-                QCoreApplication::processEvents();
-                break;
-            }
-        userClick(b, QPoint(4, b->height() / 2));
-        ASSERT_TRUE(b->hasFocus()) << binding;
-        b->selectAll();
-        typeKeys(QString::fromLatin1(typed));
-        tab();
-    }
-    static QString shown(TaxForm* form, const char* binding)
-    {
-        MainTextBox* b = box(form, binding);
-        return b ? b->text().trimmed() : QString();
-    }
 };
 
 // Pages (0-based) of the personal return.
@@ -60,7 +37,7 @@ TEST(TaxFormLinesFollow, ThePersonalReturnsBaseAndBonusReachTheLaterPagesByTheir
         ASSERT_NE(form, nullptr);
         Returns::clickTab(form, Dan2b);
         // Line 36a's box totals line 41 only; lines 42 and 45 follow it all the same.
-        Returns::type(form, "d31a", "100000");
+        Returns::typeInto(form, "d31a", "100000");
         Returns::clickTab(form, Dan2c);
         EXPECT_EQ(p.amount("17DAN", "D37"), Decimal(100000));
         EXPECT_EQ(p.amount("17DAN", "D39"), Decimal(100000));
@@ -76,7 +53,7 @@ TEST(TaxFormLinesFollow, ThePersonalReturnsBaseAndBonusReachTheLaterPagesByTheir
         // a reduction of the tax (73 = 13 404, 74 = 1 596), no bonus (75 = 0),
         // and line 91 is what is left to pay, without lines 72 to 75 being left.
         Returns::clickTab(form, Dan3b);
-        Returns::type(form, "t_1_31", "12");
+        Returns::typeInto(form, "t_1_31", "12");
         Returns::clickTab(form, Dan3c);
         EXPECT_EQ(p.amount("17DAN", "D71_sl"), Decimal(15000));
         EXPECT_EQ(p.amount("17DAN", "DT74"), Decimal(13404));
@@ -98,8 +75,8 @@ TEST(TaxFormLinesFollow, TheSocialOverviewsMinimumBaseFollowsTheTaxBase)
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(p.stored("17DANSOC", "TYP"), dbf::Value(1)) << "main activity only: page 1c of TYP 1";
         Returns::clickTab(form, SocMain);
-        Returns::type(form, "O4D", "12");
-        Returns::type(form, "O3", "200000");
+        Returns::typeInto(form, "O4D", "12");
+        Returns::typeInto(form, "O3", "200000");
         // 29 = 200 000 / 12 = 16 667; 31 = half of 26 = 100 000; 33 = 31
         // between the year's minimum 84 696 and maximum 1 355 136, without
         // line 31 being left.
@@ -108,10 +85,10 @@ TEST(TaxFormLinesFollow, TheSocialOverviewsMinimumBaseFollowsTheTaxBase)
         EXPECT_EQ(p.amount("17DANSOC", "O7A"), Decimal(100000));
         EXPECT_EQ(Returns::shown(form, "O7A"), "100 000");
         // Half a year: 31 stays the half of 26, the minimum is 6 x 7 058.
-        Returns::type(form, "O4D", "6");
+        Returns::typeInto(form, "O4D", "6");
         EXPECT_EQ(p.amount("17DANSOC", "O5A"), Decimal(33333));
         EXPECT_EQ(p.amount("17DANSOC", "O7A"), Decimal(100000));
-        Returns::type(form, "O3", "60000");
+        Returns::typeInto(form, "O3", "60000");
         EXPECT_EQ(p.amount("17DANSOC", "O6"), Decimal(30000));
         EXPECT_EQ(Returns::shown(form, "O7A"), "42 348");
         EXPECT_EQ(p.amount("17DANSOC", "O7A"), Decimal(42348));
@@ -137,7 +114,7 @@ TEST(TaxFormLinesFollow, TheRoadTaxsKeptHeaderOpensWithLine30cFollowingItsInputs
         Returns::clickTab(form, Dansil2b);
         EXPECT_EQ(Returns::shown(form, "D30c"), "400");
         EXPECT_EQ(p.amount("17SILDAN", "D30C"), Decimal(400));
-        Returns::type(form, "D30b", "1000");
+        Returns::typeInto(form, "D30b", "1000");
         EXPECT_EQ(p.amount("17SILDAN", "D30C"), Decimal(-100));
     });
 }

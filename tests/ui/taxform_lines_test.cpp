@@ -53,22 +53,6 @@ struct Danpu : TypedDan {
         });
     }
     Decimal amount(const char* field) const { return stored("17DANPU", field).number(); }
-    // Clicks into the box, types over its content and leaves it with Tab.
-    static void type(TaxForm* form, const char* binding, const char* typed)
-    {
-        MainTextBox* b = box(form, binding);
-        ASSERT_NE(b, nullptr);
-        userClick(b, QPoint(4, b->height() / 2));
-        ASSERT_TRUE(b->hasFocus()) << binding;
-        b->selectAll();
-        typeKeys(QString::fromLatin1(typed));
-        tab();
-    }
-    static QString shown(TaxForm* form, const char* binding)
-    {
-        MainTextBox* b = box(form, binding);
-        return b ? b->text().trimmed() : QString();
-    }
 };
 
 TEST(TaxFormLines, ALineChangedOnPage2aShowsInTheTaxOfPage8aReachedByItsTab)
@@ -76,8 +60,8 @@ TEST(TaxFormLines, ALineChangedOnPage2aShowsInTheTaxOfPage8aReachedByItsTab)
     Danpu p;
     p.onForm([&](TaxForm* form) {
         Danpu::clickTab(form, Page2a);
-        Danpu::type(form, "pull10b", "1000000");
-        Danpu::type(form, "pull40", "85000");
+        Danpu::typeInto(form, "pull10b", "1000000");
+        Danpu::typeInto(form, "pull40", "85000");
         // once through the pages that compute the tax: the rate 19 % stands
         Danpu::clickTab(form, Page7a);
         Danpu::clickTab(form, Page7b);
@@ -86,7 +70,7 @@ TEST(TaxFormLines, ALineChangedOnPage2aShowsInTheTaxOfPage8aReachedByItsTab)
         EXPECT_EQ(p.amount("PULLL2"), Decimal(206150));
 
         Danpu::clickTab(form, Page2a);
-        Danpu::type(form, "pull40", "185000");
+        Danpu::typeInto(form, "pull40", "185000");
         Danpu::clickTab(form, Page8a);
         // 1 185 000 x 19 % = 225 150, through lines 70, 200 to 360
         EXPECT_EQ(Danpu::shown(form, "pulll2"), "225 150");
@@ -107,11 +91,11 @@ TEST(TaxFormLines, ARateTypedOnPage7bStaysAndTheTaxFollowsIt)
     Danpu p;
     p.onForm([&](TaxForm* form) {
         Danpu::clickTab(form, Page2a);
-        Danpu::type(form, "pull10b", "1185000");
+        Danpu::typeInto(form, "pull10b", "1185000");
         Danpu::clickTab(form, Page7b);
         EXPECT_EQ(p.amount("PULL280"), Decimal(19)) << "a line without a rate gets 19";
         EXPECT_EQ(p.amount("PULL310"), Decimal(225150));
-        Danpu::type(form, "pull280", "15");
+        Danpu::typeInto(form, "pull280", "15");
         // 1 185 000 x 15 % = 177 750
         EXPECT_EQ(p.amount("PULL290"), Decimal(177750));
         EXPECT_EQ(p.amount("PULL310"), Decimal(177750)) << "line 310 follows the rate at once";
@@ -131,9 +115,9 @@ TEST(TaxFormLines, AValueThatWouldOverflowItsTotalIsRefusedAndNothingStored)
     setErrorLogPath(log);
     p.onForm([&](TaxForm* form) {
         Danpu::clickTab(form, Page3a);
-        Danpu::type(form, "pulla1b", "13245");
+        Danpu::typeInto(form, "pulla1b", "13245");
         EXPECT_EQ(p.amount("PULLA13B"), Decimal(13245));
-        Danpu::type(form, "pulla2b", "9999999999");
+        Danpu::typeInto(form, "pulla2b", "9999999999");
         EXPECT_EQ(p.amount("PULLA2B"), Decimal(0)) << "the refused value is not stored";
         EXPECT_EQ(p.amount("PULLA13B"), Decimal(13245)) << "the total stays beside its rows";
         MainTextBox* row2 = Danpu::box(form, "pulla2b");
